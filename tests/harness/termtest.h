@@ -14,10 +14,12 @@ struct VTermScreen;
 namespace termtest {
 
 // One simulated-system state of its own (under the build tree), reset and
-// initialised on construction, so tests can run in parallel.
+// initialised on construction, so tests can run in parallel. An empty name
+// takes the running test's name. On destruction it fails the running test if
+// a program inside left a sanitizer report.
 class Sim {
 public:
-    explicit Sim(const std::string &name);
+    explicit Sim(const std::string &name = "");
     ~Sim();
     Sim(const Sim &) = delete;
     Sim &operator=(const Sim &) = delete;
@@ -48,6 +50,7 @@ public:
     std::string sanitizerReports() const;
 
 private:
+    std::string resolveDir(const std::string &path) const;
     std::string state_;
 };
 
@@ -98,6 +101,7 @@ private:
     void pump(int ms);
     int rows_, cols_;
     std::string term_;
+    std::string terminfo_;
     int fd_ = -1;
     pid_t pid_ = -1;
     int status_ = -1;

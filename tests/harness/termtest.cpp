@@ -1,0 +1,636 @@
+#include "termtest.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <gtest/gtest.h>
+
+namespace termtest {
+
+std::string TermKey(const std::string &terminfo, const std::string &term, const std::string &cap); // termkeys.cpp
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string DefaultName()
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string n = info ? std::string(info->test_suite_name()) + "." + info->name() : "default";
+    for (char &ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' && ch != '_')
+            ch = '_';
+    return n;
+}
+
+std::vector<std::string> SimsysArgs(const std::string &state)
+{
+    return {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state, "--"};
+}
+
+[[noreturn]] void ExecArgs(const std::vector<std::string> &args)
+{
+    std::vector<char *> v;
+    for (const auto &a : args)
+        v.push_back(const_cast<char *>(a.c_str()));
+    v.push_back(nullptr);
+    execv(v[0], v.data());
+    perror(v[0]);
+    _exit(127);
+}
+
+int WaitStatus(int st)
+{
+    if (WIFEXITED(st))
+        return WEXITSTATUS(st);
+    if (WIFSIGNALED(st))
+        return 128 + WTERMSIG(st);
+    return -1;
+}
+
+void MkdirP(const std::string &dir)
+{
+    std::string cur;
+    std::stringstream ss(dir);
+    std::string part;
+    while (std::getline(ss, part, '/')) {
+        if (part.empty())
+            continue;
+        cur += "/" + part;
+        mkdir(cur.c_str(), 0755);
+    }
+}
+
+bool IsWhiteout(const std::string &p)
+{
+    struct stat st;
+    return lstat(p.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == makedev(0, 0);
+}
+
+bool IsOpaque(const std::string &p)
+{
+    char v[4] = {};
+    return getxattr(p.c_str(), "trusted.overlay.opaque", v, sizeof v) > 0 && v[0] == 'y';
+}
+
+bool ReadFile(const std::string &p, std::string *out)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    *out = ss.str();
+    return true;
+}
+
+std::string Utf8(unsigned cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Sim
+
+Sim::Sim(const std::string &name)
+    : state_(std::string(TERMTEST_BUILD_DIR) + "/teststate/" + (name.empty() ? DefaultName() : name))
+{
+    MkdirP(state_);
+    std::vector<std::string> args = {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state_,
+                                     "--reset", "--", "true"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        ExecArgs(args);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (WaitStatus(st) != 0)
+        throw std::runtime_error("simsys could not start a simulated system in " + state_);
+}
+
+// Every program run inside must have ended without a sanitizer report.
+Sim::~Sim()
+{
+    std::string reports = sanitizerReports();
+    if (!reports.empty())
+        ADD_FAILURE() << "sanitizer reports in " << state_ << ":\n" << reports;
+}
+
+int Sim::run(const std::vector<std::string> &argv, std::string *out) const
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::vector<std::string> args = SimsysArgs(state_);
+    args.insert(args.end(), argv.begin(), argv.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        ExecArgs(args);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (out)
+        *out = text;
+    return WaitStatus(st);
+}
+
+int Sim::sh(const std::string &cmd, std::string *out) const
+{
+    return run({"/bin/sh", "-c", cmd}, out);
+}
+
+namespace {
+
+enum class Where { Upper, Lower, Missing };
+
+// Where a path of the simulated system lives while it is not mounted, its
+// links followed (through either layer) except in the last component.
+Where LocateRaw(const std::string &state, const std::string &path, std::string *real)
+{
+    if (path == "/tmp" || path.rfind("/tmp/", 0) == 0) {
+        *real = state + path;
+        struct stat st;
+        return lstat(real->c_str(), &st) == 0 ? Where::Upper : Where::Missing;
+    }
+    std::string upper = state + "/upper" + path;
+    if (IsWhiteout(upper))
+        return Where::Missing;
+    struct stat st;
+    if (lstat(upper.c_str(), &st) == 0) {
+        *real = upper;
+        return Where::Upper;
+    }
+    std::string dir = path;
+    while (true) {
+        auto slash = dir.find_last_of('/');
+        if (slash == std::string::npos || slash == 0)
+            break;
+        dir.erase(slash);
+        std::string u = state + "/upper" + dir;
+        if (IsWhiteout(u) || IsOpaque(u))
+            return Where::Missing;
+    }
+    *real = path;
+    return lstat(path.c_str(), &st) == 0 ? Where::Lower : Where::Missing;
+}
+
+Where Locate(const std::string &state, const std::string &path, std::string *real, bool followLast = true)
+{
+    std::vector<std::string> todo;
+    std::stringstream ss(path);
+    std::string part;
+    while (std::getline(ss, part, '/'))
+        if (!part.empty())
+            todo.push_back(part);
+    std::reverse(todo.begin(), todo.end());
+    std::string cur;
+    int links = 0;
+    while (!todo.empty()) {
+        std::string name = todo.back();
+        todo.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            cur.erase(cur.empty() ? 0 : cur.find_last_of('/'));
+            continue;
+        }
+        std::string next = cur + "/" + name;
+        std::string r;
+        if (LocateRaw(state, next, &r) == Where::Missing)
+            return Where::Missing;
+        struct stat st;
+        if ((!todo.empty() || followLast) && lstat(r.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (++links > 40)
+                return Where::Missing;
+            char buf[4096];
+            ssize_t n = readlink(r.c_str(), buf, sizeof buf - 1);
+            if (n < 0)
+                return Where::Missing;
+            std::string target(buf, static_cast<size_t>(n));
+            if (!target.empty() && target[0] == '/')
+                cur.clear();
+            std::vector<std::string> parts;
+            std::stringstream ts(target);
+            while (std::getline(ts, part, '/'))
+                if (!part.empty())
+                    parts.push_back(part);
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                todo.push_back(*it);
+            continue;
+        }
+        cur = next;
+    }
+    return LocateRaw(state, cur.empty() ? "/" : cur, real);
+}
+
+} // namespace
+
+bool Sim::exists(const std::string &path) const
+{
+    std::string real;
+    return Locate(state_, path, &real) != Where::Missing;
+}
+
+std::string Sim::read(const std::string &path) const
+{
+    std::string real, text;
+    if (Locate(state_, path, &real) == Where::Missing)
+        return "";
+    ReadFile(real, &text);
+    return text;
+}
+
+// The path with the links of its folders resolved inside the simulated system.
+std::string Sim::resolveDir(const std::string &path) const
+{
+    auto slash = path.find_last_of('/');
+    std::string dir = path.substr(0, slash), base = path.substr(slash + 1);
+    std::string real;
+    if (dir.empty() || Locate(state_, dir, &real) == Where::Missing)
+        return path;
+    if (real.rfind(state_ + "/upper/", 0) == 0)
+        return real.substr(state_.size() + 6) + "/" + base;
+    if (real.rfind(state_ + "/", 0) == 0)
+        return real.substr(state_.size()) + "/" + base;
+    return real + "/" + base;
+}
+
+void Sim::write(const std::string &p, const std::string &content, mode_t mode) const
+{
+    std::string path = resolveDir(p);
+    std::string real = path.rfind("/tmp/", 0) == 0 ? state_ + path : state_ + "/upper" + path;
+    MkdirP(real.substr(0, real.find_last_of('/')));
+    unlink(real.c_str());
+    std::ofstream out(real, std::ios::binary);
+    out << content;
+    out.close();
+    chmod(real.c_str(), mode);
+}
+
+void Sim::remove(const std::string &p) const
+{
+    std::string path = resolveDir(p);
+    if (path.rfind("/tmp/", 0) == 0) {
+        unlink((state_ + path).c_str());
+        return;
+    }
+    std::string upper = state_ + "/upper" + path;
+    unlink(upper.c_str());
+    if (access(path.c_str(), F_OK) == 0) { // hide the host's copy
+        MkdirP(upper.substr(0, upper.find_last_of('/')));
+        mknod(upper.c_str(), S_IFCHR | 0000, makedev(0, 0));
+    }
+}
+
+void Sim::setting(const std::string &name, const std::string &value) const
+{
+    write("/etc/simsys/" + name, value.empty() || value.back() == '\n' ? value : value + "\n");
+}
+
+std::vector<std::string> Sim::commandLog() const
+{
+    std::vector<std::string> lines;
+    std::stringstream ss(read("/var/log/simsys/commands"));
+    std::string line;
+    while (std::getline(ss, line))
+        lines.push_back(line);
+    return lines;
+}
+
+void Sim::clearCommandLog() const { write("/var/log/simsys/commands", ""); }
+
+std::string Sim::sanitizerReports() const
+{
+    std::string all;
+    std::string dir = state_ + "/upper/var/log/simsys";
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return all;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.rfind("asan.", 0) == 0 || n.rfind("ubsan.", 0) == 0) {
+            std::string text;
+            ReadFile(dir + "/" + n, &text);
+            all += "== " + n + "\n" + text;
+        }
+    }
+    closedir(d);
+    return all;
+}
+
+// ---------------------------------------------------------------- Term
+
+Term::Term(const Sim &sim, const std::vector<std::string> &argv, int rows, int cols,
+           const std::string &term, const std::vector<std::string> &env)
+    : rows_(rows), cols_(cols), term_(term), terminfo_(sim.stateDir() + "/upper/etc/terminfo")
+{
+    std::vector<std::string> args = SimsysArgs(sim.stateDir());
+    if (!env.empty()) {
+        args.push_back("/usr/bin/env");
+        args.insert(args.end(), env.begin(), env.end());
+    }
+    args.insert(args.end(), argv.begin(), argv.end());
+
+    struct winsize ws = {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ < 0)
+        throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+        setenv("TERM", term.c_str(), 1);
+        unsetenv("TERMOPTS");
+        unsetenv("Xdesktop_name");
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        ExecArgs(args);
+    }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    vt_ = vterm_new(rows, cols);
+    vterm_set_utf8(vt_, 1);
+    vts_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(vts_, 1);
+    vterm_screen_reset(vts_, 1);
+}
+
+Term::~Term()
+{
+    if (!exited_ && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0)
+        close(fd_);
+    if (vt_)
+        vterm_free(vt_);
+}
+
+void Term::pump(int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        struct pollfd p = {fd_, POLLIN, 0};
+        int left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int r = poll(&p, 1, std::max(left, 0));
+        if (r <= 0)
+            break;
+        char buf[4096];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out_.append(buf, static_cast<size_t>(n));
+        // The terminal is an 8-bit one: every byte is one character.
+        std::string conv;
+        for (ssize_t i = 0; i < n; i++) {
+            unsigned char b = static_cast<unsigned char>(buf[i]);
+            if (b < 0x80)
+                conv += static_cast<char>(b);
+            else
+                conv += Utf8(b);
+        }
+        vterm_input_write(vt_, conv.data(), conv.size());
+        char reply[256];
+        size_t k;
+        while ((k = vterm_output_read(vt_, reply, sizeof reply)) > 0)
+            if (::write(fd_, reply, k) < 0)
+                break;
+    } while (Clock::now() < deadline);
+}
+
+void Term::type(const std::string &bytes)
+{
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + off, bytes.size() - off);
+        if (n < 0) {
+            if (errno == EAGAIN) {
+                pump(10);
+                continue;
+            }
+            throw std::runtime_error("cannot type into the terminal");
+        }
+        off += static_cast<size_t>(n);
+    }
+    pump(20);
+}
+
+void Term::key(const std::string &name)
+{
+    static const std::map<std::string, std::string> caps = {
+        {"Up", "kcuu1"},   {"Down", "kcud1"}, {"Left", "kcub1"}, {"Right", "kcuf1"},
+        {"Home", "khome"}, {"End", "kend"},   {"PgUp", "kpp"},   {"PgDn", "knp"},
+        {"BTab", "kcbt"},  {"Backspace", "kbs"}};
+    std::string seq;
+    if (name.size() == 2 && name[0] == '^') {
+        seq = std::string(1, static_cast<char>(toupper(static_cast<unsigned char>(name[1])) & 0x1f));
+    } else if (name == "Enter") {
+        seq = "\r";
+    } else if (name == "Esc") {
+        seq = "\033";
+    } else if (name == "Tab") {
+        seq = "\t";
+    } else if (name.size() >= 2 && name[0] == 'F' && isdigit(static_cast<unsigned char>(name[1]))) {
+        seq = TermKey(terminfo_, term_, "kf" + name.substr(1));
+    } else if (caps.count(name)) {
+        seq = TermKey(terminfo_, term_, caps.at(name));
+    }
+    if (seq.empty())
+        throw std::runtime_error("terminal type " + term_ + " has no key " + name);
+    type(seq);
+}
+
+bool Term::waitFor(const std::string &text, int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        if (screen().find(text) != std::string::npos)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        pump(30);
+    }
+}
+
+bool Term::waitGone(const std::string &text, int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        if (screen().find(text) == std::string::npos)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        pump(30);
+    }
+}
+
+bool Term::waitCursor(int row, int col, int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        if (cursor() == std::make_pair(row, col))
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        pump(30);
+    }
+}
+
+void Term::settle(int ms)
+{
+    size_t before;
+    do {
+        before = out_.size();
+        pump(ms);
+    } while (out_.size() != before);
+}
+
+Cell Term::cell(int r, int c) const
+{
+    VTermScreenCell vc;
+    VTermPos pos = {r, c};
+    vterm_screen_get_cell(vts_, pos, &vc);
+    Cell cell;
+    cell.codepoint = vc.chars[0];
+    cell.text = vc.chars[0] ? Utf8(vc.chars[0]) : "";
+    cell.bold = vc.attrs.bold;
+    cell.underline = vc.attrs.underline != 0;
+    cell.blink = vc.attrs.blink;
+    cell.reverse = vc.attrs.reverse;
+    cell.fg = VTERM_COLOR_IS_DEFAULT_FG(&vc.fg) ? -1
+              : VTERM_COLOR_IS_INDEXED(&vc.fg) ? vc.fg.indexed.idx
+                                                : -2;
+    cell.bg = VTERM_COLOR_IS_DEFAULT_BG(&vc.bg) ? -1
+              : VTERM_COLOR_IS_INDEXED(&vc.bg) ? vc.bg.indexed.idx
+                                                : -2;
+    return cell;
+}
+
+std::string Term::row(int r) const
+{
+    std::string s;
+    for (int c = 0; c < cols_; c++) {
+        Cell cl = cell(r, c);
+        s += cl.codepoint ? cl.text : " ";
+    }
+    return s;
+}
+
+std::string Term::screen() const
+{
+    std::string s;
+    for (int r = 0; r < rows_; r++)
+        s += row(r) + "\n";
+    return s;
+}
+
+bool Term::find(const std::string &text, int *r, int *c) const
+{
+    for (int i = 0; i < rows_; i++) {
+        std::string line = row(i);
+        auto p = line.find(text);
+        if (p != std::string::npos) {
+            // Count characters, not bytes, up to the match.
+            int col = 0;
+            for (size_t k = 0; k < p; k++)
+                if ((static_cast<unsigned char>(line[k]) & 0xC0) != 0x80)
+                    col++;
+            if (r)
+                *r = i;
+            if (c)
+                *c = col;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::pair<int, int> Term::cursor() const
+{
+    VTermState *st = vterm_obtain_state(vt_);
+    VTermPos pos;
+    vterm_state_get_cursorpos(st, &pos);
+    return {pos.row, pos.col};
+}
+
+bool Term::running()
+{
+    if (exited_)
+        return false;
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+        exited_ = true;
+        status_ = WaitStatus(st);
+        pump(50);
+        return false;
+    }
+    return true;
+}
+
+int Term::wait(int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (running()) {
+        if (Clock::now() >= deadline)
+            return -1;
+        pump(30);
+    }
+    return status_;
+}
+
+std::string Term::output() const { return out_; }
+
+} // namespace termtest
