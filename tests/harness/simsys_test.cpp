@@ -124,6 +124,10 @@ TEST(Harness, ReadsTextColoursAndEightBitCharacters)
     t.key("Enter");
     ASSERT_TRUE(t.waitFor("got:abc")) << t.screen();
     EXPECT_EQ(4, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    Term raw(sim, {"/bin/sh", "-c", "stty raw -echo"});
+    EXPECT_EQ(0, raw.wait());
+    EXPECT_FALSE(raw.lineModeSane());
 }
 
 TEST(Harness, SendsTheFunctionKeysOfTheTerminalType)

@@ -19,6 +19,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -632,5 +633,13 @@ int Term::wait(int ms)
 }
 
 std::string Term::output() const { return out_; }
+
+bool Term::lineModeSane() const
+{
+    struct termios t;
+    if (tcgetattr(fd_, &t) != 0)
+        return false;
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG);
+}
 
 } // namespace termtest

@@ -96,6 +96,9 @@ public:
     int wait(int ms = 20000);
     bool running();
     std::string output() const; // every byte the program wrote
+    // The terminal's line settings as the program left them: true when
+    // canonical input and echo are on (not left raw). Read after wait().
+    bool lineModeSane() const;
 
 private:
     void pump(int ms);
