@@ -1,0 +1,78 @@
+// The Yy configuration list and its file format (pcyy, mcyy, Yt, Corvinth
+// and 6400 boards): reader, writer and list queries.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "boardtypes.h"
+#include "conflex.h"
+
+// Kind part of a board (kind BNODE).
+struct PMCBOARDPART {
+    uint8_t code = 0;        // board type code
+    bool hasType = false;
+    int16_t io = 0;          // I/O port address
+    bool hasIo = false;
+    std::string ioText;      // as written in the file
+    int32_t mem = 0;         // memory address, read as a signed number
+    bool hasMem = false;
+    std::string memText;     // as written in the file
+    uint8_t nports = 0;
+    bool hasNports = false;
+};
+
+// One node of the list: a board or a value node (kinds 5 to 15).
+struct PMCNODE {
+    PMCNODE *next = nullptr;
+    int kind = 0;
+    PMCBOARDPART board;
+    VALUEPART value;
+};
+
+// Head of the list (a dummy of kind 0): each file's boards, then its values.
+extern PMCNODE PmcList;
+
+// The Yy keyword table (47 entries and the end entry).
+extern const KEYWORD PmcKeyTable[];
+
+// Boards to write; defined by each program that links PmcWriteConf.
+extern int BoardCount;
+
+// Lexer state of the Yy reader.
+extern CONFLEX PmcLex;
+extern std::string &PmcTokenBuf;
+extern int &PmcLineNo;
+extern std::string &PmcLastToken;
+
+// A new zero-filled node of that kind, not linked; null when memory is exhausted.
+PMCNODE *PmcNewNode(int kind);
+// Frees a node that has been unlinked from the list.
+void PmcFreeNode(PMCNODE *node);
+// Frees every node and empties the list (for tests and fuzzing; the programs
+// keep their nodes until they end).
+void PmcClearConf();
+// Copies text into field; 0, or -1 when memory is exhausted.
+int PmcStrSave(std::string &field, const std::string &text);
+// Word of the first PmcKeyTable entry with code, "unknown" when none.
+const char *PmcKeywordOf(int code);
+
+// Reader. Appends the file's content to PmcList; 0 at config_end, -1 after
+// one "parse, line %d: %s" message on err (standard error by default).
+int PmcParseConf(std::istream &fp, std::ostream *err = nullptr);
+const std::string *PmcGetToken(std::istream &fp);
+int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName = false);
+void PmcParseErr(const std::string &text);
+int PmcCheckNode(PMCNODE *node);
+
+// Writer: the first BoardCount boards, then every value node.
+void PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
+void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
+                    const std::string &comment);
+
+// List queries.
+int PmcCountBoards();
+std::optional<std::string> PmcTtyName();
+std::optional<std::string> PmcPrName();

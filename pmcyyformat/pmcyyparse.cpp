@@ -1,0 +1,371 @@
+// The Yy configuration list, its keyword table, the reader and list queries.
+#include "pmcyy.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+PMCNODE PmcList;
+
+CONFLEX PmcLex;
+std::string &PmcTokenBuf = PmcLex.TokenBuf;
+int &PmcLineNo = PmcLex.LineNo;
+std::string &PmcLastToken = PmcLex.LastToken;
+
+const KEYWORD PmcKeyTable[] = {
+    {42, "Corvinth_Yw_8"},
+    {43, "Corvinth_Yw_16"},
+    {44, "Vorn_Sorrelband_2h_PCI"},
+    {45, "Vorn_Sorrelband_4h_PCI"},
+    {46, "Vorn_Sorrelband_8h_PCI"},
+    {47, "Vorn_Sorrelband_16h_PCI"},
+    {48, "Vorn_Sorrelband_RAS_4"},
+    {49, "Vorn_Sorrelband_RAS_8"},
+    {50, "Vorn_Umbrelix_RAS_24_PT1"},
+    {51, "Vorn_Umbrelix_RAS_30_PE1"},
+    {52, "Vorn_Umbrelix_RAS_48_PT2"},
+    {53, "Vorn_Umbrelix_RAS_60_PE2"},
+    {1, "config_begin"},
+    {2, "config_end"},
+    {10, "board"},
+    {26, "Vorn_Sorrelband_2b_ISA"},
+    {28, "Vorn_Sorrelband_4b_ISA(EIA-232/RS-422)"},
+    {30, "Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)"},
+    {31, "Vorn_Sorrelband_16b_ISA"},
+    {34, "Vorn_Sorrelband_2b_MC(EIA-232)"},
+    {35, "Vorn_Sorrelband_4b_MC(EIA-232)"},
+    {36, "Vorn_Sorrelband_8b_MC(EIA-232)"},
+    {106, "Vorn_Sorrelband_4t_ISA"},
+    {107, "Vorn_Sorrelband_8t_ISA"},
+    {110, "Vorn_Sorrelband_4t_740_ISA"},
+    {111, "Vorn_Sorrelband_8t_740_ISA"},
+    {114, "Vorn_Sorrelband_2t_740_PCI"},
+    {112, "Vorn_Sorrelband_4t_740_PCI"},
+    {113, "Vorn_Sorrelband_8t_740_PCI"},
+    {108, "Vorn_Sorrelband_4t_PCI(EIA-232/RS-422)"},
+    {109, "Vorn_Sorrelband_8t_PCI(EIA-232/RS-422)"},
+    {79, "io"},
+    {80, "mem"},
+    {80, "memory"},
+    {68, "ports"},
+    {75, "nports"},
+    {90, "ttyname"},
+    {91, "cuname"},
+    {92, "prname"},
+    {94, "major"},
+    {95, "altpin"},
+    {100, "ttysize"},
+    {101, "chsize"},
+    {102, "boardsize"},
+    {103, "schedsize"},
+    {104, "f2200size"},
+    {105, "vpixsize"},
+    {0, nullptr},
+};
+
+namespace {
+
+std::vector<std::unique_ptr<PMCNODE>> PmcNodeStore;
+
+// Message for a board name met where the tail is no board; null when code
+// is no board name.
+const char *BoardNameText(int code)
+{
+    switch (code) {
+    case 26: return "unexpected Vorn 2b(8K) string";
+    case 28: return "unexpected Vorn_4b(8K) string";
+    case 30: return "unexpected Vorn_8b(8K) string";
+    case 31: return "unexpected Vorn_16b(64K) string";
+    case 34: return "unexpected Vorn_2b(8K,MC,RS232) string";
+    case 35: return "unexpected Vorn_4b(8K,MC,RS232) string";
+    case 36: return "unexpected Vorn_8b(8K,MC,RS232) string";
+    case 42: return "unexpected Corvinth_Yw_8) string";
+    case 43: return "unexpected Corvinth_Yw_16 string";
+    case 44: return "unexpected Vorn_Sorrelband_2h_PCI string";
+    case 45: return "unexpected Vorn_Sorrelband_4h_PCI string";
+    case 46: return "unexpected Vorn_Sorrelband_8h_PCI string";
+    case 47: return "unexpected Vorn_Sorrelband_16h_PCI string";
+    case 48: return "unexpected Vorn_Sorrelband_RAS_4 string";
+    case 49: return "unexpected Vorn_Sorrelband_RAS_8 string";
+    case 50: return "unexpected Vorn_Umbrelix_RAS_24_PT1 string";
+    case 51: return "unexpected Vorn_Umbrelix_RAS_30_PE1 string";
+    case 52: return "unexpected Vorn_Umbrelix_RAS_48_PT2 string";
+    case 53: return "unexpected Vorn_Umbrelix_RAS_60_PE2 string";
+    case 106: return "unexpected Vorn_4t string";
+    case 107: return "unexpected Vorn_8t string";
+    case 108: return "unexpected Vorn_4t(PCI,RS422) string";
+    case 109: return "unexpected Vorn_8t(PCI,RS422) string";
+    case 110: return "unexpected Vorn_4t_740 string";
+    case 111: return "unexpected Vorn_8t_740 string";
+    case 112: return "unexpected Vorn_4t_740 string";
+    case 113: return "unexpected Vorn_8t_740 string";
+    case 114: return "unexpected Vorn_2t_740 string";
+    default: return nullptr;
+    }
+}
+
+int Fail(const std::string &text)
+{
+    PmcParseErr(text);
+    return -1;
+}
+
+PMCNODE *Append(PMCNODE *&tail, int kind)
+{
+    PMCNODE *node = PmcNewNode(kind);
+    if (!node) {
+        PmcParseErr("out of memory");
+        return nullptr;
+    }
+    tail->next = node;
+    tail = node;
+    return node;
+}
+
+int ReadWord(std::istream &fp, std::string &word, const char *eofText = "unexpected end of file")
+{
+    const std::string *tok = PmcGetToken(fp);
+    if (!tok)
+        return Fail(eofText);
+    word = *tok;
+    return 0;
+}
+
+int ReadNumber(std::istream &fp, const char *badText, long long &value, std::string &text)
+{
+    if (ReadWord(fp, text))
+        return -1;
+    if (ConfNumber(text, value))
+        return Fail(badText);
+    return 0;
+}
+
+int SaveText(std::string &field, const std::string &text)
+{
+    if (PmcStrSave(field, text))
+        return Fail("out of memory");
+    return 0;
+}
+
+int DoAddress(PMCNODE *tail, std::istream &fp, bool io)
+{
+    if (tail->kind != BNODE)
+        return Fail(io ? "IO port only vaild for boards" : "memory address only vaild for boards");
+    long long v;
+    std::string text;
+    if (ReadNumber(fp, io ? "bad number for IO port" : "bad number for memory address", v, text))
+        return -1;
+    PMCBOARDPART &b = tail->board;
+    if (SaveText(io ? b.ioText : b.memText, text))
+        return -1;
+    if (io) {
+        b.io = static_cast<int16_t>(v);
+        b.hasIo = true;
+    } else {
+        b.mem = static_cast<int32_t>(v);
+        b.hasMem = true;
+    }
+    return 0;
+}
+
+int DoNports(PMCNODE *tail, std::istream &fp)
+{
+    if (tail->kind != BNODE)
+        return Fail("nport only valid for concentrators or modules");
+    long long v;
+    std::string text;
+    if (ReadNumber(fp, "bad number for number of ports", v, text))
+        return -1;
+    tail->board.nports = static_cast<uint8_t>(v);
+    tail->board.hasNports = true;
+    return 0;
+}
+
+int DoValue(PMCNODE *&tail, std::istream &fp, int code)
+{
+    int kind = ValueKindOf(code);
+    if (PmcCheckNode(tail))
+        return -1;
+    PMCNODE *node = Append(tail, kind);
+    if (!node)
+        return -1;
+    std::string word;
+    if (IsTextValueKind(kind)) {
+        if (ReadWord(fp, word, "unexpeced end of file"))
+            return -1;
+        // The prefixes end up in device paths and shell command lines.
+        if (!ValidDevName(word))
+            return Fail(BadValueText(kind));
+        return SaveText(node->value.text, word);
+    }
+    long long v;
+    if (ReadNumber(fp, BadValueText(kind), v, word))
+        return -1;
+    node->value.num = static_cast<int>(v);
+    return 0;
+}
+
+int DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
+{
+    if (const char *text = BoardNameText(code)) {
+        if (tail->kind != BNODE)
+            return Fail(text);
+        tail->board.code = static_cast<uint8_t>(code);
+        tail->board.hasType = true;
+        return 0;
+    }
+    if (ValueKindOf(code))
+        return DoValue(tail, fp, code);
+    switch (code) {
+    case K_CONFIG_BEGIN: return Fail("unexpected config_begin\n");
+    case K_IO: return DoAddress(tail, fp, true);
+    case K_MEM: return DoAddress(tail, fp, false);
+    case K_NPORTS: return DoNports(tail, fp);
+    default: return 0;  // ports
+    }
+}
+
+int ParseBody(std::istream &fp)
+{
+    PMCNODE *tail = &PmcList;
+    while (tail->next)
+        tail = tail->next;
+
+    int code;
+    do {
+        code = PmcNextKeyword(fp, tail);
+    } while (code != 0 && code != K_CONFIG_BEGIN);
+    if (code == 0)
+        return Fail("unexpected EOF");
+
+    bool boardName = false;
+    for (;;) {
+        code = PmcNextKeyword(fp, tail, boardName);
+        boardName = false;
+        if (code == 0)
+            return Fail("unexpected EOF");
+        if (code == K_CONFIG_END)
+            return 0;
+        if (code == K_BOARD) {
+            if (PmcCheckNode(tail) || !Append(tail, BNODE))
+                return -1;
+            boardName = true;
+            continue;
+        }
+        if (DoKeyword(tail, fp, code))
+            return -1;
+    }
+}
+
+std::optional<std::string> FirstText(int kind)
+{
+    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
+        if (n->kind == kind)
+            return n->value.text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+PMCNODE *PmcNewNode(int kind)
+{
+    try {
+        PmcNodeStore.push_back(std::make_unique<PMCNODE>());
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    PMCNODE *node = PmcNodeStore.back().get();
+    node->kind = kind;
+    return node;
+}
+
+void PmcFreeNode(PMCNODE *node)
+{
+    auto it = std::find_if(PmcNodeStore.begin(), PmcNodeStore.end(),
+                           [node](const std::unique_ptr<PMCNODE> &p) { return p.get() == node; });
+    if (it == PmcNodeStore.end())
+        return;
+    std::swap(*it, PmcNodeStore.back());
+    PmcNodeStore.pop_back();
+}
+
+void PmcClearConf()
+{
+    PmcList.next = nullptr;
+    PmcNodeStore.clear();
+}
+
+int PmcStrSave(std::string &field, const std::string &text)
+{
+    try {
+        field = text;
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    return 0;
+}
+
+const char *PmcKeywordOf(int code) { return KeywordWord(PmcKeyTable, code); }
+
+const std::string *PmcGetToken(std::istream &fp) { return LexToken(PmcLex, fp); }
+
+void PmcParseErr(const std::string &text) { LexError(PmcLex, text); }
+
+int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName)
+{
+    if (!boardName)
+        return LexKeyword(PmcLex, fp, PmcKeyTable);
+    // Right after board: exactly one token, the board's name. A name that is
+    // no keyword is an 8-port Yb board, Micro Channel when it holds MC.
+    const std::string *tok = PmcGetToken(fp);
+    if (!tok)
+        return 0;
+    PmcLastToken = *tok;
+    if (int code = KeywordCode(PmcKeyTable, *tok))
+        return code;
+    int code = tok->find("MC") != std::string::npos ? BT_YB8_MC : BT_YB8_ISA;
+    if (tail && tail->kind == BNODE) {
+        tail->board.code = static_cast<uint8_t>(code);
+        tail->board.hasType = true;
+    }
+    return code;
+}
+
+int PmcCheckNode(PMCNODE *node)
+{
+    if (node->kind == BNODE && !node->board.hasType) {
+        PmcParseErr("board type not specified");
+        return 1;
+    }
+    return 0;
+}
+
+int PmcParseConf(std::istream &fp, std::ostream *err)
+{
+    PmcLex.err = err;
+    PmcLineNo = 1;
+    int result;
+    try {
+        result = ParseBody(fp);
+    } catch (const std::bad_alloc &) {
+        PmcParseErr("out of memory");
+        result = -1;
+    }
+    PmcLex.err = nullptr;
+    return result;
+}
+
+int PmcCountBoards()
+{
+    int count = 0;
+    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
+        if (n->kind == BNODE)
+            count++;
+    }
+    return count;
+}
+
+std::optional<std::string> PmcTtyName() { return FirstText(V_TTYNAME); }
+std::optional<std::string> PmcPrName() { return FirstText(V_PRNAME); }

@@ -1,0 +1,129 @@
+// Pieces common to the two configuration formats (TRVA and Yy): keyword
+// tables, the token lexer, numbers, value kinds and the line layout of the
+// writers. Each format keeps its own lexer state, tables and messages.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// One entry of a keyword table; a table ends with an entry of code 0.
+struct KEYWORD {
+    int code;
+    const char *word;
+};
+
+// Node kinds shared by both lists.
+enum {
+    BNODE = 1,   // board
+    LNODE = 2,   // line (TRVA only)
+    CNODE = 3,   // concentrator (TRVA only)
+    MNODE = 4,   // module (TRVA only)
+    VNODE = 5    // first value kind; kinds 5 to 15 are value lines
+};
+
+// Value kinds, one per global value line.
+enum {
+    V_TTYNAME = 5,
+    V_CUNAME = 6,
+    V_PRNAME = 7,
+    V_MAJOR = 8,
+    V_ALTPIN = 9,
+    V_TTYSIZE = 10,
+    V_CHSIZE = 11,
+    V_BOARDSIZE = 12,
+    V_SCHEDSIZE = 13,
+    V_F2200SIZE = 14,
+    V_VPIXSIZE = 15
+};
+
+// Keyword codes of both tables.
+enum {
+    K_CONFIG_BEGIN = 1,
+    K_CONFIG_END = 2,
+    K_BOARD = 10,
+    K_CONC = 64,
+    K_KY = 65,
+    K_TRV = 66,
+    K_MODULE = 67,
+    K_PORTS = 68,
+    K_METHOD = 69,
+    K_CUSTOM = 70,
+    K_BASIC = 71,
+    K_STATUS = 72,
+    K_MODEM = 73,
+    K_SPEED = 74,
+    K_NPORTS = 75,
+    K_ID = 76,
+    K_CABLE = 77,
+    K_CONNECT = 78,
+    K_IO = 79,
+    K_MEM = 80,
+    K_LINE = 82,
+    K_TTYNAME = 90,
+    K_CUNAME = 91,
+    K_PRNAME = 92,
+    K_MAJOR = 94,
+    K_ALTPIN = 95,
+    K_TTYSIZE = 100,
+    K_CHSIZE = 101,
+    K_BOARDSIZE = 102,
+    K_SCHEDSIZE = 103,
+    K_F2200SIZE = 104,
+    K_VPIXSIZE = 105
+};
+
+inline bool IsValueKind(int kind) { return kind >= V_TTYNAME && kind <= V_VPIXSIZE; }
+inline bool IsTextValueKind(int kind) { return kind >= V_TTYNAME && kind <= V_PRNAME; }
+
+// Value kind of a value keyword (90 to 105), 0 for any other code.
+int ValueKindOf(int code);
+// Keyword code of a value kind (5 to 15), 0 for any other kind.
+int ValueCodeOf(int kind);
+
+// The value of a value node: a text for kinds 5 to 7, a number for 8 to 15.
+struct VALUEPART {
+    std::string text;
+    int num = 0;
+};
+
+// Word to code: the first entry whose word equals word exactly; 0 when none.
+int KeywordCode(const KEYWORD *table, const std::string &word);
+// Code to word: the word of the first entry with that code, "unknown" when none.
+const char *KeywordWord(const KEYWORD *table, int code);
+
+// Longest token; a longer word continues as the next token.
+constexpr int TOKEN_MAX = 49;
+
+// Lexer state of one format.
+struct CONFLEX {
+    std::string TokenBuf;          // the current token
+    int LineNo = 1;                // line being read, from 1 in each file
+    std::string LastToken;         // last token read by the keyword reader
+    std::ostream *err = nullptr;   // where parse messages go (standard error when null)
+};
+
+// The next white-space separated token, or null at the end of the file. A
+// last word that has no white space after it is not returned.
+const std::string *LexToken(CONFLEX &lx, std::istream &fp);
+// Reads tokens until one is a keyword of table and returns its code; 0 at the
+// end of the file.
+int LexKeyword(CONFLEX &lx, std::istream &fp, const KEYWORD *table);
+// "parse, line %d: %s\n" on the lexer's error stream.
+void LexError(const CONFLEX &lx, const std::string &text);
+
+// A number of the whole token, base 0 (0x hexadecimal, leading 0 octal, else
+// decimal). Returns 0 and sets value, or -1 when the token is no number.
+int ConfNumber(const std::string &token, long long &value);
+
+// True when text can be a device-name prefix: 1 to 14 letters, digits or
+// underscores. Such names go into device paths and command lines.
+constexpr std::string::size_type DEVNAME_MAX = 14;
+bool ValidDevName(const std::string &text);
+
+// Message for a value line whose value is refused: a bad number for kinds 8
+// to 15, a name that cannot be a device-name prefix for kinds 5 to 7.
+const char *BadValueText(int kind);
+
+// Writes one line: prefix, text and a comment ending at column 72.
+void ConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
+              const std::string &comment);

@@ -1,0 +1,144 @@
+// The TRVA configuration list and its file format: reader, writer, list
+// queries and the driver's size settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "boardtypes.h"
+#include "conflex.h"
+
+// Kind part of a board (BNODE).
+struct BOARDPART {
+    uint8_t code = 0;        // board type code
+    int16_t io = 0;          // I/O port address
+    std::string ioText;      // the I/O address as written in the file
+    uint32_t mem = 0;        // memory window address
+    std::string memText;     // the memory address as written in the file
+    uint8_t nports = 0;      // ports on the board itself (codes above 25)
+    std::string method;      // Basic or Custom
+    bool hasType = false;
+    bool hasIo = false;
+    bool hasMem = false;
+    bool hasNports = false;
+    bool hasMethod = false;
+    std::array<uint8_t, 2> nconc{};  // concentrators on line 0 and on the later lines
+    std::array<uint8_t, 2> nmod{};   // modules on line 0 (Yov: all) and on the later lines
+    std::string status;      // "No" when read, "Yes" once configured
+};
+
+// Kind part of a synchronous line (LNODE).
+struct LINEPART {
+    std::string cable;
+    bool hasCable = false;
+    uint8_t speed = 0;       // line-speed code
+    bool hasSpeed = false;
+};
+
+// Kind part of a concentrator (CNODE).
+struct CONCPART {
+    uint8_t model = 0;       // 65 ky, 66 trv
+    std::string connect;
+    uint8_t speed = 0;
+    uint8_t nports = 0;
+    char id = 0;             // TTY ID letter a to z
+    bool hasModel = false;
+    bool hasConnect = false;
+    bool hasSpeed = false;
+    bool hasNports = false;
+    bool hasId = false;
+};
+
+// Kind part of a port module (MNODE).
+struct MODPART {
+    uint8_t type = 0;        // 68 ports, 73 modem
+    uint8_t nports = 0;
+    char id = 0;
+    bool hasType = false;
+    bool hasNports = false;
+    bool hasId = false;
+};
+
+// One node of the list; only the part of its kind is used.
+struct TRVANODE {
+    TRVANODE *next = nullptr;
+    int kind = 0;
+    BOARDPART board;
+    LINEPART line;
+    CONCPART conc;
+    MODPART module;
+    VALUEPART value;
+};
+
+// Head of the list (a dummy of kind 0): each board with its lines,
+// concentrators and modules, then the value nodes of its file.
+extern TRVANODE ConfList;
+
+// The TRVA keyword table (67 entries and the end entry).
+extern const KEYWORD KeyTable[];
+
+// Usable TTY ID letters, built by the installer's scan; ParseConf with
+// keepIds 0 replaces a letter that is not in it by its first letter.
+extern std::string IdAlphabet;
+
+// Boards of the running installer; defined by each program that links
+// TotalPorts (read there).
+extern int BoardCount;
+
+// Lexer state of the TRVA reader.
+extern CONFLEX TrvaLex;
+extern std::string &TokenBuf;
+extern int &LineNo;
+extern std::string &LastToken;
+
+// A new zero-filled node of that kind, not linked; null when memory is
+// exhausted. Nodes live until FreeNode or ClearConf.
+TRVANODE *NewNode(int kind);
+// Frees a node that has been unlinked from the list.
+void FreeNode(TRVANODE *node);
+// Frees every node and empties the list (for tests and fuzzing; the programs
+// keep their nodes until they end).
+void ClearConf();
+// Copies text into field; 0, or -1 when memory is exhausted.
+int StrSave(std::string &field, const std::string &text);
+// Word of the first KeyTable entry with code, "unknown" when none.
+const char *KeywordOf(int code);
+
+// Reader. Appends the file's content to ConfList; 0 when config_end was
+// reached, -1 after one "parse, line %d: %s" message on err (standard error
+// by default). keepIds 1 keeps id letters as read.
+int ParseConf(std::istream &fp, int keepIds, std::ostream *err = nullptr);
+const std::string *GetToken(std::istream &fp);
+int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName = false);
+void ParseErr(const std::string &text);
+int CheckNode(TRVANODE *node);
+
+// Writer.
+void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
+void PutConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
+                 const std::string &comment);
+
+// List queries.
+int CountBoards();
+int TotalPorts();
+std::optional<std::string> TtyName(const std::string &family);
+std::optional<std::string> CuName(const std::string &family);
+std::optional<std::string> PrName(const std::string &family);
+
+// Driver sizes: the list's value, overridden by TTYSZ / UNTSIZ or by the size
+// file; an override is stored into the list. A missing size file ends the
+// process with status 1.
+constexpr char TRVA_SIZE_FILE[] = "/etc/vorn/trva/trva.siz";
+int TtySize();
+int SchedSize();
+int ChSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+int BoardSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+int F2200Size(const std::string &sizeFile = TRVA_SIZE_FILE);
+int VpixSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+int BdSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+int SizeValue(const std::string &path, const std::string &key);
+// The same over an open size file.
+int SizeValueIn(std::istream &in, const std::string &key);

@@ -1,0 +1,56 @@
+// Queries over the TRVA configuration list: board count and device-name prefixes.
+#include "trva.h"
+
+namespace {
+
+struct CODERANGE {
+    int low = 0;
+    int high = -1;   // empty until a family word matches
+    bool Holds(int code) const { return code >= low && code <= high; }
+};
+
+// Family word to code range, tested by substring; a later match wins.
+CODERANGE FamilyRange(const std::string &family)
+{
+    CODERANGE r;
+    auto has = [&family](const char *word) { return family.find(word) != std::string::npos; };
+    if (has("trv"))
+        r = {11, 25};
+    if (has("cor"))
+        r = {42, 43};
+    if (has("6400"))
+        r = {44, 53};
+    if (has("pcy"))
+        r = {106, 117};
+    return r;
+}
+
+// Text of the first value node of kind that follows a board of the family.
+std::optional<std::string> FamilyValue(const std::string &family, int kind)
+{
+    CODERANGE range = FamilyRange(family);
+    bool inFamily = false;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == BNODE)
+            inFamily = range.Holds(n->board.code);
+        else if (n->kind == kind && inFamily)
+            return n->value.text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int CountBoards()
+{
+    int count = 0;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == BNODE)
+            count++;
+    }
+    return count;
+}
+
+std::optional<std::string> TtyName(const std::string &family) { return FamilyValue(family, V_TTYNAME); }
+std::optional<std::string> CuName(const std::string &family) { return FamilyValue(family, V_CUNAME); }
+std::optional<std::string> PrName(const std::string &family) { return FamilyValue(family, V_PRNAME); }
