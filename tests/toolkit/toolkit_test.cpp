@@ -1,0 +1,436 @@
+// Unit tests of the toolkit's logic: key maps, rows, colour options and
+// pairs, text pieces, paging, the error-log lines, the init merge and the
+// /tmp work files.
+#include "tkinternal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 0;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+
+namespace {
+
+const int CF = 6; // ^F
+
+int Ctl(char c) { return c & 0x1f; }
+
+// Runs a key map over the keys given; also reports how many it read.
+template <class Map>
+int MapKeys(Map map, std::deque<int> keys, size_t *read = nullptr)
+{
+    size_t n = 0;
+    int r = map([&] {
+        n++;
+        int k = keys.front();
+        keys.pop_front();
+        return k;
+    });
+    if (read)
+        *read = n;
+    return r;
+}
+
+struct KeyCase {
+    std::deque<int> keys;
+    int expect;
+};
+
+TEST(Keys, FormKeyMap)
+{
+    const KeyCase cases[] = {
+        {{'h'}, KEY_LEFT},     {{'j'}, KEY_DOWN},      {{'k'}, KEY_UP},
+        {{'l'}, KEY_RIGHT},    {{CF, '5'}, 269},       {{CF, '0'}, KEY_F(0)},
+        {{CF, '9'}, KEY_F(9)}, {{CF, 'x'}, 'x'},       {{CF, CF}, CF},
+        {{CF, 'j'}, 'j'},      {{'a'}, 'a'},           {{KEY_F(1)}, KEY_F(1)},
+        {{Ctl('Q')}, Ctl('Q')}, {{KEY_DOWN}, KEY_DOWN}, {{'H'}, 'H'},
+    };
+    for (const KeyCase &c : cases) {
+        size_t read = 0;
+        EXPECT_EQ(c.expect, MapKeys(FormKeyMap, c.keys, &read)) << "first key " << c.keys.front();
+        EXPECT_EQ(c.keys.size(), read) << "first key " << c.keys.front();
+    }
+}
+
+TEST(Keys, MenuKeyMap)
+{
+    const KeyCase cases[] = {
+        {{Ctl('N')}, REQ_NEXT_ITEM},   {{'j'}, REQ_NEXT_ITEM},      {{'l'}, REQ_NEXT_ITEM},
+        {{Ctl('P')}, REQ_PREV_ITEM},   {{'h'}, REQ_PREV_ITEM},      {{'k'}, REQ_PREV_ITEM},
+        {{KEY_DOWN}, REQ_NEXT_MATCH},  {{KEY_RIGHT}, REQ_NEXT_MATCH}, {{Ctl('J')}, REQ_NEXT_MATCH},
+        {{KEY_UP}, REQ_PREV_MATCH},    {{KEY_LEFT}, REQ_PREV_MATCH}, {{Ctl('H')}, REQ_PREV_MATCH},
+        {{Ctl('Z')}, REQ_PREV_MATCH},  {{Ctl('X')}, REQ_CLEAR_PATTERN}, {{KEY_LL}, REQ_LAST_ITEM},
+        {{Ctl('Q')}, MENU_QUIT},       {{CF, '3'}, KEY_F(3)},       {{CF, 'q'}, 'q'},
+        {{'\r'}, '\r'},                {{27}, 27},                  {{'Q'}, 'Q'},
+        {{KEY_F(2)}, KEY_F(2)},
+    };
+    for (const KeyCase &c : cases)
+        EXPECT_EQ(c.expect, MapKeys(MenuKeyMap, c.keys)) << "first key " << c.keys.front();
+    // The request values the programs rely on.
+    EXPECT_EQ(1024, MENU_QUIT);
+    EXPECT_GT(MENU_QUIT, MAX_MENU_COMMAND);
+    EXPECT_EQ(521, REQ_LAST_ITEM);
+    EXPECT_EQ(528, REQ_PREV_MATCH);
+}
+
+TEST(Screen, BottomRowRule)
+{
+    const int cases[][2] = {{23, 24}, {24, 23}, {25, 24}, {40, 39}, {10, 24}};
+    for (const auto &c : cases)
+        EXPECT_EQ(c[1], BottomRowFor(c[0])) << "LINES " << c[0];
+}
+
+// ---------------------------------------------------------------- colours
+
+TEST(Colours, TermSectionSelection)
+{
+    struct {
+        const char *opts, *term, *expect;
+    } cases[] = {
+        {"ansi:bw;vt100:rev_colors;sco_colors", "ansi", "bw"},
+        {"ansi:bw;vt100:rev_colors;sco_colors", "vt100", "rev_colors"},
+        {"ansi:bw;vt100:rev_colors;sco_colors", "xterm", "sco_colors"},
+        {"ansi:bw;vt100:rev_colors", "xterm", "rev_colors"},
+        {"ansi:bw;vt100:rev_colors;", "xterm", ""},
+        {"bw,rev_colors", "anything", "bw,rev_colors"},
+        {"ansix:bw;ansi:ul", "ansi", "ul"},   // the whole name must match
+        {"ans:bw;ansi:ul", "ansi", "ul"},
+        {"ansi:bw", "ansi", "bw"},
+        {"", "ansi", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.expect, TermSection(c.opts, c.term)) << c.opts << " for " << c.term;
+}
+
+TEST(Colours, TokensApplyLeftToRight)
+{
+    struct {
+        const char *opts;
+        AttrFlags expect;
+    } cases[] = {
+        {"sco_colors", {1, 0, 0, 1}},
+        {"sco_colors,!sco_colors", {0, 0, 0, 1}},
+        {"!att_colors", {1, 0, 0, 1}},
+        {"!att_colors;att_colors", {0, 0, 0, 1}},
+        {"rev_colors:bw", {0, 1, 1, 1}},
+        {"rev_colors,!rev_colors,bw,!bw,!ul", {0, 0, 0, 0}},
+        {"bogus,,BW,bw", {0, 0, 1, 1}},
+    };
+    for (const auto &c : cases) {
+        AttrFlags f;
+        ApplyTermOpts(c.opts, f);
+        EXPECT_EQ(c.expect.ScoColors, f.ScoColors) << c.opts;
+        EXPECT_EQ(c.expect.RevColors, f.RevColors) << c.opts;
+        EXPECT_EQ(c.expect.BwMode, f.BwMode) << c.opts;
+        EXPECT_EQ(c.expect.UlMode, f.UlMode) << c.opts;
+    }
+}
+
+// The colour numbers that reach the pair for each default terminal.
+TEST(Colours, DefaultsPerTerminal)
+{
+    struct {
+        const char *term;
+        chtype attr;
+        int fg, bg, pairFg, pairBg;
+    } cases[] = {
+        {"ansi", 0, 6, 0, 6, 0},             // sco_colors: unchanged
+        {"ansi", A_REVERSE, 1, 7, 7, 1},     // rev_colors: swapped
+        {"vt100", 0, 6, 0, 3, 0},            // through the map
+        {"vt100", A_REVERSE, 1, 7, 4, 7},    // not swapped
+        {"AT386", A_REVERSE, 1, 7, 7, 4},    // mapped and swapped
+        {"AT386", A_STANDOUT, 6, 0, 0, 3},
+        {"xterm", A_BOLD, 7, 4, 7, 1},
+    };
+    for (const auto &c : cases) {
+        AttrFlags f;
+        std::string opts = DefaultTermOpts(c.term, f);
+        ApplyTermOpts(TermSection(opts, c.term), f);
+        int fg = c.fg, bg = c.bg;
+        AttrColors(f, c.attr, fg, bg);
+        EXPECT_EQ(c.pairFg, fg) << c.term << " " << c.fg << "/" << c.bg;
+        EXPECT_EQ(c.pairBg, bg) << c.term << " " << c.fg << "/" << c.bg;
+    }
+}
+
+TEST(Colours, PairTableHoldsThirtyTwo)
+{
+    PairTable t;
+    bool added = false;
+    EXPECT_EQ(1, PairFor(t, 6, 0, &added));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(1, PairFor(t, 6, 0, &added));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(2, PairFor(t, 0, 6, &added)); // order matters
+    for (int i = 2; i < 32; i++)
+        EXPECT_EQ(i + 1, PairFor(t, i % 8, i / 8 + 1, &added));
+    EXPECT_EQ(32, t.PairCount);
+    EXPECT_EQ(0, PairFor(t, 7, 7, &added)); // the 33rd combination
+    EXPECT_FALSE(added);
+    EXPECT_EQ(32, t.PairCount);
+    EXPECT_EQ(2, PairFor(t, 0, 6, &added)); // earlier pairs still answer
+    EXPECT_EQ(32, PairFor(t, 31 % 8, 31 / 8 + 1, &added));
+}
+
+// ---------------------------------------------------------------- text pieces
+
+std::vector<std::string> Pieces(const std::string &text, size_t width, size_t max = SIZE_MAX)
+{
+    std::FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    if (text.empty())
+        f = std::fopen("/dev/null", "r");
+    File holder(f);
+    return ReadPieces(f, width, max);
+}
+
+TEST(Text, PiecesOfLines)
+{
+    EXPECT_EQ((std::vector<std::string>{"ab\n", "\n", "c"}), Pieces("ab\n\nc", 59));
+    std::string line59(59, 'x'), line60(60, 'y');
+    // A line of the full width is one piece; a longer one is cut.
+    EXPECT_EQ((std::vector<std::string>{line59 + "\n", "z\n"}), Pieces(line59 + "\nz\n", 59));
+    EXPECT_EQ((std::vector<std::string>{std::string(59, 'y'), "y\n"}), Pieces(line60 + "\n", 59));
+    EXPECT_EQ(3u, Pieces("1\n2\n3\n4\n", 59, 3).size());
+    EXPECT_TRUE(Pieces("", 59).empty());
+    EXPECT_EQ("ab", PieceText("ab\n"));
+    EXPECT_EQ("ab", PieceText("ab")); // no newline: nothing of the text is lost
+}
+
+TEST(Text, Scr2winBoxPlacement)
+{
+    struct {
+        int n, lines;
+        BoxPlace expect;
+    } cases[] = {
+        {3, 24, {7, 17, 3}},   // prompt at row 5 of the box
+        {20, 24, {24, 0, 20}}, // ends at row 23
+        {0, 24, {4, 20, 0}},
+        {25, 24, {24, 0, 20}}, // longer texts show what fits
+        {25, 40, {26, 0, 22}}, // and never more than 22 lines
+    };
+    for (const auto &c : cases) {
+        BoxPlace p = Scr2winPlace(c.n, c.lines);
+        EXPECT_EQ(c.expect.rows, p.rows) << c.n;
+        EXPECT_EQ(c.expect.top, p.top) << c.n;
+        EXPECT_EQ(c.expect.shown, p.shown) << c.n;
+    }
+}
+
+TEST(Text, PagerOverFortyLines)
+{
+    Pager pg = PagerFor(40);
+    EXPECT_FALSE(pg.single);
+    std::vector<int> tops;
+    EXPECT_EQ(" <ESC>=Quit                                        'n' or <Page Down>=Next Page ",
+              std::string(PagerHelp(pg)));
+    PagerKey(pg, 'p'); // nothing before the first page
+    EXPECT_EQ(1, pg.top);
+    pg.due = false;
+    PagerKey(pg, 'n');
+    EXPECT_EQ(17, pg.top);
+    EXPECT_TRUE(pg.due);
+    EXPECT_EQ(" <ESC>=Quit     'n' or <Page Down>=Next Page     'p' or <Page Up>=Previous Page ",
+              std::string(PagerHelp(pg)));
+    PagerKey(pg, KEY_NPAGE);
+    EXPECT_EQ(33, pg.top);
+    EXPECT_EQ(" <ESC>=Quit                                      'p' or <Page Up>=Previous Page ",
+              std::string(PagerHelp(pg)));
+    pg.due = false;
+    PagerKey(pg, 'N'); // nothing after the last page
+    EXPECT_EQ(33, pg.top);
+    EXPECT_FALSE(pg.due);
+    PagerKey(pg, 'x'); // other keys do nothing
+    PagerKey(pg, ERR);
+    EXPECT_FALSE(pg.quit);
+    PagerKey(pg, KEY_PPAGE);
+    PagerKey(pg, 'P');
+    EXPECT_EQ(1, pg.top);
+    PagerKey(pg, 27);
+    EXPECT_TRUE(pg.quit);
+}
+
+TEST(Text, PagerSinglePageAndBoundaries)
+{
+    Pager pg = PagerFor(16);
+    EXPECT_TRUE(pg.single);
+    EXPECT_EQ("                             Press ANY key to continue.                         ",
+              std::string(PagerHelp(pg)));
+    for (int k : {int{'n'}, int{'p'}, KEY_NPAGE, KEY_PPAGE, ERR})
+        PagerKey(pg, k);
+    EXPECT_FALSE(pg.quit);
+    EXPECT_EQ(1, pg.top);
+    PagerKey(pg, ' ');
+    EXPECT_TRUE(pg.quit);
+
+    Pager two = PagerFor(32); // the second page is the last
+    PagerKey(two, 'n');
+    EXPECT_EQ(17, two.top);
+    EXPECT_EQ(" <ESC>=Quit                                      'p' or <Page Up>=Previous Page ",
+              std::string(PagerHelp(two)));
+    PagerKey(two, 'n');
+    EXPECT_EQ(17, two.top);
+    Pager three = PagerFor(33);
+    PagerKey(three, 'n');
+    PagerKey(three, 'n');
+    EXPECT_EQ(33, three.top);
+
+    for (int n : {1, 16, 17, 40}) {
+        Pager p = PagerFor(n);
+        for (int i = 0; i < 3; i++, PagerKey(p, 'n'))
+            EXPECT_EQ(80u, std::string(PagerHelp(p)).size());
+    }
+}
+
+// ---------------------------------------------------------------- work files
+
+TEST(WorkFiles, AnyStatusButZeroIsAFailure)
+{
+    struct {
+        const char *line;
+        bool failed;
+    } cases[] = {
+        {"0", false}, {"1", true},   {"2", true},   {"9", true},  {"10", true},
+        {"20", true}, {"99", true},  {"200", true}, {"255", true}, {"", false},
+        {"0 ", false}, {"01", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.failed, VornlogFailed(c.line)) << "'" << c.line << "'";
+}
+
+TEST(WorkFiles, ErrorLogLines)
+{
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 300; i++)
+        pieces.push_back(i % 2 ? "line " + std::to_string(i) + "\n" : "\n");
+    std::vector<std::string> lines = ErrLogLines(pieces);
+    ASSERT_EQ(150u, lines.size()); // pieces of one character are skipped
+    EXPECT_EQ("line 1", lines[0]);
+
+    pieces.assign(300, "x\n");
+    EXPECT_EQ(255u, ErrLogLines(pieces).size());
+
+    lines = ErrLogLines({std::string(79, 'a'), std::string(21, 'b') + "\n", "\tThe UNIX\n", "caf\xe9\n"});
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ(std::string(64, 'a'), lines[0]);
+    EXPECT_EQ(std::string(21, 'b'), lines[1]);
+    EXPECT_EQ("        The UNIX", lines[2]);
+    EXPECT_EQ("caf?", lines[3]);
+}
+
+// ---------------------------------------------------------------- init merge
+
+std::vector<std::string> Lines(std::initializer_list<const char *> l)
+{
+    return std::vector<std::string>(l.begin(), l.end());
+}
+
+TEST(InitMerge, KeepsInstalledLinesOfStayingPorts)
+{
+    auto installed = Lines({"ta01:234:respawn:/etc/getty ttya01 m\n", "ta02:234:off:/etc/getty ttya02 m\n"});
+    auto fresh = Lines({"ta01:234:off:/etc/getty ttya01 m\n", "ta03:234:off:/etc/getty ttya03 m\n"});
+    EXPECT_EQ(Lines({"ta01:234:respawn:/etc/getty ttya01 m\n", "ta03:234:off:/etc/getty ttya03 m\n"}),
+              MergeInit(installed, fresh));
+    EXPECT_EQ(installed, MergeInit(installed, installed));
+    // Installed entries after the last new one go; new ones after the
+    // installed ones come.
+    EXPECT_EQ(Lines({"a01:y\n"}), MergeInit(Lines({"a01:y\n", "zz1:y\n"}), Lines({"a01:x\n"})));
+    EXPECT_EQ(Lines({"a01:y\n", "b02:%d\n"}), MergeInit(Lines({"a01:y\n"}), Lines({"a01:x\n", "b02:%d\n"})));
+    // Shorter ids take the colon along: "a1:" and "a12:" differ.
+    EXPECT_EQ(Lines({"a1:x\n"}), MergeInit(Lines({"a12:y\n"}), Lines({"a1:x\n"})));
+    // Only the first four characters are compared, bytewise.
+    EXPECT_EQ(Lines({"ta01:old\n", "\xe1xx:new\n"}),
+              MergeInit(Lines({"ta01:old\n", "tb01:old\n"}), Lines({"ta01:new\n", "\xe1xx:new\n"})));
+}
+
+class TmpDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tktestXXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override { ::Run("rm -rf '" + dir + "'"); }
+    std::string Slurp(const std::string &p)
+    {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir;
+};
+
+TEST_F(TmpDir, ReadLinesKeepsNewlinesAndCaps)
+{
+    std::string p = dir + "/init";
+    std::vector<std::string> lines;
+    EXPECT_EQ(0, ReadLines(p, lines));
+    {
+        std::ofstream out(p);
+        for (int i = 0; i < 3200; i++)
+            out << "t" << i << ":2:off:/etc/getty\n";
+        out << std::string(150, 'L') << "\n";
+    }
+    EXPECT_EQ(3136, ReadLines(p, lines));
+    EXPECT_EQ("t0:2:off:/etc/getty\n", lines[0]);
+    {
+        std::ofstream out(p);
+        out << std::string(150, 'L') << "\nend";
+    }
+    EXPECT_EQ(3, ReadLines(p, lines));
+    EXPECT_EQ(std::string(100, 'L'), lines[0]);
+    EXPECT_EQ(std::string(50, 'L') + "\n", lines[1]);
+    EXPECT_EQ("end", lines[2]);
+}
+
+TEST_F(TmpDir, WorkFilesAreMadeAnewNeverThroughLinks)
+{
+    std::string target = dir + "/target", name = dir + "/work";
+    {
+        std::ofstream(target) << "precious\n";
+    }
+    ASSERT_EQ(0, symlink(target.c_str(), name.c_str()));
+    ASSERT_TRUE(WriteTmpFile(name, "script\n"));
+    EXPECT_EQ("precious\n", Slurp(target));
+    struct stat st;
+    ASSERT_EQ(0, lstat(name.c_str(), &st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    EXPECT_EQ("script\n", Slurp(name));
+
+    // A planted file of someone else's is replaced, not reused.
+    std::string planted = dir + "/planted";
+    {
+        std::ofstream(planted) << "old contents that are longer\n";
+    }
+    chmod(planted.c_str(), 0666);
+    ino_t before = 0;
+    ASSERT_EQ(0, stat(planted.c_str(), &st));
+    before = st.st_ino;
+    int keep = open(planted.c_str(), O_RDONLY); // holds the old inode
+    ASSERT_TRUE(PrepareTmpFile(planted));
+    ASSERT_EQ(0, stat(planted.c_str(), &st));
+    EXPECT_NE(before, st.st_ino);
+    EXPECT_EQ(0, st.st_size);
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    close(keep);
+
+    // A directory in the way is not removed: the file cannot be made.
+    std::string d = dir + "/adir";
+    ASSERT_EQ(0, mkdir(d.c_str(), 0755));
+    EXPECT_FALSE(WriteTmpFile(d, "x"));
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// Link-kit work files under /tmp, the review of a failed command's output
+// and the kernel relink dialogue with the inittab rebuild before it.
+#include "config.h"
+#include "tkinternal.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+const char *const VORNLOG = "/tmp/vornlog";
+const char *const INSTLOG = "/tmp/instlog";
+const char *const RELINKLOG = "/tmp/relink_log";
+const char *const GETINITTAB = "/tmp/getinittab";
+
+const char *const GetinittabText =
+    "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
+    "chown root /etc/conf/cf.d/inittab\n"
+    "chgrp audit /etc/conf/cf.d/inittab\n"
+    "chmod 0664 /etc/conf/cf.d/inittab\n"
+    "cp /etc/conf/cf.d/inittab /etc/inittab\n"
+    "mv /etc/conf/cf.d/inittab /etc/vorn/inittab.built\n";
+
+bool LastCommandFailed()
+{
+    std::string line;
+    return ReadFirstLine(VORNLOG, line) && VornlogFailed(line);
+}
+
+// Waits for y or n (either case), beeping at anything else.
+bool AskYesNo(WINDOW *win)
+{
+    while (true) {
+        int k = wgetch(win);
+        if (k == 'y' || k == 'Y')
+            return true;
+        if (k == 'n' || k == 'N')
+            return false;
+        beep();
+    }
+}
+
+// Rebuilds /etc/inittab from the link kit's init.d entries. The script is
+// made anew under its name so that nothing planted there is run or followed.
+void RebuildInittab()
+{
+    if (WriteTmpFile(GETINITTAB, GetinittabText))
+        Run(InCurses ? "sh /tmp/getinittab >/dev/null 2>&1" // its complaints would land on the windows
+                     : "sh /tmp/getinittab 2>&1 > /dev/null");
+    Run("rm -f /tmp/getinittab");
+}
+
+} // namespace
+
+bool VornlogFailed(const std::string &firstLine)
+{
+    size_t b = 0, e = firstLine.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(firstLine[b])))
+        b++;
+    while (e > b && std::isspace(static_cast<unsigned char>(firstLine[e - 1])))
+        e--;
+    std::string status = firstLine.substr(b, e - b);
+    return !status.empty() && status != "0";
+}
+
+bool ReadFirstLine(const std::string &path, std::string &line)
+{
+    File f(std::fopen(path.c_str(), "r"));
+    if (!f)
+        return false;
+    line.clear();
+    int c;
+    while ((c = std::getc(f.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    return true;
+}
+
+std::vector<std::string> ErrLogLines(const std::vector<std::string> &pieces)
+{
+    std::vector<std::string> lines;
+    for (const std::string &piece : pieces) {
+        if (lines.size() >= ERRLOG_MAX)
+            break;
+        if (piece.size() < 2)
+            continue;
+        // Menu items take printable characters only.
+        std::string shown;
+        for (char ch : PieceText(piece)) {
+            unsigned char u = static_cast<unsigned char>(ch);
+            if (ch == '\t')
+                shown.append(8 - shown.size() % 8, ' ');
+            else
+                shown += (u >= 0x20 && u < 0x7f) ? ch : '?';
+        }
+        if (shown.size() > ERRLOG_WIDTH)
+            shown.resize(ERRLOG_WIDTH);
+        lines.push_back(shown);
+    }
+    return lines;
+}
+
+int ChkErrLog()
+{
+    if (!LastCommandFailed() || BatchMode)
+        return 0;
+    PanelWin ask(6, COLS - 14, 16, 7);
+    if (!ask.ok())
+        FatalExit("Error return from newwin");
+    WINDOW *w = ask.win;
+    DrawBox(w);
+    keypad(w, TRUE);
+    mvwaddstr(w, 2, 2, "There were errors encountered during the process.");
+    mvwaddstr(w, 3, 2, "Do you want to review the error log file (y/n)? ");
+    update_panels();
+    doupdate();
+    return AskYesNo(w) ? 1 : 2;
+}
+
+int ShowErrLog()
+{
+    const size_t WIDTH = 79;
+    File f(std::fopen(INSTLOG, "r"));
+    if (!f)
+        return 1;
+    std::vector<std::string> pieces;
+    std::string piece, last;
+    size_t items = 0;
+    while (items < ERRLOG_MAX && ReadPiece(f.get(), WIDTH, piece)) {
+        pieces.push_back(piece);
+        last = PieceText(piece);
+        if (piece.size() >= 2)
+            items++;
+    }
+    f.reset();
+    std::vector<std::string> lines = ErrLogLines(pieces);
+    if (lines.empty())
+        lines.push_back("The error log file /tmp/instlog is empty.");
+
+    std::vector<ITEM *> ErrItems;
+    for (const std::string &l : lines)
+        ErrItems.push_back(new_item(l.c_str(), ""));
+    ErrItems.push_back(nullptr);
+    auto freeItems = [&ErrItems] {
+        for (ITEM *it : ErrItems)
+            if (it)
+                free_item(it);
+    };
+    MENU *menu = new_menu(ErrItems.data());
+    if (!menu) {
+        freeItems();
+        FatalExit("Error return from create menu. ErrItems=", last.c_str());
+    }
+    set_menu_mark(menu, " ");
+    int rows = 0, cols = 0;
+    scale_menu(menu, &rows, &cols);
+
+    int status = 0;
+    {
+        PanelWin view(rows + 2, cols + 2, 5, 0);
+        if (!view.ok())
+            FatalExit("Error return from newwin");
+        WINDOW *w = view.win;
+        DrawBox(w);
+        keypad(w, TRUE);
+        WINDOW *sub = derwin(w, rows, cols, 1, 1);
+        set_menu_win(menu, w);
+        set_menu_sub(menu, sub);
+        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
+        set_menu_back(menu, Attr(0, 2, 0));
+        if (post_menu(menu) != E_OK) {
+            std::fputs("Couldn't post menu\n", stderr);
+            status = -1;
+        } else {
+            update_panels();
+            doupdate();
+            bool done = false;
+            while (!done) {
+                int k = wgetch(w);
+                switch (k) {
+                case 'j':
+                case 'N' & 0x1f:
+                case KEY_DOWN:
+                    if (menu_driver(menu, REQ_NEXT_ITEM) != E_OK)
+                        beep();
+                    break;
+                case 'k':
+                case 'P' & 0x1f:
+                case KEY_UP:
+                    if (menu_driver(menu, REQ_PREV_ITEM) != E_OK)
+                        beep();
+                    break;
+                case 'F' & 0x1f:
+                    menu_driver(menu, REQ_SCR_DPAGE);
+                    break;
+                case 'B' & 0x1f:
+                    menu_driver(menu, REQ_SCR_UPAGE);
+                    break;
+                case 'Q' & 0x1f:
+                    menu_driver(menu, MENU_QUIT); // refused by the driver
+                    done = true;
+                    break;
+                case 'q':
+                case 'Q':
+                case 27:
+                    done = true;
+                    break;
+                default:
+                    beep();
+                    break;
+                }
+                update_panels();
+                doupdate();
+            }
+            unpost_menu(menu);
+        }
+        set_menu_sub(menu, nullptr);
+        delwin(sub);
+    }
+    free_menu(menu);
+    freeItems();
+    return status;
+}
+
+void RelinkKernel()
+{
+    std::unique_ptr<PanelWin> dlg;
+    bool yes = false;
+    if (!BatchMode) {
+        dlg = std::make_unique<PanelWin>(BottomRow - 6, COLS - 9, 5, 5);
+        if (!dlg->ok())
+            FatalExit("Error return from newwin");
+        WINDOW *w = dlg->win;
+        DrawBox(w);
+        keypad(w, TRUE);
+        wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+        mvwaddstr(w, 0, CenterCol(w, 15), " Relink Kernel ");
+        wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+        mvwaddstr(w, 1, 2, "Do you really want to rebuild the kernel now (y/n)? ");
+        update_panels();
+        doupdate();
+        yes = AskYesNo(w);
+    }
+
+    RebuildInittab();
+
+    if (yes || RelinkNow) {
+        WINDOW *w = dlg ? dlg->win : nullptr;
+        if (w) {
+            ProgressLine(w, 2, "Re-linking the kernel ...");
+            ProgressLine(w, 4, "\tThe UNIX Operating System will now be rebuilt.");
+            ProgressLine(w, 5, "\tThis will take a few minutes.  Please wait...");
+        }
+        // The shell fills these; made anew first so that it follows no link.
+        PrepareTmpFile(INSTLOG);
+        PrepareTmpFile(VORNLOG);
+        Run("cd /etc/conf/cf.d;yes | ./link_unix >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
+        bool failed = LastCommandFailed();
+        if (w) {
+            int review = ChkErrLog();
+            if (review == 1) {
+                ShowErrLog();
+            } else if (review == 0) {
+                ProgressLine(w, 7, "Backing up /unix to /unix.old");
+                ProgressLine(w, 8, "Installing new unix");
+                ProgressLine(w, 9, "Setting up the new kernel environment");
+                ProgressLine(w, 11, "The kernel has been successfully linked and installed.");
+                wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
+                mvwaddstr(w, 12, 2, "\tTo activate it, reboot your system.");
+                ProgressLine(w, 15, "Press any key to continue: ");
+                wgetch(w);
+            }
+        } else {
+            std::fputs(failed ? "Kernel rebuild has errors, see file /tmp/instlog for info.\n"
+                              : "Kernel rebuild successful\n",
+                       stdout);
+            std::fflush(stdout);
+        }
+        // A relink that failed is still due.
+        PrepareTmpFile(RELINKLOG);
+        Run(failed ? "echo \"1\" >/tmp/relink_log" : "echo \"0\" >/tmp/relink_log");
+    }
+}

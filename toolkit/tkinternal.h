@@ -1,0 +1,159 @@
+// The toolkit's own logic, apart from the screen, so that it can be checked
+// on its own; the screen functions of config.h call these.
+#pragma once
+
+#include "config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct PipeCloser {
+    void operator()(std::FILE *f) const { pclose(f); }
+};
+using Pipe = std::unique_ptr<std::FILE, PipeCloser>;
+
+// TERM, or "" when it is not set.
+inline std::string TermName()
+{
+    const char *t = std::getenv("TERM");
+    return t ? t : "";
+}
+
+// Runs a command line through the shell; system()'s status.
+inline int Run(const std::string &cmd) { return std::system(cmd.c_str()); }
+
+// A window in its own panel, hidden and freed when it goes out of scope.
+struct PanelWin {
+    WINDOW *win = nullptr;
+    PANEL *pan = nullptr;
+    PanelWin(int rows, int cols, int top, int left)
+    {
+        win = newwin(rows, cols, top, left);
+        if (win)
+            pan = new_panel(win);
+    }
+    ~PanelWin()
+    {
+        if (pan) {
+            hide_panel(pan);
+            del_panel(pan);
+            update_panels();
+            doupdate();
+        }
+        if (win)
+            delwin(win);
+    }
+    PanelWin(const PanelWin &) = delete;
+    PanelWin &operator=(const PanelWin &) = delete;
+    bool ok() const { return pan != nullptr; }
+};
+
+// Terminal state: 1 while the screen is in curses mode.
+extern int InCurses;
+
+// LINES - 1 on a screen of 24 rows or more, else 24.
+int BottomRowFor(int lines);
+
+// The key maps of FormKey and MenuKey over a key source (one key, or two
+// after ^F).
+int FormKeyMap(const std::function<int()> &readKey);
+int MenuKeyMap(const std::function<int()> &readKey);
+
+// Colour options, settled from TERMOPTS (or the TERM defaults) on the first
+// call of Attr.
+struct AttrFlags {
+    int ScoColors = 0; // colour numbers go to the pair unchanged
+    int RevColors = 0; // swap fg and bg for standout and reverse
+    int BwMode = 0;    // no colour pairs at all
+    int UlMode = 1;    // kept, no visible effect
+};
+extern AttrFlags AttrOpts;
+extern int AttrFirst;
+
+// The options of TERMOPTS that apply to terminal type `term`.
+std::string TermSection(const std::string &opts, const std::string &term);
+// Applies the tokens (separated by any of ",:;") left to right.
+void ApplyTermOpts(const std::string &section, AttrFlags &flags);
+// The options used when TERMOPTS is not set (before the OpenServer 5 step);
+// AT386 also sets its flags directly.
+std::string DefaultTermOpts(const std::string &term, AttrFlags &flags);
+// The colour numbers that go into the pair for attr, fg and bg.
+void AttrColors(const AttrFlags &flags, chtype attr, int &fg, int &bg);
+
+// Colour pairs in allocation order: entry i is pair i + 1; never freed.
+constexpr int MAX_PAIRS = 32;
+struct PairEntry {
+    int fg, bg;
+};
+struct PairTable {
+    PairEntry PairTab[MAX_PAIRS] = {};
+    int PairCount = 0;
+};
+extern PairTable Pairs;
+// The pair number (1 to 32) for fg on bg, storing a new entry when needed
+// (*added set); 0 when all 32 are in use by other combinations.
+int PairFor(PairTable &table, int fg, int bg, bool *added);
+
+// Reads one piece of a text file: up to `width` characters, and the newline
+// that ends the line when it comes next. False at the end of the file.
+bool ReadPiece(std::FILE *f, size_t width, std::string &piece);
+std::vector<std::string> ReadPieces(std::FILE *f, size_t width, size_t max = SIZE_MAX);
+// The piece as shown: without its newline.
+std::string PieceText(const std::string &piece);
+
+// Placement of the scr2win box for a text of n lines on a screen of `lines`
+// rows: the box rows, its top row and the number of text lines shown.
+struct BoxPlace {
+    int rows, top, shown;
+};
+BoxPlace Scr2winPlace(int n, int lines);
+
+// Paging of ShowFile: 16 lines a page, `top` the number of the first line
+// shown (from 1).
+constexpr int PAGE_LINES = 16;
+struct Pager {
+    int top = 1;
+    int lines = 0;      // pieces in the file
+    bool single = false; // the whole file fits one page: any key closes
+    bool due = true;    // a page is to be drawn
+    bool quit = false;
+};
+Pager PagerFor(int lines);
+void PagerKey(Pager &pg, int key);
+const char *PagerHelp(const Pager &pg); // the 80-character key-help row
+
+// /tmp/vornlog: true when its first line reports a failed command (any
+// status other than 0; an empty line reports nothing).
+bool VornlogFailed(const std::string &firstLine);
+// Reads the first line of a file without its newline; false when missing.
+bool ReadFirstLine(const std::string &path, std::string &line);
+// The menu items of the error-log review for the pieces of /tmp/instlog:
+// pieces of two or more characters, without the newline, tabs expanded and
+// other unprintable bytes shown as '?', cut to 64 characters; at most 255.
+std::vector<std::string> ErrLogLines(const std::vector<std::string> &pieces);
+constexpr size_t ERRLOG_MAX = 255;
+constexpr size_t ERRLOG_WIDTH = 64;
+
+// Merge step of edit_init on sorted installed and new lines.
+std::vector<std::string> MergeInit(const std::vector<std::string> &installed,
+                                   const std::vector<std::string> &fresh);
+
+// Work files in /tmp: any file or link already at the name is removed and
+// the file is made anew, exclusively, without following links, mode 0600.
+// CreateTmpFile returns the open descriptor or -1; PrepareTmpFile leaves an
+// empty file for a shell redirection to fill; WriteTmpFile writes `text`.
+int CreateTmpFile(const std::string &path);
+bool PrepareTmpFile(const std::string &path);
+bool WriteTmpFile(const std::string &path, const std::string &text);
+
+// Shows BackPanel again without raising it above the open windows.
+void ShowBackPanel();
