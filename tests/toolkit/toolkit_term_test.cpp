@@ -1,0 +1,2 @@
+#include "termtest.h"
+#include <gtest/gtest.h>
