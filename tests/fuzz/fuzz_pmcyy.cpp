@@ -1,0 +1,96 @@
+// Fuzz target of the Yy reader: any input must parse or fail with one
+// message, never crash or leak; what parses writes back to a file that reads
+// into the same list, and Yt, Corvinth and 6400 files also read with the
+// TRVA reader; refused prefixes never reach the list.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "pmcyy.h"
+#include "trva.h"
+
+int BoardCount = 0;
+
+namespace {
+
+int Read(const std::string &text)
+{
+    std::istringstream in(text);
+    std::ostringstream err;
+    int r = PmcParseConf(in, &err);
+    std::string msg = err.str();
+    if (r == 0 ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
+        std::abort();
+    return r;
+}
+
+std::string Write(const std::string &prefix = "", const std::string &comment = "")
+{
+    std::ostringstream out;
+    PmcWriteConf(out, prefix, comment);
+    return out.str();
+}
+
+void CheckSafe()
+{
+    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
+        if (IsTextValueKind(n->kind) && !n->value.text.empty() && !ValidDevName(n->value.text))
+            std::abort();
+    }
+}
+
+// True when every board is typed; trvaFamilies tells whether all of them
+// belong to the families the TRVA driver serves.
+bool AllTyped(bool &trvaFamilies)
+{
+    trvaFamilies = true;
+    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
+        if (n->kind != BNODE)
+            continue;
+        if (!n->board.hasType)
+            return false;
+        int c = n->board.code;
+        if (!IsCorvFamily(c) && !Is6400Family(c) && !IsYtFamily(c))
+            trvaFamilies = false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), size);
+
+    PmcClearConf();
+    bool trvaFamilies = false;
+    if (Read(text) == 0 && AllTyped(trvaFamilies)) {
+        CheckSafe();
+        BoardCount = PmcCountBoards();
+        std::string first = Write();
+        if (trvaFamilies) {
+            ClearConf();
+            std::istringstream in(first);
+            std::ostringstream err;
+            if (ParseConf(in, 1, &err) != 0)
+                std::abort();
+            ClearConf();
+        }
+        PmcClearConf();
+        if (Read(first) == 0 && Write() != first)
+            std::abort();
+    }
+
+    // The same file twice, as the remover reads it, and a short write.
+    PmcClearConf();
+    Read(text);
+    Read(text);
+    CheckSafe();
+    BoardCount = size > 0 ? data[0] % 4 : 0;
+    (void)Write("#", "# comment");
+    (void)PmcTtyName();
+    (void)PmcPrName();
+    PmcClearConf();
+    return 0;
+}

@@ -1,0 +1,90 @@
+// Fuzz target of the TRVA reader: any input must parse or fail with one
+// message, never crash or leak; what parses writes back to a file that reads
+// into the same list; refused prefixes and letters never reach the list.
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "trva.h"
+
+int BoardCount = 0;
+
+namespace {
+
+int Read(const std::string &text, int keepIds)
+{
+    std::istringstream in(text);
+    std::ostringstream err;  // keeps the fuzzer's log small
+    int r = ParseConf(in, keepIds, &err);
+    // One line per failure, none on success.
+    std::string msg = err.str();
+    if (r == 0 ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
+        std::abort();
+    return r;
+}
+
+std::string Write(const std::string &prefix = "", const std::string &comment = "")
+{
+    std::ostringstream out;
+    WriteConf(out, prefix, comment);
+    return out.str();
+}
+
+// What later reaches paths and command lines is always a safe word.
+void CheckSafe()
+{
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (IsTextValueKind(n->kind) && !n->value.text.empty() && !ValidDevName(n->value.text))
+            std::abort();
+        char id = n->kind == CNODE ? n->conc.id : n->kind == MNODE ? n->module.id : 'a';
+        bool hasId = n->kind == CNODE ? n->conc.hasId : n->kind == MNODE && n->module.hasId;
+        if (hasId && (id < 'a' || id > 'z'))
+            std::abort();
+    }
+}
+
+bool AllTyped()
+{
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == BNODE && !n->board.hasType)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), size);
+    int keepIds = size > 0 && (data[0] & 1);
+    IdAlphabet = size > 0 && (data[0] & 2) ? "cdfgh" : "";
+
+    ClearConf();
+    if (Read(text, keepIds) == 0 && AllTyped()) {
+        CheckSafe();
+        std::string first = Write();
+        ClearConf();
+        if (Read(first, keepIds) == 0 && Write() != first)
+            std::abort();
+    }
+
+    // Two files into one list, then every query over it.
+    ClearConf();
+    Read(text, keepIds);
+    Read(text, keepIds);
+    CheckSafe();
+    BoardCount = CountBoards();
+    (void)TotalPorts();
+    for (const char *family : {"trva", "pcyt", "corv", "sb6400"}) {
+        (void)TtyName(family);
+        (void)CuName(family);
+        (void)PrName(family);
+    }
+    (void)Write("#", "# comment");
+    std::istringstream sizes(text);
+    (void)SizeValueIn(sizes, "BSSIZE");
+    ClearConf();
+    return 0;
+}
