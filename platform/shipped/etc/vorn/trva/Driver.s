@@ -1,0 +1,2 @@
+SIMSYS-STANDIN object: trva driver for the Haltkeep kernel, first instance
+@(#)Vorn trva driver for the Haltkeep kernel, first instance 4.2.1

@@ -1,0 +1,51 @@
+// The TRVA driver build: the link-kit package files of the trva driver, its
+// installation through the link kit, and the Lumivistra (lvis) driver build.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "trva.h"
+
+// Results of TrvaInstall.
+constexpr int TRVA_INSTALLED = 1;   // installed (relinked or relink due)
+constexpr int TRVA_FAILED = -1;     // a step failed: nothing may be committed
+
+// Highest device number of a TTY ID letter: ports are named with two places,
+// and the init ids (E, letter, two places) are matched over four characters.
+constexpr int MAX_LETTER_PORTS = 99;
+
+// The writers fetch a family's device-name prefixes only when its
+// FamilyListed flag (install.h) is set.
+
+// Package files. Each writes its whole file to fp and returns 0. The space
+// definitions read the driver's sizes, the size file included.
+int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile = TRVA_SIZE_FILE);
+int WriteTrvaNode(std::ostream &fp);
+int WriteTrvaInit(std::ostream &fp);
+
+// Altpin value of a family ("TRV..." or "PCY..."): the first altpin value
+// record after any board of the family, else 0.
+int AltpinOf(const std::string &family);
+// 0-15 to 0-9, a-f ('x' outside).
+char HexChar(int n);
+// 1-26 to a-z, 27-32 to a-f, any other value to 'x'.
+char PortLetter(int n);
+
+// Ports that carry TTY ID letter id across ConfList (concentrators and
+// modules), i.e. the highest device number the letter gets.
+int LetterPorts(char id);
+
+// Builds and installs the trva driver for every family of the driver, updates
+// the terminal line files and offers the relink. TRVA_INSTALLED or
+// TRVA_FAILED; ends the program itself on the refusals of the build.
+int TrvaInstall();
+
+// Lumivistra driver: sizes from its size file, then the build.
+extern int LvisTtySize;
+extern int LvisInfSize;
+void ReadLvisSize(const std::string &path);
+// The same over an open size file.
+void ReadLvisSizeFrom(std::istream &in);
+// 0 installed (or BatchMode), 1 the link kit reported a failure.
+int LvisInstall();
