@@ -297,7 +297,10 @@ TEST_P(PmcRoundTrip, ReadsAndWritesBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Files, PmcRoundTrip,
                          ::testing::Values("pcyyconf", "mcyyconf", "pcytconf", "corvconf",
-                                           "sb6400conf"));
+                                           "sb6400conf"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param);
+                         });
 
 // The Yt, Corvinth and 6400 files this writer produces are read by the TRVA reader.
 TEST_F(PmcTest, TrvaReaderTakesTheFilesOfItsFamilies)

@@ -1,4 +1,7 @@
 // The TRVA writer and round trips.
+#include <cctype>
+#include <cstring>
+
 #include "trvatest.h"
 
 namespace {
@@ -144,7 +147,13 @@ TEST_P(TrvaRoundTrip, ReadsAndWritesBackByteForByte)
 INSTANTIATE_TEST_SUITE_P(Files, TrvaRoundTrip,
                          ::testing::Values(TRVA_DATA "/trvaconf", TRVA_DATA "/trvaconf.full",
                                            YY_DATA "/pcytconf", YY_DATA "/corvconf",
-                                           YY_DATA "/sb6400conf"));
+                                           YY_DATA "/sb6400conf"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             std::string name = std::strrchr(i.param, '/') + 1;
+                             for (char &c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST_F(TrvaTest, ReadingBackGivesTheSameList)
 {
