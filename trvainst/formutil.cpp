@@ -1,0 +1,162 @@
+// Form helpers shared by the screens of trvainst.
+#include "install.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+std::string FieldText(const FIELD *field)
+{
+    if (!field)
+        return std::string();
+    const char *buf = field_buffer(field, 0);
+    if (!buf)
+        return std::string();
+    int rows, cols, frow, fcol, nrow, nbuf;
+    field_info(field, &rows, &cols, &frow, &fcol, &nrow, &nbuf);
+    std::string text(buf);
+    if (static_cast<int>(text.size()) > rows * cols)
+        text.resize(rows * cols);
+    return text;
+}
+
+void SetFieldText(FIELD *field, const std::string &text)
+{
+    if (field)
+        set_field_buffer(field, 0, text.c_str());
+}
+
+namespace {
+
+FIELD *Add(FORMSLOT &slot, int row, int col, int width, const std::string &text, chtype attr, bool newPage)
+{
+    if (slot.count >= MAXFIELDS)
+        return nullptr;
+    FIELD *f = new_field(1, width, row, col, 0, 0);
+    if (!f)
+        return nullptr;
+    set_field_buffer(f, 0, text.c_str());
+    set_field_fore(f, attr);
+    set_field_back(f, attr);
+    if (newPage)
+        set_new_page(f, TRUE);
+    slot.fields[slot.count] = f;
+    slot.kind[slot.count] = FK_LABEL;
+    slot.count++;
+    slot.fields[slot.count] = nullptr;
+    return f;
+}
+
+} // namespace
+
+FIELD *AddLabel(FORMSLOT &slot, int row, int col, int width, const std::string &text, chtype attr,
+                bool newPage)
+{
+    FIELD *f = Add(slot, row, col, width, text, attr, newPage);
+    if (f)
+        field_opts_off(f, O_ACTIVE);
+    return f;
+}
+
+FIELD *AddChoice(FORMSLOT &slot, int kind, int row, int col, int width, const std::string &text,
+                 const char *const *choices, chtype attr, bool newPage)
+{
+    FIELD *f = Add(slot, row, col, width, text, attr, newPage);
+    if (!f)
+        return nullptr;
+    slot.kind[slot.count - 1] = kind;
+    field_opts_off(f, O_AUTOSKIP);
+    if (choices)
+        set_field_type(f, TYPE_ENUM, const_cast<char **>(choices), 0, 0);
+    return f;
+}
+
+void FreeSlotForm(FORMSLOT &slot)
+{
+    if (slot.form) {
+        unpost_form(slot.form);
+        free_form(slot.form);
+        slot.form = nullptr;
+    }
+    for (int i = 0; i < slot.count; i++) {
+        if (slot.fields[i])
+            free_field(slot.fields[i]);
+        slot.fields[i] = nullptr;
+        slot.kind[i] = 0;
+    }
+    slot.count = 0;
+}
+
+int CurrentIndex(const FORMSLOT &slot)
+{
+    if (!slot.form)
+        return -1;
+    FIELD *cur = current_field(slot.form);
+    for (int i = 0; i < slot.count; i++) {
+        if (slot.fields[i] == cur)
+            return i;
+    }
+    return -1;
+}
+
+int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
+{
+    int frows = 0, fcols = 0;
+    if (slot.form)
+        scale_form(slot.form, &frows, &fcols);
+    // A form wider or taller than the window gets a window that holds it,
+    // moved left or up as far as the screen needs.
+    if (fcols + 2 > cols)
+        cols = fcols + 2;
+    if (frows + 2 > rows)
+        rows = frows + 2;
+    if (x + cols > COLS)
+        x = std::max(0, COLS - cols);
+    if (y + rows > LINES)
+        y = std::max(0, LINES - rows);
+    if (slot.panel) {
+        del_panel(slot.panel);
+        slot.panel = nullptr;
+    }
+    if (slot.sub) {
+        delwin(slot.sub);
+        slot.sub = nullptr;
+    }
+    if (slot.win) {
+        delwin(slot.win);
+        slot.win = nullptr;
+    }
+    slot.win = newwin(rows, cols, y, x);
+    if (!slot.win)
+        return 1;
+    slot.panel = new_panel(slot.win);
+    if (!slot.panel)
+        return 1;
+    if (slot.form) {
+        slot.sub = derwin(slot.win, frows, fcols, 1, 1);
+        set_form_win(slot.form, slot.win);
+        set_form_sub(slot.form, slot.sub);
+    }
+    DrawBox(slot.win);
+    keypad(slot.win, TRUE);
+    return 0;
+}
+
+void UpdateScreen()
+{
+    update_panels();
+    doupdate();
+}
+
+bool PipeLine(const std::string &command, std::string &line)
+{
+    line.clear();
+    std::unique_ptr<FILE, int (*)(FILE *)> fp(popen(command.c_str(), "r"), pclose);
+    if (!fp)
+        return false;
+    int c;
+    while ((c = std::fgetc(fp.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    // The rest of the output is not wanted; the pipe is closed.
+    return true;
+}

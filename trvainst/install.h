@@ -1,0 +1,306 @@
+// trvainst: the installer of the TRVA driver. Program state, the screen
+// record shared by every screen of the program, field kinds, choice lists,
+// key help, board records, address checks and TTY ID letters.
+#pragma once
+
+#include <form.h>
+#include <menu.h>
+#include <panel.h>
+
+#include <string>
+#include <vector>
+
+#include "config.h"
+#include "trva.h"
+
+// ---------------------------------------------------------------- program
+
+// The families the TRVA driver serves, one per family option.
+enum {
+    FAM_TRVA,    // -e: K/Y, TRV/Y, Yov (trvaconf)
+    FAM_PCYT,    // -r: Yt (pcytconf)
+    FAM_CORV,    // -a: Corvinth (corvconf)
+    FAM_SB6400,  // -A: 6400 (sb6400conf)
+    FAMILIES
+};
+
+extern std::string ProgName;      // argv[0]; second argument of FatalExit
+extern int InstallMode;           // -i
+extern int ChangeMode;            // -c
+extern int QuietMode;             // -q
+extern int McPciList;             // -m
+extern int FamilyOpt[FAMILIES];   // the family options given
+extern int FamilyListed[FAMILIES];// families whose boards are in ConfList (the build reads it)
+extern std::string ConfPath;      // file of the last family option
+extern int HaltkeepOn;            // IsAltos; after the Lvistra screen the Haltkeep answer
+extern int LvisWanted;            // Lumivistra answer
+extern int LvisCount;             // Lumivistra devices
+
+// Progress window of the build and of the 6400 dialogue.
+extern WINDOW *ProgWin;
+extern PANEL *ProgPanel;
+extern int ProgRow;
+
+// The main routine (main.cpp only calls it).
+int TrvaMain(int argc, char **argv);
+int IsAltos();
+void FirstMsg();
+void DispalyHeader();
+// Creates ProgWin with its panel, border and keypad.
+void MakeProgWin();
+// Runs command through popen and reads the first line of its output
+// without its newline; false when the pipe cannot be started.
+bool PipeLine(const std::string &command, std::string &line);
+
+// The TRVA driver build (trvabuild*.cpp): answers 1 when it comes back.
+int TrvaInstall();
+
+// ------------------------------------------------------------ screen record
+
+// Field kinds kept beside every form field.
+enum {
+    FK_BOARDS = 1,      // total number of boards
+    FK_CURBOARD = 3,    // current board
+    FK_ADAPTER = 5,     // adapter type
+    FK_IOADDR = 7,      // I/O address
+    FK_TTYID = 8,       // TTY ID select
+    FK_MEMADDR = 9,     // memory address
+    FK_MODULES = 11,    // number of PORTS modules; module type
+    FK_CONCS = 12,      // concentrator count
+    FK_METHOD = 13,     // installation method
+    FK_CONCS2 = 14,     // concentrator count (custom screens)
+    FK_CABLE = 15,
+    FK_SPEED = 16,
+    FK_MODEL = 18,      // concentrator model
+    FK_HMX = 19,        // HMX module
+    FK_LINENO = 20,     // line number
+    FK_STATUS = 21,     // configuration status
+    FK_LABEL = 99       // label or text line
+};
+
+constexpr int MAXFIELDS = 512;
+constexpr int MAXITEMS = 40;
+
+// One form with its window, sub-window, panel, fields and their kinds.
+struct FORMSLOT {
+    FORM *form = nullptr;
+    WINDOW *win = nullptr;
+    WINDOW *sub = nullptr;
+    PANEL *panel = nullptr;
+    FIELD *fields[MAXFIELDS + 1] = {};  // null-terminated
+    int kind[MAXFIELDS] = {};
+    int count = 0;                       // fields in use
+};
+
+// One pop-up choice list.
+struct POPUP {
+    MENU *menu = nullptr;
+    WINDOW *win = nullptr;
+    WINDOW *sub = nullptr;
+    PANEL *panel = nullptr;
+    ITEM *items[MAXITEMS + 1] = {};
+};
+
+enum { POP_BOARD, POP_LINE, POP_SCREEN, POPUPS };
+
+struct SCREENREC {
+    FORMSLOT board;   // Board Configuration form
+    FORMSLOT screen;  // Basic, custom line and Module Configuration screens
+    FORMSLOT line;    // line screen
+    POPUP popup[POPUPS];
+};
+
+// Allocated once by the main routine, kept for the whole run.
+extern SCREENREC *ScreenRec;
+
+// Form helpers shared by the screens. A field's text is its buffer as the
+// form library holds it, blank-filled to the field's width.
+std::string FieldText(const FIELD *field);
+void SetFieldText(FIELD *field, const std::string &text);
+// Appends a field to the slot: an inactive label in attr, or (choices not
+// null) an active enumerated field over choices. Null when no room.
+FIELD *AddLabel(FORMSLOT &slot, int row, int col, int width, const std::string &text, chtype attr,
+                bool newPage = false);
+FIELD *AddChoice(FORMSLOT &slot, int kind, int row, int col, int width, const std::string &text,
+                 const char *const *choices, chtype attr, bool newPage = false);
+// Frees the slot's form and fields (windows and panels stay for reuse).
+void FreeSlotForm(FORMSLOT &slot);
+// Index of the form's current field in the slot, -1 when none.
+int CurrentIndex(const FORMSLOT &slot);
+// Makes the slot's window (rows x cols at y, x, widened and moved left when
+// the form is wider), its panel, the form's sub-window at (1, 1), border and
+// keypad. 1 when the window or panel cannot be made.
+int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
+// Update the panels and the physical screen.
+void UpdateScreen();
+
+// ---------------------------------------------------------- board form
+
+extern int TtyAuto;       // TTY ID mode Auto
+extern int Unconfigured;  // boards not yet configured (line and module screens)
+
+int BoardConf(int n);
+const char *NumText(int n);
+void SetTtyFields();
+int PageBoardType();
+int PageIsCustom(int page);
+void ShowBoard(int n);
+void SetConfigured(int page);
+int CountUnconfigured();
+// The key loop of the board form: 0 when a screen completed the build, 1
+// when the run is abandoned.
+int BoardLoop();
+
+// The screens that F5 opens (answer 0 when the build completed).
+int BasicConf(int board, int isKy);
+int KyCustomConf(int board);
+int TrvCustomConf(int board);
+int YovConf(int board, int n);
+int SaveYov(int board, int n);
+
+// Key help on the two bottom rows of BackWin.
+void KeysBoardOne();
+void KeysBoard();
+void KeysLvis();
+void KeysScreen(int last);
+void KeysScreenId(int last);
+void KeysLine();
+void KeysLineId();
+void KeysClear();
+void KeysIdSelect();
+void KeysChoice();
+
+// ------------------------------------------------------------ choice lists
+
+// Positions of the lists in ChoiceLists; each list ends with a null entry.
+constexpr int CL_YESNO = 0;
+constexpr int CL_AUTOMANUAL = CL_YESNO + 3;
+constexpr int CL_LINENUMBERS = CL_AUTOMANUAL + 3;
+constexpr int CL_METHODS = CL_LINENUMBERS + 3;
+constexpr int CL_COUNTS0TO8 = CL_METHODS + 3;
+constexpr int CL_COUNTS0TO3 = CL_COUNTS0TO8 + 10;
+constexpr int CL_COUNTS1TO4 = CL_COUNTS0TO3 + 5;
+constexpr int CL_CABLES = CL_COUNTS1TO4 + 5;
+constexpr int CL_MODULES = CL_CABLES + 5;
+constexpr int CL_HMXMODULES = CL_MODULES + 6;
+constexpr int CL_KYMODELS = CL_HMXMODULES + 7;
+constexpr int CL_TRVMODELS = CL_KYMODELS + 3;
+constexpr int CL_KYPCIMODELS = CL_TRVMODELS + 4;
+constexpr int CL_LINESPEEDS = CL_KYPCIMODELS + 4;
+constexpr int CL_SPEEDS12 = CL_LINESPEEDS + 20;
+constexpr int CL_SPEEDS17 = CL_SPEEDS12 + 13;
+constexpr int CL_KYFOUR = CL_SPEEDS17 + 18;
+constexpr int CL_KYPCIFOUR = CL_KYFOUR + 3;
+constexpr int CL_KYDIRECT = CL_KYPCIFOUR + 5;
+constexpr int CL_KYPCIDIRECT = CL_KYDIRECT + 13;
+constexpr int CL_KY422 = CL_KYPCIDIRECT + 16;
+constexpr int CL_KY232 = CL_KY422 + 14;
+constexpr int CL_TRVFOUR = CL_KY232 + 10;
+constexpr int CL_TRVDIRECT = CL_TRVFOUR + 5;
+constexpr int CL_TRV422 = CL_TRVDIRECT + 18;
+constexpr int CL_TRV232 = CL_TRV422 + 14;
+constexpr int CL_BOARDNUMBERS = CL_TRV232 + 10;
+constexpr int CL_MCPCITYPES = CL_BOARDNUMBERS + 8;
+constexpr int CL_ISAPCITYPES = CL_MCPCITYPES + 7;
+constexpr int CL_MCTYPES = CL_ISAPCITYPES + 7;
+constexpr int CL_ISAMEMORY = CL_MCTYPES + 4;
+constexpr int CL_EISAMEMORY = CL_ISAMEMORY + 10;
+constexpr int CL_YOVPORTS = CL_EISAMEMORY + 33;
+constexpr int CL_IOPORTS = CL_YOVPORTS + 8;
+constexpr int CL_END = CL_IOPORTS + 8;
+
+extern const char *const ChoiceLists[CL_END];
+// The null-terminated list that starts at position pos.
+inline const char *const *ChoiceList(int pos) { return &ChoiceLists[pos]; }
+// Texts in a list.
+int ListLength(int pos);
+
+constexpr int SPEEDCODES = 75;
+extern const char *const SpeedTab[SPEEDCODES];
+
+// The pop-ups: each answers the text to put into the field.
+std::string BoardChoices(const std::string &text, int kind, int page);
+std::string LineChoices(const std::string &text, int kind, int boardType);
+std::string ScreenChoices(const std::string &text, int kind, int board);
+std::string CustomChoices(const std::string &text, int kind, int field, int board);
+// The list each pop-up offers (positions in ChoiceLists); eightRows is set
+// for the lists shown 8 rows at a time.
+int BoardChoiceList(int kind, int boardType, bool *eightRows);
+int LineChoiceList(int kind, int boardType);
+int ScreenChoiceList(int kind, int boardType, bool *eightRows);
+int CustomChoiceList(int kind, int boardType, const std::string &cable);
+
+// ------------------------------------------------------------ board records
+
+// Type groups of the board type codes.
+bool IsKyType(int code);
+bool IsTrvType(int code);
+bool IsYovType(int code);
+bool IsIsaType(int code);
+bool IsEisaType(int code);
+bool IsMcType(int code);
+bool IsPciType(int code);
+
+int BrdTypeCode(const std::string &text);
+void SaveBrdConf();
+void Add_Nodes(int count);
+void ShrinkBoards(int n);
+// One TRV/Y ISA board at 0x108 with its default lines, before the value
+// records (a list without boards).
+void AddDefaultBoard();
+
+// The texts of one board page as SaveBrdConf reads them; an empty text
+// stands for a field the page does not have.
+struct BOARDPAGE {
+    std::string type;     // adapter type, blank-filled
+    std::string io;       // I/O address
+    std::string mem;      // memory address
+    std::string method;   // installation method, blank-filled
+    std::string modules;  // number of PORTS modules
+};
+// Stores one page into its board record.
+void StoreBoardPage(TRVANODE *board, const BOARDPAGE &page);
+// The k-th board record (from 0), null when there is none.
+TRVANODE *BoardNode(int k);
+// The record after the last child of board (the next board or value
+// record), null at the end of the list.
+TRVANODE *AfterBoard(TRVANODE *board);
+
+// ------------------------------------------------------------ address checks
+
+int ChkIoAddr(const std::string &addr);
+int ChkMemAddr(const std::string &addr);
+void SameIoMsg(int other, int self, const std::string &addr);
+// The idcheck bounds of an address text; false when the text is no address.
+bool IoBound(const std::string &addr, std::string &bound);
+bool MemBounds(const std::string &addr, std::string &lower, std::string &upper);
+// The driver idcheck names for a range, "" when none or the TRVA driver.
+std::string IdcheckOwner(const std::string &command);
+
+// ------------------------------------------------------------ TTY ID letters
+
+extern const char IdLetters[];       // a to z without p
+extern const char *const TrvaInstances[14];
+extern std::string IdUsed, IdFree, IdOwn;
+extern int IdCount;
+
+void ScanTtyIds();
+std::string SortLetters(const std::string &text);
+void AutoIdAll();
+void AutoIdBoard(int board);
+char NextId();
+// Carriers of letter over ConfList (except one node: the node of the field
+// being checked counts no carrier of its own letter).
+int IdCarriers(char letter, const TRVANODE *except = nullptr);
+bool IdOverLimit(char letter, const TRVANODE *except = nullptr);
+bool IdBusy(char letter);
+int IdIndex(char letter);
+int ManualId(int board);
+int YovManualId(int board);
+void ApplyManualIds(int board);
+char IdPopup(char letter);
+// The concentrator and module records of a board, in list order.
+std::vector<TRVANODE *> IdNodes(int board);
+// Whether the k-th ID field of a board may show letter: refused when the
+// letter is not the one its node holds and 7 other nodes carry it.
+bool IdRefused(int board, int k, char letter);

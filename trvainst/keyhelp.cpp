@@ -1,0 +1,79 @@
+// Key help: the two bottom rows of BackWin on every screen of trvainst.
+#include "install.h"
+
+namespace {
+
+const char Blank80[] = "                                                                                ";
+const char SpaceArrows[] = " Space=NextChoice                                           ArrowKeys=NextField ";
+const char SpaceAbort[] = " Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ";
+
+void KeyRows(const char *upper, const char *lower)
+{
+    if (!BackWin)
+        return;
+    wattrset(BackWin, Attr(A_BOLD, 7, 4));
+    if (BottomRow - 1 >= 0 && BottomRow - 1 < getmaxy(BackWin))
+        mvwaddstr(BackWin, BottomRow - 1, 0, upper);
+    if (BottomRow >= 0 && BottomRow < getmaxy(BackWin))
+        mvwaddstr(BackWin, BottomRow, 0, lower);
+    wattrset(BackWin, A_NORMAL);
+    touchwin(BackWin);
+}
+
+} // namespace
+
+void KeysBoardOne()
+{
+    KeyRows(SpaceAbort, " F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ");
+}
+
+void KeysBoard()
+{
+    KeyRows(SpaceAbort, " F1=Help      F2=Choices       F3=NextBoard       F4=ShowBoard      F5=Continue ");
+}
+
+void KeysLvis()
+{
+    KeyRows(Blank80, " Space=NextChoice  ArrowKeys=NextField  F1=Help  F4=PrevScreen  F5=ConfigKernel ");
+}
+
+void KeysScreen(int last)
+{
+    if (last == 0 || Unconfigured == 0)
+        KeyRows(SpaceArrows, " F1=Help             F2=Choice             F4=PrevScreen            F5=Continue ");
+    else
+        KeyRows(SpaceArrows, " F1=Help             F2=Choice             F4=PrevScreen                        ");
+}
+
+void KeysScreenId(int last)
+{
+    if (last == 0 || Unconfigured == 0)
+        KeyRows(SpaceArrows, " F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID ");
+    else
+        KeyRows(SpaceArrows, " F1=Help       F2=Choice             F4=PrevScreen                 F6=SelectID ");
+}
+
+void KeysLine()
+{
+    if (Unconfigured == 0)
+        KeyRows(SpaceArrows, " F1=Help      F2=Choice       F3=Nextline       F4=PrevScreen       F5=Continue ");
+    else
+        KeyRows(SpaceArrows, "      F1=Help         F2=Choice          F3=Nextline            F4=PrevScreen  ");
+}
+
+void KeysLineId()
+{
+    KeyRows(SpaceArrows, " F1=Help   F2=Choice    F3=Nextline   F4=PrevScreen   F5=Continue   F6=SelectID ");
+}
+
+void KeysClear() { KeyRows(Blank80, Blank80); }
+
+void KeysIdSelect()
+{
+    KeyRows(Blank80, " Space=NextChoice     ArrowKeys=NextField     F1=Help     F2=Choices     Q=Quit ");
+}
+
+void KeysChoice()
+{
+    KeyRows(Blank80, " ArrowKeys=Select                    <ENTER>=Accept                     Q=Quit ");
+}

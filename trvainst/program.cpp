@@ -1,0 +1,353 @@
+// The trvainst program: options, the root check, the family markers, the
+// start-up screens and the family dispatch.
+#include "install.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <unistd.h>
+
+// Globals every screen program defines.
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 23;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+
+int BoardCount = 0;
+
+std::string ProgName = "trvainst";
+int InstallMode = 0;
+int ChangeMode = 0;
+int QuietMode = 0;
+int McPciList = 0;
+int FamilyOpt[FAMILIES] = {};
+int FamilyListed[FAMILIES] = {};
+std::string ConfPath;
+int HaltkeepOn = 0;
+int LvisWanted = 0;
+int LvisCount = 0;
+WINDOW *ProgWin = nullptr;
+PANEL *ProgPanel = nullptr;
+int ProgRow = 1;
+SCREENREC *ScreenRec = nullptr;
+
+namespace {
+
+const char TrvaDir[] = "/etc/vorn/trva/";
+
+// Markers as they were when the program started.
+struct STARTMARKS {
+    bool pcyt = false, corv = false, sb6400 = false, trvaconfig = false;
+};
+STARTMARKS AtStart;
+bool ScreenUp = false;
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool Marker(const char *name) { return Exists(std::string(TrvaDir) + name); }
+void Run(const char *command) { std::system(command); }
+
+// Takes back the markers this run wrote while reading its options.
+void TakeBackMarkers()
+{
+    if (FamilyOpt[FAM_PCYT] && !AtStart.pcyt)
+        Run("rm -f /etc/vorn/trva/PCYT");
+    if (FamilyOpt[FAM_CORV] && !AtStart.corv)
+        Run("rm -f /etc/vorn/trva/CORV");
+    if (FamilyOpt[FAM_TRVA] && !AtStart.trvaconfig)
+        Run("rm -f /etc/vorn/trva/TRVACONFIG");
+}
+
+// Ends a run that cannot go on: the screen first, then the message.
+[[noreturn]] void EarlyExit(int status, const std::string &perrorPath = std::string())
+{
+    if (ScreenUp)
+        EndCurses();
+    if (!perrorPath.empty())
+        std::perror(perrorPath.c_str());
+    TakeBackMarkers();
+    std::exit(status);
+}
+
+// Opens the family file and appends it to ConfList.
+void ReadFamilyFile()
+{
+    std::ifstream in(ConfPath);
+    if (!in)
+        EarlyExit(1, ConfPath);
+    // With the screen up the reader's message waits until the screen is
+    // ended.
+    std::ostringstream msg;
+    int r = ParseConf(in, 0, ScreenUp ? &msg : nullptr);
+    if (r == -1) {
+        if (ScreenUp)
+            EndCurses();
+        std::fputs(msg.str().c_str(), stderr);
+        ScreenUp = false;
+        EarlyExit(2);
+    }
+}
+
+// The module port files of the given families, removed once the new
+// configuration is committed.
+void RemovePortFiles()
+{
+    if (!InstallMode && !ChangeMode)
+        return;
+    if (FamilyOpt[FAM_PCYT])
+        Run("rm -f /etc/vorn/trva/PCYT*.[rpc]*");
+    if (FamilyOpt[FAM_TRVA])
+        Run("rm -f /etc/vorn/trva/[TKY]*.[rpc]*");
+    if (FamilyOpt[FAM_SB6400])
+        Run("rm -f /etc/vorn/trva/SB6400*.[rpc]*");
+}
+
+// Ends the screen after a run that went its way (status 0).
+[[noreturn]] void NormalEnd()
+{
+    if (!BatchMode) {
+        refresh();
+        erase();
+        refresh();
+        UpdateScreen();
+        EndCurses();
+    }
+    std::exit(0);
+}
+
+// The board form of the TRVA family; comes back only when it completed.
+void RunBoardForm()
+{
+    ScreenRec = new (std::nothrow) SCREENREC();
+    if (!ScreenRec)
+        FatalExit("Create panel1 failed in trvainst.", ProgName.c_str());
+    if (BoardCount == 0) {
+        // A file without boards starts with one board as the maker ships it.
+        AddDefaultBoard();
+        BoardCount = 1;
+    }
+    int r = BoardLoop();
+    hide_panel(ScreenRec->board.panel);
+    if (r == 0) {
+        Run("echo TRUE > /etc/vorn/trva/TRVA");
+        Run("rm -f /etc/vorn/trva/TRVACONFIG");
+        Run("cp /etc/vorn/trva/trvaconf.bak /etc/vorn/trva/trvaconf");
+        RemovePortFiles();
+        return;
+    }
+    if (Marker("TRVACONFIG"))
+        Run("rm -f /etc/vorn/trva/TRVACONFIG");
+    else
+        Run("rm -f /etc/vorn/trva/TRVA");
+    clear();
+    refresh();
+    EndCurses();
+    std::exit(1);
+}
+
+// The -A run: the 6400 board form of pmcyyinst, then the auxiliary program.
+void Run6400()
+{
+    MakeProgWin();
+    Run(ChangeMode ? "/etc/vorn/pmcyyinst -c -A" : "/etc/vorn/pmcyyinst -i -A");
+    clearok(curscr, TRUE);
+    if (Marker("ABORT"))
+        return;
+    Run("/etc/vorn/sb6400 -cb");
+    clearok(curscr, TRUE);
+    wattrset(ProgWin, Attr(0, 7, 0));
+    mvwaddstr(ProgWin, 2, 2, "Sorrelband Yw configuration complete. ");
+    bool yes = false;
+    for (;;) {
+        mvwaddstr(ProgWin, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
+        touchwin(ProgWin);
+        UpdateScreen();
+        int c = wgetch(ProgWin);
+        if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
+            yes = c == 'y' || c == 'Y';
+            break;
+        }
+        beep();
+    }
+    werase(ProgWin);
+    UpdateScreen();
+    if (yes || RelinkNow)
+        RelinkKernel();
+    else
+        Run("echo \"1\" >/tmp/relink_log");
+    RemovePortFiles();
+}
+
+// The delegated board form of the Yt or Corvinth family.
+void RunDelegated(const char *command)
+{
+    Run(command);
+    if (!BatchMode)
+        clearok(curscr, TRUE);
+    ReadFamilyFile();
+}
+
+} // namespace
+
+int IsAltos()
+{
+    std::string line;
+    if (!PipeLine("what /unix | grep 'Altos/SCO UNIX System V/386' >/dev/null;echo $?", line))
+        return 0;
+    return line == "0" ? 1 : 0;
+}
+
+void FirstMsg()
+{
+    const char text[] = " System checking and initializing... ";
+    const int width = static_cast<int>(sizeof text - 1) + 2;
+    WINDOW *win = newwin(5, width, 9, 21);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel)
+        FatalExit("Error return from newwin in FirstMsg", ProgName.c_str());
+    DrawBox(win);
+    if (!QuietMode) {
+        wattrset(win, Attr(A_BOLD, 7, 1));
+        mvwaddstr(win, 1, 1, text);
+    }
+    wattrset(win, Attr(A_BOLD | A_BLINK, 7, 1));
+    mvwaddstr(win, QuietMode ? 2 : 3, 13, " Please wait ");
+    wattrset(win, A_NORMAL);
+    show_panel(panel);
+    update_panels();
+}
+
+void DispalyHeader()
+{
+    WINDOW *win = newwin(4, COLS, 0, 0);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel)
+        FatalExit("Error return from newwin in DispalyHeader", ProgName.c_str());
+    FillWin(win, 0xB1 | Attr(A_ALTCHARSET, 7, 2));
+    wattrset(win, Attr(A_BOLD, 3, 4));
+    box(win, 0, 0);
+    char line[128];
+    std::snprintf(line, sizeof line, "                      Glanvire Interface %s                        ",
+                  "Version 4.2.1");
+    mvwaddstr(win, 1, 1, line);
+    wattrset(win, A_NORMAL);
+    show_panel(panel);
+    update_panels();
+}
+
+void MakeProgWin()
+{
+    ProgWin = newwin(BottomRow - 6, COLS - 14, 5, 7);
+    ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
+    if (!ProgPanel)
+        FatalExit("Error return from newwin.", "trva_install");
+    DrawBox(ProgWin);
+    keypad(ProgWin, TRUE);
+}
+
+int TrvaMain(int argc, char **argv)
+{
+    ProgName = argv[0];
+    if (getuid() != 0)
+        FatalExit("You must be the super-user to execute this program!", ProgName.c_str());
+    // The commands run before the screen starts get the same search path
+    // as those after it.
+    setenv("PATH", "/bin:/sbin:/usr/sbin:/usr/bin", 1);
+
+    Run("rm -f /etc/vorn/trva/ABORT");
+    AtStart.pcyt = Marker("PCYT");
+    AtStart.corv = Marker("CORV");
+    AtStart.sb6400 = Marker("SB6400");
+    AtStart.trvaconfig = Marker("TRVACONFIG");
+
+    int c;
+    while ((c = getopt(argc, argv, "aAbcdDeilmNqr")) != -1) {
+        switch (c) {
+        case 'e':
+            FamilyOpt[FAM_TRVA] = FamilyListed[FAM_TRVA] = 1;
+            ConfPath = "/etc/vorn/trva/trvaconf";
+            if (Marker("TRVA"))
+                Run("echo TRUE > /etc/vorn/trva/TRVACONFIG");
+            break;
+        case 'r':
+            FamilyOpt[FAM_PCYT] = FamilyListed[FAM_PCYT] = 1;
+            ConfPath = "/etc/vorn/trva/pcytconf";
+            Run("echo TRUE > /etc/vorn/trva/PCYT");
+            break;
+        case 'a':
+            FamilyOpt[FAM_CORV] = FamilyListed[FAM_CORV] = 1;
+            ConfPath = "/etc/vorn/trva/corvconf";
+            Run("echo TRUE > /etc/vorn/trva/CORV");
+            break;
+        case 'A':
+            FamilyOpt[FAM_SB6400] = FamilyListed[FAM_SB6400] = 1;
+            ConfPath = "/etc/vorn/trva/sb6400conf";
+            break;
+        case 'i': InstallMode = 1; break;
+        case 'c': ChangeMode = 1; break;
+        case 'b': BatchMode = 1; break;
+        case 'q': QuietMode = 1; break;
+        case 'l': RelinkNow = 1; break;
+        case 'm': McPciList = 1; break;
+        default: break; // -d, -D, -N and unknown letters
+        }
+    }
+    // The board forms need the screen that batch mode does not start.
+    if (FamilyOpt[FAM_TRVA] || FamilyOpt[FAM_SB6400])
+        BatchMode = 0;
+
+    if (!BatchMode) {
+        StartCurses();
+        ScreenUp = true;
+        refresh();
+        FirstMsg();
+        UpdateScreen();
+    }
+    HaltkeepOn = IsAltos();
+    if (!BatchMode) {
+        BackWin = newwin(0, 0, 0, 0);
+        BackPanel = BackWin ? new_panel(BackWin) : nullptr;
+        if (!BackPanel)
+            FatalExit("Error return from newwin in main", ProgName.c_str());
+        FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
+        show_panel(BackPanel);
+        DispalyHeader();
+    }
+    if (FamilyOpt[FAM_TRVA]) {
+        ScanTtyIds();
+        ReadFamilyFile();
+    }
+    BoardCount = CountBoards();
+
+    if (FamilyOpt[FAM_TRVA]) {
+        RunBoardForm();
+    } else if (FamilyOpt[FAM_SB6400] && !FamilyOpt[FAM_PCYT] && !FamilyOpt[FAM_CORV]) {
+        Run6400();
+        NormalEnd();
+    } else {
+        if (FamilyOpt[FAM_PCYT]) {
+            RunDelegated(ChangeMode ? (McPciList ? "/etc/vorn/pmcyyinst -c -r -d" : "/etc/vorn/pmcyyinst -c -r")
+                                    : (McPciList ? "/etc/vorn/pmcyyinst -i -r -d" : "/etc/vorn/pmcyyinst -i -r"));
+        } else if (FamilyOpt[FAM_CORV]) {
+            RunDelegated(ChangeMode ? "/etc/vorn/pmcyyinst -c -a" : "/etc/vorn/pmcyyinst -i -a");
+        }
+        if (Marker("ABORT")) {
+            if (!AtStart.pcyt)
+                Run("rm -f /etc/vorn/trva/PCYT");
+            if (!AtStart.corv)
+                Run("rm -f /etc/vorn/trva/CORV");
+            if (!AtStart.sb6400)
+                Run("rm -f /etc/vorn/trva/SB6400");
+        } else {
+            if (!BatchMode)
+                MakeProgWin();
+            int r = TrvaInstall();
+            RemovePortFiles();
+            if (BatchMode)
+                std::exit(r);
+        }
+    }
+    NormalEnd();
+}

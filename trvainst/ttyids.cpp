@@ -1,0 +1,521 @@
+// TTY ID letters: the scan of the letters the TRVA driver may use, their
+// automatic assignment, and the two screens that set them by hand.
+#include "install.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+const char IdLetters[] = "abcdefghijklmnoqrstuvwxyz";
+const char *const TrvaInstances[14] = {"trva", "trvb", "trvc", "trvd", "trve", "trvf", "trvg",
+                                       "trvh", "trvi", "trvj", "trvk", "trvl", "trvm", "trvn"};
+std::string IdUsed, IdFree, IdOwn;
+int IdCount = 0;
+
+namespace {
+
+bool IsIdNode(const TRVANODE *n) { return n->kind == CNODE || n->kind == MNODE; }
+char &IdOf(TRVANODE *n) { return n->kind == CNODE ? n->conc.id : n->module.id; }
+char IdOf(const TRVANODE *n) { return n->kind == CNODE ? n->conc.id : n->module.id; }
+bool HasId(const TRVANODE *n) { return n->kind == CNODE ? n->conc.hasId : n->module.hasId; }
+void SetId(TRVANODE *n, char letter)
+{
+    if (n->kind == CNODE) {
+        n->conc.id = letter;
+        n->conc.hasId = true;
+    } else {
+        n->module.id = letter;
+        n->module.hasId = true;
+    }
+}
+
+bool AllDigits(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Gives the nodes the letters of IdAlphabet in turn from its first.
+void AssignInTurn(const std::vector<TRVANODE *> &nodes)
+{
+    if (IdAlphabet.empty())
+        return;
+    size_t i = 0;
+    for (TRVANODE *n : nodes)
+        SetId(n, IdAlphabet[i++ % IdAlphabet.size()]);
+}
+
+} // namespace
+
+std::string SortLetters(const std::string &text)
+{
+    std::string sorted = text;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void ScanTtyIds()
+{
+    IdOwn.clear();
+    IdUsed.clear();
+    IdFree.clear();
+    IdAlphabet.clear();
+    std::string line;
+    for (const char *l = IdLetters; *l; l++) {
+        std::string cmd = "ls /dev/tty" + std::string(1, *l) + "[0-9][0-9] >/dev/null 2>&1;echo $?";
+        if (!PipeLine(cmd, line)) {
+            // A letter that cannot be tested is not offered.
+            std::printf("err\n");
+            continue;
+        }
+        if (line == "0")
+            IdUsed += *l;
+        else
+            IdFree += *l;
+    }
+    for (const char *inst : TrvaInstances) {
+        std::string cmd = std::string("cd ") + "/etc/conf/cf.d" + ";./configure -j " + inst + " 2>/dev/null";
+        bool ok = PipeLine(cmd, line);
+        if (!ok)
+            std::printf("err\n");
+        // Only a major number goes on into the next command line.
+        if (!ok || line == "No such device" || !AllDigits(line)) {
+            IdUsed.clear();
+            break;
+        }
+        std::string stayed;
+        for (char l : IdUsed) {
+            std::string test;
+            std::string probe = "ls -l /dev/tty" + std::string(1, l) + "01 | grep " + line + ", >/dev/null 2>&1;echo $?";
+            if (PipeLine(probe, test) && test == "0")
+                IdOwn += l;
+            else
+                stayed += l;
+        }
+        IdUsed = stayed;
+    }
+    IdAlphabet = SortLetters(IdOwn + IdFree);
+    IdCount = static_cast<int>(IdAlphabet.size());
+}
+
+std::vector<TRVANODE *> IdNodes(int board)
+{
+    std::vector<TRVANODE *> nodes;
+    TRVANODE *b = BoardNode(board);
+    if (!b)
+        return nodes;
+    for (TRVANODE *n = b->next; n && n->kind != BNODE && !IsValueKind(n->kind); n = n->next) {
+        if (IsIdNode(n))
+            nodes.push_back(n);
+    }
+    return nodes;
+}
+
+void AutoIdAll()
+{
+    std::vector<TRVANODE *> nodes;
+    for (TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (IsIdNode(n))
+            nodes.push_back(n);
+    }
+    AssignInTurn(nodes);
+}
+
+void AutoIdBoard(int board) { AssignInTurn(IdNodes(board)); }
+
+int IdCarriers(char letter, const TRVANODE *except)
+{
+    int count = 0;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n != except && IsIdNode(n) && HasId(n) && IdOf(n) == letter)
+            count++;
+    }
+    return count;
+}
+
+bool IdOverLimit(char letter, const TRVANODE *except) { return IdCarriers(letter, except) >= 7; }
+bool IdBusy(char letter) { return IdCarriers(letter) >= 6; }
+
+int IdIndex(char letter)
+{
+    auto pos = IdAlphabet.find(letter);
+    return pos == std::string::npos ? 0 : static_cast<int>(pos);
+}
+
+char NextId()
+{
+    std::string taken;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (IsIdNode(n))
+            taken += IdOf(n);
+    }
+    for (char l : IdAlphabet) {
+        if (taken.find(l) == std::string::npos)
+            return l;
+    }
+    for (char l : IdAlphabet) {
+        if (!IdBusy(l))
+            return l;
+    }
+    return 'a';
+}
+
+bool IdRefused(int board, int k, char letter)
+{
+    std::vector<TRVANODE *> nodes = IdNodes(board);
+    const TRVANODE *self = k >= 0 && k < static_cast<int>(nodes.size()) ? nodes[k] : nullptr;
+    if (self && HasId(self) && IdOf(self) == letter)
+        return false;
+    return IdOverLimit(letter, self);
+}
+
+// ------------------------------------------------------------ the screens
+
+namespace {
+
+FORMSLOT IdSlot;                       // form of the open ID screen
+std::vector<std::string> IdTexts;      // one-letter texts of IdAlphabet
+std::vector<const char *> IdChoices;   // null-terminated list over IdTexts
+std::vector<int> IdFieldIndex;         // slot index of each ID field, in order
+
+void BuildIdChoices()
+{
+    IdTexts.clear();
+    for (char l : IdAlphabet)
+        IdTexts.emplace_back(1, l);
+    IdChoices.clear();
+    for (const std::string &t : IdTexts)
+        IdChoices.push_back(t.c_str());
+    IdChoices.push_back(nullptr);
+}
+
+void AddIdField(int row, int col, char letter)
+{
+    if (AddChoice(IdSlot, FK_LABEL, row, col, 1, std::string(1, letter ? letter : ' '), IdChoices.data(),
+                  Attr(0, 6, 0)))
+        IdFieldIndex.push_back(IdSlot.count - 1);
+}
+
+void AddLetters(int row)
+{
+    AddLabel(IdSlot, row, 3, 21, "Available ID letters:", Attr(0, 2, 0));
+    AddLabel(IdSlot, row, 25, 40, IdAlphabet, Attr(0, 7, 0));
+}
+
+int CurrentIdField()
+{
+    int cur = CurrentIndex(IdSlot);
+    for (size_t k = 0; k < IdFieldIndex.size(); k++) {
+        if (IdFieldIndex[k] == cur)
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
+char FieldLetter(int k)
+{
+    std::string t = FieldText(IdSlot.fields[IdFieldIndex[k]]);
+    return t.empty() ? ' ' : t[0];
+}
+
+void SetFieldLetter(int k, char letter) { SetFieldText(IdSlot.fields[IdFieldIndex[k]], std::string(1, letter)); }
+
+void CloseIdScreen()
+{
+    if (IdSlot.panel)
+        hide_panel(IdSlot.panel);
+    FreeSlotForm(IdSlot);
+    IdFieldIndex.clear();
+    UpdateScreen();
+}
+
+// Opens the form of IdSlot in a window at y, x with the form at (off, off).
+void OpenIdWin(int y, int x, int off, const char *title, chtype titleAttr, const char *failure)
+{
+    IdSlot.form = new_form(IdSlot.fields);
+    if (!IdSlot.form)
+        FatalExit(failure, ProgName.c_str());
+    set_field_init(IdSlot.form, FieldEnter);
+    set_field_term(IdSlot.form, FieldLeave);
+    int rows, cols;
+    scale_form(IdSlot.form, &rows, &cols);
+    if (IdSlot.panel)
+        del_panel(IdSlot.panel);
+    if (IdSlot.sub)
+        delwin(IdSlot.sub);
+    if (IdSlot.win)
+        delwin(IdSlot.win);
+    IdSlot.panel = nullptr;
+    IdSlot.sub = nullptr;
+    int h = rows + 2 * off, w = cols + 2 * off;
+    if (y + h > LINES)
+        y = std::max(0, LINES - h);
+    if (x + w > COLS)
+        x = std::max(0, COLS - w);
+    IdSlot.win = newwin(h, w, y, x);
+    if (!IdSlot.win || !(IdSlot.panel = new_panel(IdSlot.win)))
+        FatalExit(failure, ProgName.c_str());
+    IdSlot.sub = derwin(IdSlot.win, rows, cols, off, off);
+    set_form_win(IdSlot.form, IdSlot.win);
+    set_form_sub(IdSlot.form, IdSlot.sub);
+    DrawBox(IdSlot.win);
+    keypad(IdSlot.win, TRUE);
+    int len = static_cast<int>(std::string(title).size());
+    wattrset(IdSlot.win, titleAttr);
+    mvwaddstr(IdSlot.win, 0, CenterCol(IdSlot.win, len), title);
+    wattrset(IdSlot.win, A_NORMAL);
+    KeysIdSelect();
+    show_panel(IdSlot.panel);
+    post_form(IdSlot.form);
+    UpdateScreen();
+}
+
+void Refuse()
+{
+    beep();
+    scr2win("/etc/vorn/text/info/trva_idexhaust");
+    touchwin(IdSlot.win);
+    UpdateScreen();
+}
+
+// The letter for the current field from the pop-up; refused letters ask
+// again (the letter the field shows is never refused).
+char PopupLetter(int board, int k, bool check)
+{
+    char letter = IdPopup(FieldLetter(k));
+    while (check && IdRefused(board, k, letter)) {
+        Refuse();
+        letter = IdPopup(FieldLetter(k));
+    }
+    return letter;
+}
+
+// The key loop of both ID screens; limited applies the limit on every key
+// (ID Selection), else only on F2 (Select IDs).
+int IdKeys(int board, bool limited)
+{
+    for (;;) {
+        int c = FormKey(IdSlot.win);
+        int k = CurrentIdField();
+        switch (c) {
+        case KEY_UP:
+        case KEY_LEFT:
+        case KEY_DOWN:
+        case KEY_RIGHT:
+        case '\r':
+        case '\n':
+        case '\t':
+            form_driver(IdSlot.form, REQ_VALIDATION);
+            if (k >= 0 && limited && IdRefused(board, k, FieldLetter(k))) {
+                Refuse();
+                break;
+            }
+            ApplyManualIds(board);
+            form_driver(IdSlot.form, c == KEY_UP || c == KEY_LEFT ? REQ_PREV_FIELD : REQ_NEXT_FIELD);
+            break;
+        case ' ': {
+            if (k < 0)
+                break;
+            char before = FieldLetter(k);
+            form_driver(IdSlot.form, REQ_NEXT_CHOICE);
+            if (limited && IdRefused(board, k, FieldLetter(k))) {
+                Refuse();
+                SetFieldLetter(k, before);
+            }
+            break;
+        }
+        case 27:
+        case 'q':
+        case 'Q':
+            form_driver(IdSlot.form, REQ_VALIDATION);
+            if (k >= 0 && limited && IdRefused(board, k, FieldLetter(k))) {
+                Refuse();
+                break;
+            }
+            ApplyManualIds(board);
+            CloseIdScreen();
+            return 0;
+        case KEY_F(1):
+            scr2win("/etc/vorn/text/info/trva_manualid");
+            touchwin(IdSlot.win);
+            break;
+        case KEY_F(2): {
+            if (k < 0)
+                break;
+            char letter = PopupLetter(board, k, true);
+            KeysIdSelect();
+            SetFieldLetter(k, letter);
+            ApplyManualIds(board);
+            touchwin(IdSlot.win);
+            break;
+        }
+        default:
+            beep();
+            break;
+        }
+        UpdateScreen();
+    }
+}
+
+} // namespace
+
+void ApplyManualIds(int board)
+{
+    std::vector<TRVANODE *> nodes = IdNodes(board);
+    for (size_t k = 0; k < IdFieldIndex.size() && k < nodes.size(); k++) {
+        char l = FieldLetter(static_cast<int>(k));
+        if (l >= 'a' && l <= 'z')
+            SetId(nodes[k], l);
+    }
+}
+
+int ManualId(int board)
+{
+    BuildIdChoices();
+    FreeSlotForm(IdSlot);
+    IdFieldIndex.clear();
+    TRVANODE *b = BoardNode(board);
+    int row[2] = {0, 0};
+    int side = 0, lineNo = 0, concNo = 0, modNo = 0;
+    for (TRVANODE *n = b ? b->next : nullptr; n && n->kind != BNODE && !IsValueKind(n->kind); n = n->next) {
+        int base = side ? 43 : 3;
+        if (n->kind == LNODE) {
+            side = lineNo > 0 ? 1 : 0;
+            base = side ? 43 : 3;
+            lineNo++;
+            concNo = 0;
+            char text[16];
+            std::snprintf(text, sizeof text, "Line %d:", lineNo);
+            AddLabel(IdSlot, 0, base, 7, text, Attr(0, 7, 0));
+            row[side] = 1;
+        } else if (n->kind == CNODE) {
+            concNo++;
+            modNo = 0;
+            std::string text = "Concentrator " + std::to_string(concNo) + ":";
+            int width = static_cast<int>(text.size());
+            AddLabel(IdSlot, row[side], base, width, text, Attr(0, 2, 0));
+            AddIdField(row[side], base + width + 1, n->conc.id);
+            row[side]++;
+        } else if (n->kind == MNODE) {
+            modNo++;
+            std::string text = "HMX module " + std::to_string(modNo) + ":";
+            int width = static_cast<int>(text.size());
+            AddLabel(IdSlot, row[side], base + 2, width, text, Attr(0, 2, 0));
+            AddIdField(row[side], base + 2 + width + 1, n->module.id);
+            row[side]++;
+        }
+    }
+    AddLetters(std::max(row[0], row[1]) + 1);
+    int rows = std::max(row[0], row[1]) + 2;
+    OpenIdWin(12 - rows / 2, 6, 1, " ID Selection ", Attr(A_BOLD, 7, 1), "Error return from newwin in ManualId.");
+    return IdKeys(board, true);
+}
+
+int YovManualId(int board)
+{
+    BuildIdChoices();
+    FreeSlotForm(IdSlot);
+    IdFieldIndex.clear();
+    std::vector<TRVANODE *> nodes = IdNodes(board);
+    int r = 0;
+    for (TRVANODE *n : nodes) {
+        std::string text = "Select ID for PORTS module " + std::to_string(r + 1) + ":";
+        int width = static_cast<int>(text.size());
+        AddLabel(IdSlot, r, 3, width, text, Attr(0, 2, 0));
+        AddIdField(r, 3 + width + 1, IdOf(n));
+        r++;
+    }
+    AddLetters(r + 2);
+    OpenIdWin(10, 4, 2, " Select IDs ", Attr(A_BOLD, 1, 7), "Error return from newwin in YovManualId.");
+    return IdKeys(board, false);
+}
+
+char IdPopup(char letter)
+{
+    if (IdChoices.size() < 2)
+        return letter;
+    std::vector<ITEM *> items;
+    for (size_t i = 0; IdChoices[i]; i++)
+        items.push_back(new_item(IdChoices[i], ""));
+    items.push_back(nullptr);
+    MENU *menu = new_menu(items.data());
+    auto release = [&]() {
+        if (menu)
+            free_menu(menu);
+        for (ITEM *it : items) {
+            if (it)
+                free_item(it);
+        }
+    };
+    if (!menu) {
+        release();
+        return letter;
+    }
+    set_menu_mark(menu, ">");
+    menu_opts_off(menu, O_SHOWDESC);
+    menu_opts_off(menu, O_ROWMAJOR);
+    set_menu_format(menu, 8, 1);
+    int mrows, mcols;
+    scale_menu(menu, &mrows, &mcols);
+    int frow = 0, fcol = 0;
+    if (IdSlot.form && current_field(IdSlot.form)) {
+        int fr, fc, nrow, nbuf;
+        field_info(current_field(IdSlot.form), &fr, &fc, &frow, &fcol, &nrow, &nbuf);
+    }
+    KeysChoice();
+    WINDOW *win = newwin(mrows + 2, mcols + 2, std::min(frow, 7) + 5, fcol + 8);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel) {
+        if (win)
+            delwin(win);
+        release();
+        return letter;
+    }
+    WINDOW *sub = derwin(win, mrows, mcols, 1, 1);
+    set_menu_back(menu, Attr(0, 2, 0));
+    set_menu_fore(menu, Attr(0, 7, 4));
+    wattrset(win, Attr(0, 6, 0));
+    box(win, 0, 0);
+    keypad(win, TRUE);
+    set_menu_win(menu, win);
+    set_menu_sub(menu, sub);
+    post_menu(menu);
+    for (int i = 0; items[i]; i++) {
+        if (item_name(items[i])[0] == letter)
+            set_current_item(menu, items[i]);
+    }
+    show_panel(panel);
+    UpdateScreen();
+    const bool hasQ = IdAlphabet.find('q') != std::string::npos;
+    char answer = letter;
+    for (;;) {
+        int c = MenuKey(win);
+        if (c == '\r' || c == KEY_ENTER) {
+            answer = item_name(current_item(menu))[0];
+            break;
+        }
+        if (c == 27 || ((c == 'q' || c == 'Q') && !hasQ))
+            break;
+        if (c > 0 && c < 256 && std::isalpha(c)) {
+            char l = static_cast<char>(std::tolower(c));
+            for (int i = 0; items[i]; i++) {
+                if (item_name(items[i])[0] == l)
+                    set_current_item(menu, items[i]);
+            }
+            if (l == 'q') {
+                answer = 'q';
+                break;
+            }
+        } else {
+            menu_driver(menu, c);
+        }
+        UpdateScreen();
+    }
+    hide_panel(panel);
+    unpost_menu(menu);
+    del_panel(panel);
+    delwin(sub);
+    delwin(win);
+    release();
+    UpdateScreen();
+    return answer;
+}
