@@ -313,6 +313,7 @@ int TrvaMain(int argc, char **argv)
             FatalExit("Error return from newwin in main", ProgName.c_str());
         FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
         show_panel(BackPanel);
+        bottom_panel(BackPanel);
         DispalyHeader();
     }
     if (FamilyOpt[FAM_TRVA]) {

@@ -1,0 +1,195 @@
+// The trvainst program in the simulated system: the root check, markers and
+// the abort marker, the family dispatch, exit statuses and the start screen.
+#include "simkit.h"
+
+namespace {
+
+const std::string T = "/etc/vorn/trva/";
+
+TEST(Program, RefusesAnOrdinaryUserAndTouchesNothing)
+{
+    Sim sim;
+    sim.write(T + "ABORT", "TRUE\n");
+    sim.write(T + "TRVA", "TRUE\n");
+    sim.write(T + "TRVA1.conf", "port\n");
+    sim.clearCommandLog();
+    std::string out;
+    int st = sim.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                      "/etc/vorn/trvainst", "-i", "-e"},
+                     &out);
+    EXPECT_EQ(1, st);
+    EXPECT_EQ("You must be the super-user to execute this program! /etc/vorn/trvainst\n", out);
+    EXPECT_TRUE(sim.exists(T + "ABORT"));
+    EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
+    EXPECT_TRUE(sim.exists(T + "TRVA1.conf"));
+    EXPECT_TRUE(sim.commandLog().empty());
+}
+
+TEST(Program, StartScreenTitleAndBackground)
+{
+    Sim sim;
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    // The start-up box was drawn before the form covered it.
+    EXPECT_NE(std::string::npos, t.output().find(" System checking and initializing... "));
+    EXPECT_NE(std::string::npos, t.output().find(" Please wait "));
+    EXPECT_TRUE(At(t, 1, 1, "                      Glanvire Interface Version 4.2.1")) << t.row(1);
+    auto title = t.cell(1, 30);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(177u, t.cell(2, 10).codepoint);   // header fill
+    EXPECT_EQ(177u, t.cell(12, 2).codepoint);   // background fill
+    EXPECT_TRUE(At(t, 5, 7 + 22, " Board Configuration ")) << t.row(5);
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+// What each run leaves of the family markers.
+TEST(Program, MarkersOfTheBoardFormRuns)
+{
+    struct CASE {
+        const char *name;
+        std::vector<std::string> before;  // markers present at start
+        const char *args;
+        std::vector<std::string> after;   // markers present at the end
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"new install abandoned", {}, "-i -e", {}, {"TRVA", "TRVACONFIG", "ABORT"}},
+        {"reconfiguration abandoned", {"TRVA", "ABORT"}, "-c -e", {"TRVA"}, {"TRVACONFIG", "ABORT"}},
+    };
+    for (const CASE &c : cases) {
+        Sim sim;
+        for (const std::string &m : c.before)
+            sim.write(T + m, "TRUE\n");
+        sim.write(T + "TRV1.conf", "kept\n");
+        sim.write(T + "KY2.rc", "kept\n");
+        const std::string conf = sim.read(T + "trvaconf");
+        Term t(sim, Trvainst(c.args));
+        ASSERT_TRUE(t.waitFor("Board Configuration")) << c.name << "\n" << t.screen();
+        EXPECT_FALSE(sim.exists(T + "ABORT")) << c.name;
+        EXPECT_EQ(c.args[1] == 'c', sim.exists(T + "TRVACONFIG")) << c.name;
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait()) << c.name;
+        for (const std::string &m : c.after)
+            EXPECT_TRUE(sim.exists(T + m)) << c.name << ": " << m;
+        for (const std::string &m : c.gone)
+            EXPECT_FALSE(sim.exists(T + m)) << c.name << ": " << m;
+        // An abandoned run keeps the configuration and the module port files.
+        EXPECT_EQ(conf, sim.read(T + "trvaconf")) << c.name;
+        EXPECT_EQ("kept\n", sim.read(T + "TRV1.conf")) << c.name;
+        EXPECT_EQ("kept\n", sim.read(T + "KY2.rc")) << c.name;
+        EXPECT_TRUE(t.lineModeSane());
+    }
+}
+
+TEST(Program, AbandonedDelegatedRunTakesBackOnlyNewMarkers)
+{
+    Sim sim;
+    PmcyyStandIn(sim, "abort");
+    sim.write(T + "CORV", "TRUE\n");
+    sim.write(T + "SB6400", "TRUE\n");
+    sim.write(T + "PCYT1.conf", "kept\n");
+    Term t(sim, Trvainst("-i -r"));
+    EXPECT_EQ(0, t.wait());
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_TRUE(sim.exists(T + "CORV"));
+    EXPECT_TRUE(sim.exists(T + "SB6400"));
+    EXPECT_EQ("kept\n", sim.read(T + "PCYT1.conf"));
+    EXPECT_TRUE(Logged(sim, "/etc/vorn/pmcyyinst -i -r ("));
+
+    // The same with -c and -m, and for the Corvinth family.
+    Sim again("Program.AbandonedDelegatedRunTakesBackOnlyNewMarkers2");
+    PmcyyStandIn(again, "abort");
+    again.write(T + "PCYT", "TRUE\n");
+    Term t2(again, Trvainst("-c -m -r"));
+    EXPECT_EQ(0, t2.wait());
+    EXPECT_TRUE(again.exists(T + "PCYT"));
+    EXPECT_TRUE(Logged(again, "/etc/vorn/pmcyyinst -c -r -d ("));
+    Term t3(again, Trvainst("-i -a"));
+    EXPECT_EQ(0, t3.wait());
+    EXPECT_FALSE(again.exists(T + "CORV"));
+    EXPECT_TRUE(Logged(again, "/etc/vorn/pmcyyinst -i -a ("));
+}
+
+TEST(Program, EarlyExitsEndTheScreenAndTakeBackTheirMarkers)
+{
+    // The family file is missing after pmcyyinst: perror, status 1, and the
+    // Yt family is not left marked installed.
+    Sim sim;
+    PmcyyStandIn(sim, "complete");
+    Term t(sim, Trvainst("-i -r"));
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_TRUE(t.waitFor("/etc/vorn/trva/pcytconf: No such file or directory")) << t.screen();
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+
+    // A TRVA file that does not parse: the message after the screen,
+    // status 2, no reconfiguration marker left behind.
+    sim.write(T + "TRVA", "TRUE\n");
+    sim.write(T + "trvaconf", "config_begin\nboard\tVorn_Sorrelband_K/Y_ISA\n\tio zz\nconfig_end\n");
+    Term t2(sim, {"/etc/vorn/trvainst", "-c", "-e"});
+    EXPECT_EQ(2, t2.wait());
+    EXPECT_TRUE(t2.lineModeSane());
+    EXPECT_TRUE(t2.waitFor("parse, line 3:")) << t2.screen();
+    EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
+    EXPECT_TRUE(sim.exists(T + "TRVA"));
+
+    // A Corvinth file that does not parse, in batch mode.
+    PmcyyStandIn(sim, "complete", "config_begin\nboard\tnonsense\nconfig_end\n");
+    std::string out;
+    EXPECT_EQ(2, sim.run({"/bin/sh", "-c", Trvainst("-b -i -a")[2]}, &out));
+    EXPECT_NE(std::string::npos, out.find("parse, line")) << out;
+    EXPECT_FALSE(sim.exists(T + "CORV"));
+}
+
+TEST(Program, SixFourHundredDialogue)
+{
+    Sim sim;
+    sim.write("/root/sb6400", "#!/bin/bash\n. /usr/lib/simsys/simlib.sh\nsimlog \"$0\" \"$@\"\n", 0755);
+    // Abandoned in pmcyyinst: no auxiliary program, no question.
+    PmcyyStandIn(sim, "abort");
+    Term t(sim, Trvainst("-i -A"));
+    EXPECT_EQ(0, t.wait());
+    EXPECT_FALSE(Logged(sim, "/etc/vorn/sb6400"));
+    EXPECT_TRUE(Logged(sim, "/etc/vorn/pmcyyinst -i -A ("));
+
+    // Completed and answered n: the relink is left due.
+    PmcyyStandIn(sim, "complete");
+    Term t2(sim, Trvainst("-c -A"));
+    ASSERT_TRUE(t2.waitFor("Do you want to rebuild the kernel now (y/n)? ")) << t2.screen();
+    EXPECT_TRUE(t2.waitFor("Sorrelband Yw configuration complete. "));
+    int r, c;
+    ASSERT_TRUE(t2.find("Sorrelband Yw", &r, &c));
+    EXPECT_EQ(5 + 2, r);
+    EXPECT_EQ(7 + 2, c);
+    t2.type("x");
+    t2.type("n");
+    EXPECT_EQ(0, t2.wait());
+    EXPECT_TRUE(Logged(sim, "/etc/vorn/pmcyyinst -c -A ("));
+    EXPECT_TRUE(Logged(sim, "/etc/vorn/sb6400 -cb ("));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+
+    // Answered Y: the kernel is relinked.
+    Term t3(sim, Trvainst("-i -A"));
+    ASSERT_TRUE(t3.waitFor("Do you want to rebuild the kernel now (y/n)? ")) << t3.screen();
+    t3.type("Y");
+    ASSERT_TRUE(t3.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t3.screen();
+    t3.type("y");
+    ASSERT_TRUE(t3.waitFor("Press any key to continue: ", 30000)) << t3.screen();
+    t3.type(" ");
+    EXPECT_EQ(0, t3.wait());
+    EXPECT_TRUE(Logged(sim, "./link_unix ("));
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+}
+
+TEST(Program, UnknownOptionIsReportedAndTheRunGoesOn)
+{
+    Sim sim;
+    Term t(sim, {"/etc/vorn/trvainst", "-z", "-i", "-e"});
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    EXPECT_NE(std::string::npos, t.output().find("invalid option -- 'z'"));
+    t.key("q");
+    EXPECT_EQ(1, t.wait());
+}
+
+} // namespace
