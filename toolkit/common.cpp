@@ -172,7 +172,7 @@ void DrawBox(WINDOW *win)
         FatalExit("The environment variable TERM is not set.");
     std::string term = TermName();
     if (IsOpenServer5()) {
-        box(win, 0, 0);
+        StdBox(win);
         return;
     }
     bool xterm = term.compare(0, 5, "xterm") == 0;
@@ -200,6 +200,16 @@ void DrawBox(WINDOW *win)
     put(h - 1, 0, ll);
     put(h - 1, w - 1, lr);
     wattroff(win, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
+}
+
+void StdBox(WINDOW *win)
+{
+    // On the PC character set the single-line glyphs are plain bytes; the
+    // terminals' own line-drawing modes are not needed for them.
+    if (PcCharset(TermName()))
+        wborder(win, 179, 179, 196, 196, 218, 191, 192, 217);
+    else
+        box(win, 0, 0);
 }
 
 void FillWin(WINDOW *win, chtype ch)
@@ -342,7 +352,7 @@ void scr2win(const std::string &path)
     for (int i = 0; i < place.shown; i++)
         mvwaddstr(w, i + 1, 2, PieceText(text[static_cast<size_t>(i)]).c_str());
     mvwaddstr(w, place.shown + 2, 2, "Press any key to continue: ");
-    box(w, 0, 0);
+    StdBox(w);
     show_panel(msg.pan);
     update_panels();
     doupdate();
@@ -417,7 +427,7 @@ void ShowFile(const std::string &path)
     keypad(w, TRUE);
     wattrset(w, static_cast<int>(Attr(0, 0, 6)));
     FillWin(w, ' ');
-    box(w, 0, 0);
+    StdBox(w);
     std::string label = "[" + path + "]";
     mvwaddstr(w, 17, std::max(75 - static_cast<int>(label.size()), 0), label.c_str());
 

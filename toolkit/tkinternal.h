@@ -155,5 +155,8 @@ int CreateTmpFile(const std::string &path);
 bool PrepareTmpFile(const std::string &path);
 bool WriteTmpFile(const std::string &path, const std::string &text);
 
+// The standard single-line border; in PC glyphs on ansi, AT386 and wy60.
+void StdBox(WINDOW *win);
+
 // Shows BackPanel again without raising it above the open windows.
 void ShowBackPanel();

@@ -31,6 +31,7 @@ void StartScreen()
     if (!BackWin)
         FatalExit("Error return from newwin in tkdemo");
     BackPanel = new_panel(BackWin);
+    keypad(BackWin, TRUE);
     wattrset(BackWin, static_cast<int>(Attr(0, 7, 1)));
     FillWin(BackWin, ' ');
     mvwaddstr(BackWin, 0, 2, "tkdemo");

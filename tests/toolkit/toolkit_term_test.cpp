@@ -1,2 +1,894 @@
+// The toolkit as a person meets it: tkdemo runs each operation on a terminal
+// inside the simulated system; the screen, the files and the commands that
+// it leaves behind are read back.
 #include "termtest.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using termtest::Cell;
+using termtest::Sim;
+using termtest::Term;
+
+namespace {
+
+const std::string Demo = TKDEMO;
+
+// Lines "<prefix>01" ... each with a newline.
+std::string Numbered(int n, const std::string &prefix = "line ")
+{
+    std::string s;
+    for (int i = 1; i <= n; i++) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%02d", i);
+        s += prefix + num + "\n";
+    }
+    return s;
+}
+
+bool Has(const std::vector<std::string> &log, const std::string &part, size_t *at = nullptr)
+{
+    for (size_t i = 0; i < log.size(); i++)
+        if (log[i].find(part) != std::string::npos) {
+            if (at)
+                *at = i;
+            return true;
+        }
+    return false;
+}
+
+size_t Count(const std::vector<std::string> &log, const std::string &part)
+{
+    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&](const std::string &l) {
+        return l.find(part) != std::string::npos;
+    }));
+}
+
+// n cells of row r from column c, as text.
+std::string Text(const Term &t, int r, int c, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        Cell cl = t.cell(r, c + i);
+        s += cl.codepoint ? cl.text : " ";
+    }
+    return s;
+}
+
+// Waits until the program has written `text` (for terminals that the
+// screen model cannot follow).
+bool OutputHas(Term &t, const std::string &text, int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (t.output().find(text) != std::string::npos)
+            return true;
+        t.settle(100);
+    }
+    return false;
+}
+
+const unsigned BoxUnicode[6] = {0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502}; // ┌ ┐ └ ┘ ─ │
+const unsigned BoxPcDouble[6] = {201, 187, 200, 188, 205, 186};
+const unsigned BoxPcSingle[6] = {218, 191, 192, 217, 196, 179};
+
+// Corners and one cell of each side of the window at rows top..bottom,
+// columns left..right.
+void ExpectBorder(const Term &t, int top, int left, int bottom, int right, const unsigned (&g)[6],
+                  const std::string &what)
+{
+    EXPECT_EQ(g[0], t.cell(top, left).codepoint) << what << " upper left";
+    EXPECT_EQ(g[1], t.cell(top, right).codepoint) << what << " upper right";
+    EXPECT_EQ(g[2], t.cell(bottom, left).codepoint) << what << " lower left";
+    EXPECT_EQ(g[3], t.cell(bottom, right).codepoint) << what << " lower right";
+    EXPECT_EQ(g[4], t.cell(top, left + 1).codepoint) << what << " top";
+    EXPECT_EQ(g[4], t.cell(bottom, right - 1).codepoint) << what << " bottom";
+    EXPECT_EQ(g[5], t.cell(top + 1, left).codepoint) << what << " left";
+    EXPECT_EQ(g[5], t.cell(bottom - 1, right).codepoint) << what << " right";
+}
+
+// ---------------------------------------------------------------- borders
+
+// tkdemo box: a 10 x 40 window at (3, 10) drawn with DrawBox.
+TEST(Borders, DrawBoxPerTerminal)
+{
+    struct {
+        const char *term, *release;
+        const unsigned (&glyphs)[6];
+        int fg; // of the border, -1: not looked at
+    } cases[] = {
+        {"ansi", "3.2v4.2", BoxPcDouble, 6},  // brown, PC number as it is (sco_colors)
+        {"AT386", "3.2v4.2", BoxPcDouble, 3}, // brown through the colour map
+        {"xterm", "3.2v4.2", BoxUnicode, 3},
+        {"xterm-256color", "3.2v4.2", BoxUnicode, 3},
+        {"linux", "3.2v4.2", BoxUnicode, 3},
+        // OpenServer 5: the standard single-line border.
+        {"ansi", "3.2v5.0.6", BoxPcSingle, -1},
+        {"AT386", "3.2v5.0.6", BoxPcSingle, -1},
+        {"xterm", "3.2v5.0.6", BoxUnicode, -1},
+        {"linux", "3.2v5.0.6", BoxUnicode, -1},
+    };
+    Sim sim;
+    for (const auto &c : cases) {
+        std::string what = std::string(c.term) + " on " + c.release;
+        sim.setting("release", c.release);
+        Term t(sim, {Demo, "box"}, 24, 80, c.term);
+        ASSERT_TRUE(t.waitFor("progress two")) << what << "\n" << t.screen();
+        t.settle();
+        ExpectBorder(t, 3, 10, 12, 49, c.glyphs, what);
+        if (c.fg >= 0) {
+            EXPECT_EQ(c.fg, t.cell(3, 11).fg) << what;
+            EXPECT_EQ(0, t.cell(3, 11).bg) << what;
+        }
+        // The title sits centred on the top border, the progress lines at
+        // column 2 of the window.
+        int r, col;
+        ASSERT_TRUE(t.find(" Title ", &r, &col));
+        EXPECT_EQ(3, r);
+        EXPECT_EQ(26, col) << what;
+        ASSERT_TRUE(t.find("progress one", &r, &col));
+        EXPECT_EQ(5, r);
+        EXPECT_EQ(12, col);
+        // ^C is a key like any other: the program goes on.
+        t.type("\003");
+        t.settle();
+        EXPECT_TRUE(t.running()) << what;
+        t.type("x");
+        EXPECT_EQ(0, t.wait()) << what;
+        EXPECT_TRUE(t.lineModeSane()) << what;
+    }
+}
+
+// wy60 is not a terminal the screen model follows: its bytes are read.
+TEST(Borders, Wy60GetsThePcGlyphs)
+{
+    Sim sim;
+    sim.setting("release", "3.2v4.2");
+    Term t(sim, {Demo, "box"}, 24, 80, "wy60");
+    ASSERT_TRUE(OutputHas(t, "progress two"));
+    std::string out = t.output();
+    for (unsigned char b : {201, 187, 200, 188, 205, 186})
+        EXPECT_NE(std::string::npos, out.find(static_cast<char>(b))) << int(b);
+    t.type("x");
+    EXPECT_EQ(0, t.wait());
+
+    sim.setting("release", "3.2v5.0.6");
+    Term os5(sim, {Demo, "box"}, 24, 80, "wy60");
+    ASSERT_TRUE(OutputHas(os5, "progress two"));
+    out = os5.output();
+    for (unsigned char b : {218, 191, 192, 217, 196, 179})
+        EXPECT_NE(std::string::npos, out.find(static_cast<char>(b))) << int(b);
+    os5.type("x");
+    EXPECT_EQ(0, os5.wait());
+}
+
+// ---------------------------------------------------------------- colours
+
+// The message box of scr2win is black on brown; brown is PC colour 6,
+// which reaches the terminal unchanged where sco_colors holds (the ansi
+// default) and as curses' yellow (3) elsewhere.
+TEST(Colours, MessageBoxPerTerminalAndOptions)
+{
+    struct {
+        const char *term, *release;
+        std::vector<std::string> env;
+        int fg, bg;
+        bool mapchan;
+    } cases[] = {
+        {"ansi", "3.2v4.2", {}, 0, 6, false},
+        {"ansi", "3.2v4.2", {"TERMOPTS=att_colors"}, 0, 3, false},
+        // Black and white: no colour pair, the terminal's white on black.
+        {"ansi", "3.2v4.2", {"TERMOPTS=bw"}, 7, 0, false},
+        {"ansi", "3.2v4.2", {"TERMOPTS=ansi:bw;xterm:rev_colors;sco_colors"}, 7, 0, false},
+        {"xterm", "3.2v4.2", {"TERMOPTS=ansi:bw;xterm:rev_colors;sco_colors"}, 0, 3, false},
+        {"linux", "3.2v4.2", {"TERMOPTS=ansi:bw;xterm:rev_colors;sco_colors"}, 0, 6, false},
+        {"AT386", "3.2v4.2", {}, 0, 3, false},
+        {"xterm", "3.2v4.2", {}, 0, 3, false},
+        {"linux", "3.2v4.2", {}, 0, 3, false},
+        // OpenServer 5 runs mapchan -n unless TERMOPTS is set, and under the
+        // desktop (Xdesktop_name) goes black and white whatever TERM is.
+        {"xterm", "3.2v5.0.6", {}, 0, 3, true},
+        {"xterm", "3.2v5.0.6", {"Xdesktop_name=scodesk"}, 7, 0, true},
+        {"xterm", "3.2v5.0.6", {"TERMOPTS=", "Xdesktop_name=scodesk"}, 0, 3, false},
+        {"xterm", "3.2v4.2", {"Xdesktop_name=scodesk"}, 0, 3, false},
+    };
+    Sim sim;
+    sim.write("/tmp/help3", "first line\nsecond line\nthird\n");
+    for (const auto &c : cases) {
+        std::string what = std::string(c.term) + " " + c.release + (c.env.empty() ? "" : " " + c.env[0]);
+        sim.setting("release", c.release);
+        sim.clearCommandLog();
+        Term t(sim, {Demo, "scr2win", "/tmp/help3"}, 24, 80, c.term, c.env);
+        ASSERT_TRUE(t.waitFor("Press any key to continue:")) << what;
+        t.settle();
+        Cell text = t.cell(18, 14); // 'f' of the first line
+        EXPECT_EQ("f", text.text) << what;
+        EXPECT_EQ(c.fg, text.fg) << what;
+        EXPECT_EQ(c.bg, text.bg) << what;
+        EXPECT_EQ(c.bg, t.cell(20, 70).bg) << what; // the blanks around it too
+        EXPECT_EQ(c.mapchan, Has(sim.commandLog(), "mapchan -n")) << what;
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("viewer closed")) << what;
+        t.type(" ");
+        EXPECT_EQ(0, t.wait()) << what;
+    }
+}
+
+// Field hooks: the field under the cursor stands out in reverse brown.
+TEST(Colours, FormFieldHooks)
+{
+    Sim sim;
+    sim.setting("release", "3.2v4.2");
+    Term t(sim, {Demo, "form"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("second"));
+    t.settle();
+    // Window at (5, 5), form inside the border, fields at rows 2 and 4.
+    Cell first = t.cell(8, 8), second = t.cell(10, 8);
+    EXPECT_EQ("f", first.text);
+    EXPECT_TRUE(first.reverse);
+    EXPECT_EQ(3, first.fg);
+    EXPECT_EQ(0, first.bg);
+    EXPECT_FALSE(second.reverse);
+    t.type("j"); // FormKey: j moves down
+    t.settle();
+    first = t.cell(8, 8);
+    second = t.cell(10, 8);
+    EXPECT_FALSE(first.reverse);
+    EXPECT_EQ(3, first.fg);
+    EXPECT_TRUE(second.reverse);
+    t.type("x");
+    EXPECT_EQ(0, t.wait());
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST(Keys, TranslatorsOnTheTerminal)
+{
+    Sim sim;
+    {
+        Term t(sim, {Demo, "keys", "form"}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("tkdemo"));
+        t.key("F1");
+        t.type("\0061");
+        t.type("\006x"); // ^F then x ends the run as x itself
+        ASSERT_EQ(0, t.wait());
+        EXPECT_NE(std::string::npos, t.output().find("keys: 265 265 \r\n")) << t.output();
+    }
+    {
+        // ^Q reaches the program only where the line's flow control is off.
+        Term t(sim, {"/bin/sh", "-c", "stty -ixon; exec " + Demo + " keys menu"}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("tkdemo"));
+        t.type("\021"); // ^Q
+        t.type("j");
+        t.key("Down");
+        t.key("Enter");
+        t.type("\n");
+        t.type("x");
+        ASSERT_EQ(0, t.wait());
+        EXPECT_NE(std::string::npos, t.output().find("keys: 1024 522 527 13 527 \r\n")) << t.output();
+    }
+}
+
+// A menu of MakeItems items, driven through MenuKey; Enter names the entry.
+TEST(Keys, MenuOfEntries)
+{
+    Sim sim;
+    Term t(sim, {Demo, "menu"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("- Install, Change, and Remove"));
+    t.type("\021"); // ^Q: nothing happens in a menu
+    t.type("j");    // Ports
+    t.key("Down");  // Quit
+    t.type("k");    // Ports
+    t.settle();
+    EXPECT_TRUE(t.running());
+    t.key("Enter");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_NE(std::string::npos, t.output().find("chosen: Ports")) << t.output();
+}
+
+// ---------------------------------------------------------------- scr2win
+
+TEST(Viewers, Scr2winPlacement)
+{
+    struct {
+        int lines;
+        int top;       // box top row
+        int prompt;    // screen row of the prompt
+        int lastShown; // number of the last line shown
+    } cases[] = {
+        {3, 17, 22, 3},
+        {20, 0, 22, 20},
+        {25, 0, 22, 20}, // what fits the 24 rows
+    };
+    Sim sim;
+    sim.setting("release", "3.2v4.2");
+    for (const auto &c : cases) {
+        std::string what = std::to_string(c.lines) + " lines";
+        sim.write("/tmp/help", Numbered(c.lines, "help line "));
+        Term t(sim, {Demo, "scr2win", "/tmp/help"}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("Press any key to continue:")) << what;
+        t.settle();
+        int r, col;
+        ASSERT_TRUE(t.find("Press any key to continue: ", &r, &col));
+        EXPECT_EQ(c.prompt, r) << what;
+        EXPECT_EQ(14, col) << what;
+        ASSERT_TRUE(t.find("help line 01", &r, &col)) << what;
+        EXPECT_EQ(c.top + 1, r) << what;
+        EXPECT_EQ(14, col) << what;
+        char last[32];
+        std::snprintf(last, sizeof last, "help line %02d", c.lastShown);
+        ASSERT_TRUE(t.find(last, &r, &col)) << what;
+        EXPECT_EQ(c.top + c.lastShown, r) << what;
+        EXPECT_FALSE(t.find("help line 21", nullptr, nullptr)) << what;
+        // The standard border around 62 columns from column 12 down to row 23.
+        ExpectBorder(t, c.top, 12, 23, 73, BoxPcSingle, what);
+        t.key("F1"); // one key closes it, whatever it is
+        ASSERT_TRUE(t.waitFor("viewer closed")) << what;
+        EXPECT_FALSE(t.find("help line 01", nullptr, nullptr)) << what;
+        t.type(" ");
+        EXPECT_EQ(0, t.wait()) << what;
+    }
+}
+
+TEST(Viewers, Scr2winKeepsTheLastCharacterOfALineWithoutNewline)
+{
+    Sim sim;
+    sim.write("/tmp/help", "one\nlast words");
+    Term t(sim, {Demo, "scr2win", "/tmp/help"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("Press any key"));
+    EXPECT_TRUE(t.waitFor("last words"));
+    t.type(" ");
+    t.type(" ");
+    EXPECT_EQ(0, t.wait());
+}
+
+// ---------------------------------------------------------------- ShowFile
+
+TEST(Viewers, ShowFilePagesOfAFortyLineFile)
+{
+    const std::string First = " <ESC>=Quit                                        'n' or <Page Down>=Next Page ";
+    const std::string Middle = " <ESC>=Quit     'n' or <Page Down>=Next Page     'p' or <Page Up>=Previous Page ";
+    const std::string Last = " <ESC>=Quit                                      'p' or <Page Up>=Previous Page ";
+    Sim sim;
+    sim.setting("release", "3.2v4.2");
+    sim.write("/tmp/notes", Numbered(40));
+    Term t(sim, {Demo, "showfile", "/tmp/notes"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("line 16"));
+    t.settle();
+    auto page = [&](int first, int last, const std::string &help, const std::string &what) {
+        EXPECT_EQ(help, t.row(23)) << what;
+        char a[16], b[16];
+        std::snprintf(a, sizeof a, "line %02d", first);
+        std::snprintf(b, sizeof b, "line %02d", last);
+        EXPECT_EQ(a, Text(t, 6, 3, 7)) << what;
+        EXPECT_EQ(b, Text(t, 6 + last - first, 3, 7)) << what;
+        if (last - first < 15) {
+            EXPECT_EQ(std::string(76, ' '), Text(t, 6 + last - first + 1, 2, 76)) << what;
+        }
+    };
+    page(1, 16, First, "page 1");
+    // Key help in bold white on red, the path on the bottom border.
+    EXPECT_TRUE(t.cell(23, 2).bold);
+    EXPECT_EQ(7, t.cell(23, 2).fg);
+    EXPECT_EQ(1, t.cell(23, 2).bg);
+    int r, c;
+    ASSERT_TRUE(t.find("[/tmp/notes]", &r, &c));
+    EXPECT_EQ(22, r);
+    EXPECT_EQ(75, c + 11);
+    EXPECT_EQ(0, t.cell(6, 3).fg);
+    EXPECT_EQ(3, t.cell(6, 3).bg);
+
+    t.type("p"); // nothing before the first page
+    t.settle();
+    page(1, 16, First, "p on page 1");
+    t.type("n");
+    ASSERT_TRUE(t.waitFor("line 32"));
+    page(17, 32, Middle, "page 2");
+    t.key("PgDn");
+    ASSERT_TRUE(t.waitFor("line 40"));
+    page(33, 40, Last, "page 3");
+    t.type("n"); // nothing after the last page
+    t.settle();
+    page(33, 40, Last, "n on page 3");
+    t.type("x"); // neither does any other key
+    t.settle();
+    EXPECT_TRUE(t.running());
+    t.key("PgUp");
+    ASSERT_TRUE(t.waitFor("line 17"));
+    page(17, 32, Middle, "back to page 2");
+    t.type("P");
+    ASSERT_TRUE(t.waitFor("line 01"));
+    page(1, 16, First, "back to page 1");
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("viewer closed", 5000));
+    t.type(" ");
+    EXPECT_EQ(0, t.wait());
+}
+
+TEST(Viewers, ShowFileSinglePage)
+{
+    Sim sim;
+    sim.write("/tmp/notes", Numbered(16));
+    Term t(sim, {Demo, "showfile", "/tmp/notes"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("line 16"));
+    t.settle();
+    EXPECT_EQ("                             Press ANY key to continue.                         ", t.row(23));
+    for (const char *k : {"n", "p"})
+        t.type(k);
+    t.key("PgDn");
+    t.key("PgUp");
+    t.settle();
+    EXPECT_TRUE(t.running());
+    EXPECT_TRUE(t.find("line 01", nullptr, nullptr));
+    t.type("z"); // any other key closes
+    ASSERT_TRUE(t.waitFor("viewer closed"));
+    t.type(" ");
+    EXPECT_EQ(0, t.wait());
+}
+
+// ---------------------------------------------------------------- exits
+
+// The exit message stands on the plain terminal after the screen has ended,
+// and the terminal is back in line mode.
+TEST(Exits, TerminalIsRestoredOnEveryExit)
+{
+    struct {
+        std::vector<std::string> argv;
+        const char *term;
+        std::string message;
+    } cases[] = {
+        {{"fatal", "trva_install"}, "ansi", "Error return from newwin. trva_install\r\n"},
+        {{"fatal"}, "xterm", "Error return from newwin.\r\n"},
+        // A help text or viewer file that is missing.
+        {{"scr2win", "/etc/vorn/text/info/nohelp"}, "ansi",
+         "/etc/vorn/text/info/nohelp: No such file or directory\r\n"},
+        {{"showfile", "/etc/vorn/text/info/nonotes"}, "xterm",
+         "/etc/vorn/text/info/nonotes: No such file or directory\r\n"},
+    };
+    Sim sim;
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {Demo};
+        argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+        Term t(sim, argv, 24, 80, c.term);
+        EXPECT_EQ(1, t.wait()) << c.argv[0];
+        EXPECT_TRUE(t.lineModeSane()) << c.argv[0];
+        std::string out = t.output();
+        size_t at = out.rfind(c.message);
+        ASSERT_NE(std::string::npos, at) << c.argv[0] << "\n" << out;
+        EXPECT_EQ(at + c.message.size(), out.size()) << c.argv[0] << ": output goes on after the message";
+        // Written after the screen ended: readable where the cursor was left.
+        std::string text = c.message.substr(0, c.message.size() - 2);
+        EXPECT_TRUE(t.waitFor(text, 2000)) << c.argv[0] << "\n" << t.screen();
+        int r, col;
+        ASSERT_TRUE(t.find(text, &r, &col));
+        EXPECT_EQ(0, col);
+        if (c.argv[0] == "fatal" && std::string(c.term) == "xterm") { // back on the normal screen
+            EXPECT_FALSE(t.find("about to fail", nullptr, nullptr)) << "still the curses screen\n"
+                                                                    << t.screen();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- error log
+
+struct ErrLogFixture : ::testing::Test {
+    Sim sim;
+    void SetUp() override { sim.setting("release", "3.2v4.2"); }
+};
+
+TEST_F(ErrLogFixture, AnyNonZeroStatusAsksForTheReview)
+{
+    struct {
+        const char *vornlog; // nullptr: no file
+        bool asks;
+    } cases[] = {
+        {nullptr, false}, {"0\n", false}, {"1\n", true},   {"2\n", true},  {"9\n", true},
+        {"10\n", true},   {"20\n", true}, {"99\n", true},  {"255\n", true},
+    };
+    sim.write("/tmp/instlog", "something failed\n");
+    for (const auto &c : cases) {
+        std::string what = c.vornlog ? c.vornlog : "(none)";
+        if (c.vornlog)
+            sim.write("/tmp/vornlog", c.vornlog);
+        else
+            sim.remove("/tmp/vornlog");
+        Term t(sim, {Demo, "errlog"}, 24, 80, "xterm");
+        if (c.asks) {
+            ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)? ")) << what;
+            t.type("n");
+        }
+        ASSERT_EQ(0, t.wait()) << what;
+        EXPECT_NE(std::string::npos, t.output().find(c.asks ? "ChkErrLog=2" : "ChkErrLog=0")) << what;
+    }
+}
+
+TEST_F(ErrLogFixture, QuestionAndReviewMenu)
+{
+    std::string log = "first error line\n\n" + std::string(100, 'A') + "\n";
+    log += Numbered(300, "err ");
+    sim.write("/tmp/vornlog", "1\n");
+    sim.write("/tmp/instlog", log);
+    Term t(sim, {Demo, "errlog"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("There were errors encountered during the process."));
+    int r, c;
+    ASSERT_TRUE(t.find("There were errors", &r, &c));
+    EXPECT_EQ(18, r);
+    EXPECT_EQ(9, c);
+    ASSERT_TRUE(t.find("Do you want to review", &r, &c));
+    EXPECT_EQ(19, r);
+    EXPECT_EQ(0x250C, t.cell(16, 7).codepoint);
+    EXPECT_EQ(0x2518, t.cell(21, 72).codepoint);
+    t.type("x"); // not an answer: a beep, the question stays
+    t.settle();
+    EXPECT_NE(std::string::npos, t.output().find('\a'));
+    EXPECT_TRUE(t.find("Do you want to review", nullptr, nullptr));
+    t.type("Y");
+    ASSERT_TRUE(t.waitFor("first error line"));
+    t.settle();
+    // Window at (5, 0), items from row 6 after a blank mark: 16 rows.
+    ASSERT_TRUE(t.find("first error line", &r, &c));
+    EXPECT_EQ(6, r);
+    EXPECT_EQ(2, c);
+    // The 100-character line: its first piece cut to 64, then the rest.
+    EXPECT_EQ(std::string(64, 'A'), Text(t, 7, 2, 64));
+    EXPECT_EQ(0x2502, t.cell(7, 66).codepoint); // the border right after it
+    EXPECT_EQ(std::string(21, 'A') + " ", Text(t, 8, 2, 22));
+    EXPECT_EQ("err 01", Text(t, 9, 2, 6));
+    EXPECT_EQ("err 13", Text(t, 21, 2, 6));
+    EXPECT_EQ(0x2514, t.cell(22, 0).codepoint);
+    // Selected item bold white on red, the others green on black.
+    EXPECT_TRUE(t.cell(6, 2).bold);
+    EXPECT_EQ(7, t.cell(6, 2).fg);
+    EXPECT_EQ(1, t.cell(6, 2).bg);
+    EXPECT_EQ(2, t.cell(7, 2).fg);
+    EXPECT_EQ(0, t.cell(7, 2).bg);
+
+    auto bells = [&t] {
+        std::string out = t.output();
+        return std::count(out.begin(), out.end(), '\a');
+    };
+    auto before = bells();
+    t.type("k"); // nothing before the first line
+    t.settle();
+    EXPECT_EQ(before + 1, bells());
+    t.type("j");
+    t.settle();
+    EXPECT_TRUE(t.cell(7, 2).bold);
+    EXPECT_FALSE(t.cell(6, 2).bold);
+    t.type("\016"); // ^N
+    t.key("Down");
+    t.settle();
+    EXPECT_TRUE(t.cell(9, 2).bold);
+    t.type("\020"); // ^P
+    t.key("Up");
+    t.settle();
+    EXPECT_TRUE(t.cell(7, 2).bold);
+    // Paging down to the end: the review stops at its 255th line, err 252.
+    for (int i = 0; i < 20; i++)
+        t.type("\006");
+    t.settle();
+    EXPECT_TRUE(t.find("err 252", nullptr, nullptr)) << t.screen();
+    EXPECT_FALSE(t.find("err 253", nullptr, nullptr)) << t.screen();
+    t.type("\002"); // ^B
+    t.settle();
+    EXPECT_FALSE(t.find("err 252", nullptr, nullptr)) << t.screen();
+    t.type("q");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_NE(std::string::npos, t.output().find("ChkErrLog=1 ShowErrLog=0"));
+}
+
+TEST_F(ErrLogFixture, ReviewLeavesOnEachQuitKey)
+{
+    sim.write("/tmp/instlog", "one\ntwo\n");
+    for (const char *k : {"q", "Q", "\033", "\021"}) {
+        Term t(sim, {"/bin/sh", "-c", "stty -ixon; exec " + Demo + " showerrlog"}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("two"));
+        t.type("z"); // beeps, stays
+        t.type(k);
+        ASSERT_EQ(0, t.wait()) << int(k[0]);
+        EXPECT_NE(std::string::npos, t.output().find("ShowErrLog=0")) << int(k[0]);
+    }
+}
+
+TEST_F(ErrLogFixture, EmptyLogShowsOneLineAndReturns)
+{
+    for (const char *log : {"", "\n\n\n"}) {
+        sim.write("/tmp/instlog", log);
+        Term t(sim, {Demo, "showerrlog"}, 24, 80, "xterm");
+        ASSERT_TRUE(t.waitFor("The error log file /tmp/instlog is empty.")) << t.screen();
+        t.type("q");
+        ASSERT_EQ(0, t.wait());
+        EXPECT_NE(std::string::npos, t.output().find("ShowErrLog=0"));
+    }
+    sim.remove("/tmp/instlog");
+    Term t(sim, {Demo, "showerrlog"}, 24, 80, "xterm");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_NE(std::string::npos, t.output().find("ShowErrLog=1"));
+}
+
+// ---------------------------------------------------------------- relink
+
+struct RelinkFixture : ::testing::Test {
+    Sim sim;
+    void SetUp() override
+    {
+        sim.setting("release", "3.2v4.2");
+        ASSERT_EQ(0, sim.sh("mkdir -p /etc/vorn && echo 'ta01:234:off:/etc/getty ttya01 m' >/etc/conf/init.d/trva"));
+        sim.clearCommandLog();
+    }
+    // idmkinit ran, before link_unix when that ran too, and the inittab is
+    // the one it built.
+    void ExpectInittabRebuilt(bool linked)
+    {
+        auto log = sim.commandLog();
+        size_t mk = 0, lu = 0;
+        ASSERT_TRUE(Has(log, "idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d", &mk));
+        EXPECT_EQ(1u, Count(log, "idmkinit"));
+        EXPECT_EQ(linked, Has(log, "link_unix", &lu));
+        if (linked) {
+            EXPECT_LT(mk, lu);
+            EXPECT_EQ(1u, Count(log, "link_unix"));
+            EXPECT_NE(std::string::npos, log[lu].find("(/etc/conf/cf.d)"));
+        }
+        std::string built = sim.read("/etc/vorn/inittab.built");
+        EXPECT_NE(std::string::npos, built.find("ta01:234:off:/etc/getty ttya01 m"));
+        EXPECT_EQ(built, sim.read("/etc/inittab"));
+        EXPECT_FALSE(sim.exists("/etc/conf/cf.d/inittab"));
+        EXPECT_FALSE(sim.exists("/tmp/getinittab"));
+        std::string out;
+        EXPECT_EQ(0, sim.sh("stat -c '%U %G %a' /etc/vorn/inittab.built", &out));
+        EXPECT_EQ("root audit 664\n", out);
+    }
+};
+
+TEST_F(RelinkFixture, DialogueAgainstALinkThatSucceeds)
+{
+    Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? "));
+    t.settle();
+    int r, c;
+    ASSERT_TRUE(t.find(" Relink Kernel ", &r, &c));
+    EXPECT_EQ(5, r);
+    EXPECT_EQ(5 + 35 - 8, c); // CenterCol of 15 in 71 columns
+    EXPECT_TRUE(t.cell(5, c + 1).bold);
+    EXPECT_EQ(7, t.cell(5, c + 1).fg);
+    EXPECT_EQ(4, t.cell(5, c + 1).bg);
+    ASSERT_TRUE(t.find("Do you really", &r, &c));
+    EXPECT_EQ(6, r);
+    EXPECT_EQ(7, c);
+    EXPECT_EQ(0x250C, t.cell(5, 5).codepoint);
+    EXPECT_EQ(0x2518, t.cell(21, 75).codepoint); // BottomRow - 6 rows, COLS - 9 columns
+    t.type("?");
+    t.settle();
+    EXPECT_FALSE(Has(sim.commandLog(), "idmkinit"));
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("The kernel has been successfully linked and installed."));
+    t.settle();
+    for (auto [row, text] : std::vector<std::pair<int, std::string>>{
+             // The tab after column 2 of the window goes to its column 8.
+             {7, "Re-linking the kernel ..."},
+             {9, "      The UNIX Operating System will now be rebuilt."},
+             {10, "      This will take a few minutes.  Please wait..."},
+             {12, "Backing up /unix to /unix.old"},
+             {13, "Installing new unix"},
+             {14, "Setting up the new kernel environment"},
+             {16, "The kernel has been successfully linked and installed."},
+             {17, "      To activate it, reboot your system."},
+             {20, "Press any key to continue: "}})
+        EXPECT_EQ(text, Text(t, row, 7, static_cast<int>(text.size()))) << row;
+    EXPECT_TRUE(t.cell(17, 15).bold);
+    t.type(" ");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_NE(std::string::npos, t.output().find("relink done"));
+    ExpectInittabRebuilt(true);
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+    EXPECT_EQ("0\n", sim.read("/tmp/vornlog"));
+    EXPECT_NE(std::string::npos, sim.read("/tmp/instlog").find("The UNIX Kernel has been rebuilt."));
+    EXPECT_TRUE(sim.exists("/unix.old")); // link_unix got its answers from yes
+}
+
+TEST_F(RelinkFixture, DialogueAgainstALinkThatFails)
+{
+    // Statuses that a test of the first character alone took for success.
+    for (const char *status : {"1", "2", "20", "200"}) {
+        sim.setting("link_unix.status", status);
+        sim.write("/tmp/relink_log", "1\n");
+        Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
+        ASSERT_TRUE(t.waitFor("(y/n)? "));
+        t.type("Y");
+        ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)? ")) << status;
+        EXPECT_FALSE(t.find("successfully", nullptr, nullptr));
+        t.type("y");
+        ASSERT_TRUE(t.waitFor(std::string("link_unix: kernel link failed (status ") + status + ")")) << status;
+        // The tabs of link_unix's output are blanks in the review.
+        EXPECT_TRUE(t.find("        The UNIX Operating System will now be rebuilt.", nullptr, nullptr))
+            << t.screen();
+        t.type("q");
+        ASSERT_EQ(0, t.wait()) << status;
+        EXPECT_EQ(std::string(status) + "\n", sim.read("/tmp/vornlog"));
+        EXPECT_EQ("1\n", sim.read("/tmp/relink_log")) << status << ": the relink is still due";
+    }
+    // Not there before: a failed relink leaves it due all the same.
+    sim.remove("/tmp/relink_log");
+    Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("(y/n)? "));
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("review the error log"));
+    t.type("n");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}
+
+TEST_F(RelinkFixture, DecliningStillRebuildsTheInittab)
+{
+    sim.write("/tmp/relink_log", "1\n");
+    Term t(sim, {Demo, "relink"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("(y/n)? "));
+    t.type("N");
+    ASSERT_EQ(0, t.wait());
+    ExpectInittabRebuilt(false);
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_FALSE(sim.exists("/tmp/vornlog"));
+}
+
+// The rebuild script's complaints stay off the screen.
+TEST_F(RelinkFixture, FailingInittabRebuildLeavesTheScreenClean)
+{
+    sim.setting("idmkinit.status", "1");
+    Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
+    ASSERT_TRUE(t.waitFor("(y/n)? "));
+    t.type("n");
+    ASSERT_TRUE(t.waitGone("(y/n)? "));
+    t.settle();
+    EXPECT_EQ(std::string::npos, t.output().find("idmkinit: cannot build inittab"));
+    EXPECT_EQ(std::string::npos, t.output().find("cannot stat"));
+    EXPECT_EQ(0, t.wait());
+}
+
+TEST_F(RelinkFixture, BatchMode)
+{
+    struct {
+        std::vector<std::string> flags;
+        const char *linkStatus;
+        std::string output;
+        bool linked;
+        const char *relinkLog;
+    } cases[] = {
+        {{"-b", "-l"}, "0", "Kernel rebuild successful\nrelink done\n", true, "0\n"},
+        {{"-b", "-l"}, "1", "Kernel rebuild has errors, see file /tmp/instlog for info.\nrelink done\n", true, "1\n"},
+        {{"-b", "-l"}, "3", "Kernel rebuild has errors, see file /tmp/instlog for info.\nrelink done\n", true, "1\n"},
+        {{"-b"}, "0", "relink done\n", false, ""},
+    };
+    for (const auto &c : cases) {
+        std::string what = c.flags.size() == 2 ? std::string("-b -l, status ") + c.linkStatus : "-b";
+        sim.setting("link_unix.status", c.linkStatus);
+        sim.remove("/tmp/relink_log");
+        sim.clearCommandLog();
+        std::vector<std::string> argv = {Demo, "relink"};
+        argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+        std::string out;
+        EXPECT_EQ(0, sim.run(argv, &out)) << what;
+        EXPECT_EQ(c.output, out) << what;
+        ExpectInittabRebuilt(c.linked);
+        EXPECT_EQ(c.relinkLog, sim.read("/tmp/relink_log")) << what;
+    }
+}
+
+// Files planted at the work files' names beforehand are neither followed
+// nor run.
+TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
+{
+    ASSERT_EQ(0, sim.sh("echo precious >/etc/precious; "
+                        "ln -s /etc/precious /tmp/instlog; ln -s /etc/precious /tmp/vornlog; "
+                        "ln -s /etc/precious /tmp/relink_log; "
+                        "printf 'touch /tmp/pwned\\n' >/tmp/getinittab; chmod 666 /tmp/getinittab"));
+    std::string out;
+    EXPECT_EQ(0, sim.run({Demo, "relink", "-b", "-l"}, &out));
+    EXPECT_EQ("Kernel rebuild successful\nrelink done\n", out);
+    EXPECT_EQ("precious\n", sim.read("/etc/precious"));
+    EXPECT_FALSE(sim.exists("/tmp/pwned"));
+    ExpectInittabRebuilt(true);
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+    EXPECT_EQ(0, sim.sh("test ! -L /tmp/instlog && test ! -L /tmp/vornlog && test ! -L /tmp/relink_log"));
+    EXPECT_EQ(0, sim.sh("stat -c %a /tmp/vornlog", &out));
+    EXPECT_EQ("600\n", out);
+
+    // A link to the script's name: the inittab is rebuilt all the same.
+    ASSERT_EQ(0, sim.sh("ln -s /etc/precious /tmp/getinittab"));
+    sim.clearCommandLog();
+    EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
+    EXPECT_EQ("precious\n", sim.read("/etc/precious"));
+    ExpectInittabRebuilt(false);
+}
+
+// ---------------------------------------------------------------- edit_init
+
+struct EditInitFixture : ::testing::Test {
+    Sim sim;
+    std::string Merge(const std::string &drv = "trva")
+    {
+        std::string out;
+        EXPECT_EQ(0, sim.run({Demo, "editinit", drv}, &out));
+        // The copies may fail (first installation): their complaints come first.
+        size_t last = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+        return last == std::string::npos ? out : out.substr(last + 1);
+    }
+};
+
+TEST_F(EditInitFixture, MergesAndKeepsCopies)
+{
+    const std::string installed = "ta02:234:off:/etc/getty ttya02 m\n"
+                                  "ta01:234:respawn:/etc/getty ttya01 m\n";
+    const std::string fresh = "ta03:234:off:/etc/getty ttya03 m\n"
+                              "ta01:234:off:/etc/getty ttya01 m %d\n";
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/vorn/trva"));
+    sim.write("/etc/conf/init.d/trva", installed);
+    sim.write("/tmp/Init", fresh);
+    EXPECT_EQ("edit_init=0\n", Merge());
+    EXPECT_EQ("ta01:234:respawn:/etc/getty ttya01 m\n"
+              "ta03:234:off:/etc/getty ttya03 m\n",
+              sim.read("/tmp/Init"));
+    EXPECT_EQ(installed, sim.read("/etc/vorn/trva/init.trva"));
+    EXPECT_EQ(fresh, sim.read("/etc/vorn/trva/init.new"));
+    EXPECT_EQ("ta01:234:respawn:/etc/getty ttya01 m\n"
+              "ta02:234:off:/etc/getty ttya02 m\n",
+              sim.read("/etc/conf/init.d/trva")); // sorted in place
+    EXPECT_FALSE(sim.exists("/tmp/Init.vorn"));
+}
+
+TEST_F(EditInitFixture, NoMergeWhenEitherSideIsEmpty)
+{
+    // First installation: no installed file, no backup folder.
+    sim.write("/tmp/Init", "tb02:234:off:x\ntb01:234:off:y\n");
+    EXPECT_EQ("edit_init=0\n", Merge("mcyy"));
+    EXPECT_EQ("tb01:234:off:y\ntb02:234:off:x\n", sim.read("/tmp/Init"));
+    // An empty new file: the installed one is sorted all the same.
+    sim.write("/etc/conf/init.d/mcyy", "tb02:2:off:x\ntb01:2:off:y\n");
+    sim.write("/tmp/Init", "");
+    EXPECT_EQ("edit_init=0\n", Merge("mcyy"));
+    EXPECT_EQ("tb01:2:off:y\ntb02:2:off:x\n", sim.read("/etc/conf/init.d/mcyy"));
+    EXPECT_EQ("", sim.read("/tmp/Init"));
+}
+
+TEST_F(EditInitFixture, SortsBytewiseAndIgnoresAPlantedResultFile)
+{
+    // Upper case before lower case, as the byte compare of the merge has it,
+    // whatever locale the caller runs in.
+    sim.write("/etc/conf/init.d/pcyy", "pa01:2:off:old\npA01:2:off:old\n");
+    sim.write("/tmp/Init", "pa01:2:off:new\npA01:2:off:new\npB01:2:off:new\n");
+    ASSERT_EQ(0, sim.sh("echo precious >/etc/precious; ln -s /etc/precious /tmp/Init.vorn"));
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/vorn/pcyy"));
+    std::string out;
+    EXPECT_EQ(0, sim.run({"/usr/bin/env", "LC_ALL=C.UTF-8", Demo, "editinit", "pcyy"}, &out));
+    EXPECT_EQ("edit_init=0\n", out);
+    EXPECT_EQ("pA01:2:off:old\npB01:2:off:new\npa01:2:off:old\n", sim.read("/tmp/Init"));
+    EXPECT_EQ("precious\n", sim.read("/etc/precious"));
+}
+
+// ---------------------------------------------------------------- system
+
+TEST(System, OpenServer5AndRelease)
+{
+    struct {
+        const char *release;
+        std::string output;
+    } cases[] = {
+        {"3.2v5.0.6", "os5=1 release=3.2v5.0.6\n"},
+        {"3.2v4.2", "os5=0 release=3.2v4.2\n"},
+        {"3.2v2", "os5=0 release=3.2v2\n"},
+    };
+    Sim sim;
+    for (const auto &c : cases) {
+        sim.setting("release", c.release);
+        sim.clearCommandLog();
+        std::string out;
+        EXPECT_EQ(0, sim.run({Demo, "os5"}, &out));
+        EXPECT_EQ(c.output, out);
+        EXPECT_EQ(1u, Count(sim.commandLog(), "uname -X")) << "ten questions, one pipeline";
+    }
+}
+
+} // namespace
