@@ -7,9 +7,11 @@
 
 #include "trva.h"
 
-// Results of TrvaInstall.
-constexpr int TRVA_INSTALLED = 1;   // installed (relinked or relink due)
-constexpr int TRVA_FAILED = -1;     // a step failed: nothing may be committed
+// Results of TrvaInstall. A failure answers 0, which the screens that call it
+// take as "stay on this screen": nothing may be committed then (no family
+// marker, no copy of trvaconf.bak), and a run without screens ends with 1.
+constexpr int TRVA_INSTALLED = 1;   // installed; relinked or the relink due
+constexpr int TRVA_FAILED = 0;      // a step failed and was reported
 
 // Highest device number of a TTY ID letter: ports are named with two places,
 // and the init ids (E, letter, two places) are matched over four characters.
@@ -38,7 +40,9 @@ int LetterPorts(char id);
 
 // Builds and installs the trva driver for every family of the driver, updates
 // the terminal line files and offers the relink. TRVA_INSTALLED or
-// TRVA_FAILED; ends the program itself on the refusals of the build.
+// TRVA_FAILED; ends the program itself (screen ended, reason printed,
+// status 1) on the refusals of the build: more than 7 boards, a TTY ID
+// letter of more than 99 ports, no size file.
 int TrvaInstall();
 
 // Lumivistra driver: sizes from its size file, then the build.

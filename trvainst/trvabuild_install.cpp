@@ -1,0 +1,646 @@
+// Installation of the trva driver through the link kit: the package files of
+// every family the driver serves, the configure entries of its instances and
+// of the download stub, the terminal line files, the download daemon's start
+// script and the relink question.
+#include "install.h"
+#include "tkinternal.h"
+#include "trvabuild.h"
+#include "trvabuild_priv.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using trvabuild::Fmt;
+
+namespace {
+
+const char TRVALOG[] = "/etc/vorn/trva/trvalog";
+const char TRVABAK[] = "/etc/vorn/trva/trvaconf.bak";
+const char TRV2BIG[] = "/etc/vorn/text/info/trv2big";
+constexpr int MAX_BOARDS = 7;
+constexpr int MAX_INSTANCES = 14;
+const char InstanceLetters[] = "abcdefghijklmn";
+
+// The build log, replaced by each build.
+File BuildLog;
+
+void Log(const std::string &text)
+{
+    if (BuildLog) {
+        std::fputs(text.c_str(), BuildLog.get());
+        std::fflush(BuildLog.get());
+    }
+}
+
+bool Quiet() { return QuietMode || BatchMode; }
+
+// A progress line at column 2 of the next row.
+void Progress(const std::string &text)
+{
+    if (Quiet())
+        return;
+    ProgressLine(ProgWin, ProgRow++, text);
+}
+
+void TitleOn(const char *title)
+{
+    int len = static_cast<int>(std::strlen(title));
+    wattrset(ProgWin, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(ProgWin, 0, CenterCol(ProgWin, len), title);
+    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
+}
+
+// A full window starts again at row 1 under its own title.
+void ResetCheck()
+{
+    if (Quiet() || ProgRow < 12)
+        return;
+    werase(ProgWin);
+    DrawBox(ProgWin);
+    TitleOn(" Driver Installation ");
+    ProgRow = 1;
+    update_panels();
+    doupdate();
+}
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// The first line a command prints, cut to 99 characters, without its last
+// character (the line end); nullopt when it prints nothing.
+std::optional<std::string> FirstLine(const std::string &cmd)
+{
+    Pipe p(popen(cmd.c_str(), "r"));
+    if (!p)
+        return std::nullopt;
+    std::string line;
+    int c;
+    while (line.size() < 99 && (c = std::fgetc(p.get())) != EOF) {
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (line.empty())
+        return std::nullopt;
+    line.pop_back();
+    return line;
+}
+
+// configure's answers go into later command lines: only a whole decimal
+// number is a major number.
+bool IsMajor(const std::string &text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::string> NextMajor()
+{
+    std::optional<std::string> line = FirstLine("cd /etc/conf/cf.d; ./configure -j NEXTMAJOR");
+    if (line && IsMajor(*line))
+        return line;
+    return std::nullopt;
+}
+
+// Ends the program on one of the build's refusals: the screen is ended and
+// the reason said, status 1.
+[[noreturn]] void Refuse(const std::string &why)
+{
+    if (!BatchMode)
+        EndCurses();
+    std::printf("%s\n", why.c_str());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// A file of the build that cannot be read or written: the system's message
+// for its path on a screen that has been ended, and the status given.
+[[noreturn]] void FileExit(const std::string &path, int status)
+{
+    int e = errno;
+    if (!BatchMode)
+        EndCurses();
+    errno = e;
+    std::perror(path.c_str());
+    std::exit(status);
+}
+
+// Reports a failed step and answers that nothing is installed.
+int BuildFailed(const std::string &why)
+{
+    Log(Fmt("\t%s\n", why.c_str()));
+    if (BatchMode) {
+        std::printf("%s\n", why.c_str());
+        std::fflush(stdout);
+    } else {
+        werase(ProgWin);
+        DrawBox(ProgWin);
+        TitleOn(" Driver Install ");
+        ProgressLine(ProgWin, 2, why);
+        ProgressLine(ProgWin, 3, "The driver installation has not been completed.");
+        ProgressLine(ProgWin, 5, "Please press any key to continue: ");
+        wgetch(ProgWin);
+        werase(ProgWin);
+        update_panels();
+        doupdate();
+    }
+    BuildLog.reset();
+    return TRVA_FAILED;
+}
+
+// A link-kit command whose output goes to /tmp/instlog and its status to
+// /tmp/vornlog; false when it failed (the log has been offered).
+bool LinkKit(const std::string &cmd)
+{
+    PrepareTmpFile("/tmp/instlog");
+    PrepareTmpFile("/tmp/vornlog");
+    Run(cmd + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
+    std::string status;
+    if (!ReadFirstLine("/tmp/vornlog", status) || !VornlogFailed(status))
+        return true;
+    if (!BatchMode && ChkErrLog() == 1)
+        ShowErrLog();
+    return false;
+}
+
+// Package files in /tmp are made anew (nothing planted at their names is
+// followed or reused).
+bool WriteTmp(const std::string &path, const std::string &text) { return WriteTmpFile(path, text); }
+
+// Copies a shipped object to /tmp/Driver.o, made anew first.
+void CopyObject(const char *object)
+{
+    PrepareTmpFile("/tmp/Driver.o");
+    Run(Fmt("cp %s /tmp/Driver.o", object));
+}
+
+std::string TtyPrefix(int family, const char *word, const char *def)
+{
+    if (FamilyListed[family]) {
+        std::optional<std::string> v = TtyName(word);
+        if (v && !v->empty())
+            return *v;
+    }
+    return def;
+}
+
+// Step 1: the edited TRVA family into trvaconf.bak. An old file that is not
+// replaced must not be committed: it is removed first, and so is a file that
+// could not be written whole.
+bool WriteBackup()
+{
+    unlink(TRVABAK);
+    std::ofstream out(TRVABAK, std::ios::trunc);
+    if (!out)
+        return false;
+    WriteConf(out, "", "");
+    out.close();
+    if (out.fail()) {
+        unlink(TRVABAK);
+        return false;
+    }
+    return true;
+}
+
+struct OTHERFAMILY {
+    int family;
+    const char *marker;
+    const char *file;
+};
+
+constexpr OTHERFAMILY OtherFamilies[] = {
+    {FAM_TRVA, "/etc/vorn/trva/TRVA", "/etc/vorn/trva/trvaconf"},
+    {FAM_CORV, "/etc/vorn/trva/CORV", "/etc/vorn/trva/corvconf"},
+    {FAM_SB6400, "/etc/vorn/trva/SB6400", "/etc/vorn/trva/sb6400conf"},
+    {FAM_PCYT, "/etc/vorn/trva/PCYT", "/etc/vorn/trva/pcytconf"},
+};
+
+void ReadOtherFamilies()
+{
+    for (const OTHERFAMILY &f : OtherFamilies) {
+        if (FamilyOpt[f.family] || !Exists(f.marker))
+            continue;
+        FamilyListed[f.family] = 1;
+        if (f.family == FAM_TRVA)
+            ScanTtyIds();
+        std::ifstream in(f.file);
+        if (!in)
+            FileExit(f.file, 1);
+        if (ParseConf(in, 0) == -1) {
+            if (!BatchMode)
+                EndCurses();
+            std::exit(2);
+        }
+    }
+}
+
+// The refusals of the build, before anything is installed.
+void CheckLimits()
+{
+    if (BoardCount > MAX_BOARDS) {
+        if (!BatchMode)
+            ShowFile(TRV2BIG);
+        Refuse(Fmt("%d boards are configured: the TRVA driver serves at most %d. "
+                   "Nothing has been installed.",
+                   BoardCount, MAX_BOARDS));
+    }
+    for (char id = 'a'; id <= 'z'; id++) {
+        int ports = LetterPorts(id);
+        if (ports > MAX_LETTER_PORTS)
+            Refuse(Fmt("TTY ID %c carries %d ports: at most %d can be named. Nothing has been installed.",
+                       id, ports, MAX_LETTER_PORTS));
+    }
+}
+
+bool WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
+{
+    std::ostringstream text;
+    writer(text);
+    return WriteTmp(path, text.str());
+}
+
+int SpaceWriter(std::ostream &out) { return WriteTrvaSpace(out); }
+
+// Step 11: every configure entry of an earlier build goes.
+void RemoveOldEntries()
+{
+    Log("\tTest if trva was configured to the system.\n");
+    static const char names[] = "1abcdefghijklmn";
+    for (const char *p = names; *p; p++) {
+        std::string name = Fmt("trv%c", *p);
+        std::optional<std::string> line = FirstLine(Fmt("cd /etc/conf/cf.d; ./configure -j %s 2>/dev/null", name.c_str()));
+        if (!line)
+            continue;
+        if (!IsMajor(*line)) {
+            Log(Fmt("\t%s\n", line->c_str()));
+            continue;
+        }
+        Log("\t\tYes, remove it before configuring.\n");
+        Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str()));
+        Log("finished.\n");
+    }
+}
+
+void MajorLine(const std::string &text)
+{
+    if (Quiet())
+        return;
+    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
+    mvwaddstr(ProgWin, ProgRow++, 2, text.c_str());
+    update_panels();
+    doupdate();
+}
+
+int InstanceCount()
+{
+    int n = 0;
+    for (int r = TotalPorts(); n < MAX_INSTANCES && r > 0; r -= 64)
+        n++;
+    return n;
+}
+
+std::string InstanceName(int i) { return Fmt("trv%c", InstanceLetters[i]); }
+
+// Step 13: a major number and configure entry for each instance.
+void ConfigureInstances(int instances)
+{
+    for (int i = 0; i < instances; i++) {
+        std::string name = InstanceName(i);
+        std::optional<std::string> major = NextMajor();
+        if (!major) {
+            Log("\tFailed to get next major device number.\n");
+            continue;
+        }
+        Log(Fmt("\tMajor device number for %s is %s.\n\n", name.c_str(), major->c_str()));
+        MajorLine(Fmt("Major device number for %s is %s.", name.c_str(), major->c_str()));
+        const char *n = name.c_str();
+        Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a %sopen %sclose %sread %swrite %sioctl %sinit -l 4",
+                major->c_str(), n, n, n, n, n, n));
+    }
+}
+
+void ConfigureStub()
+{
+    std::optional<std::string> major = NextMajor();
+    if (!major) {
+        Log("\tFailed to get next major device number.\n");
+        return;
+    }
+    Log(Fmt("\tMajor device number is %s.\n\n", major->c_str()));
+    MajorLine(Fmt("Major device number for trv1 is %s.", major->c_str()));
+    Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a trv1open trv1close trv1read trv1write trv1ioctl trv1init",
+            major->c_str()));
+}
+
+// Step 16: the download daemon's start script; a script already in place
+// is kept and the new one put beside the package.
+void StartScript()
+{
+    const char rcPath[] = "/etc/rc.d/5/vorndl";
+    const char copyPath[] = "/etc/vorn/vorndl";
+    const char *path = Exists(rcPath) ? copyPath : rcPath;
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "# Startup vorn download program\n"
+               "chown root /dev/trvadl\n"
+               "chmod 600 /dev/trvadl\n"
+               "/etc/vorndl /dev/trvadl &\n"
+               "echo \"Vorn TRVA software download started.\"";
+    }
+    Run("chmod 755 /etc/rc.d/5/vorndl");
+    if (Exists(copyPath)) {
+        std::optional<std::string> same = FirstLine("diff -b /etc/rc.d/5/vorndl /etc/vorn/vorndl >/dev/null 2>&1;echo $?");
+        if (same.value_or("") != "0" && !Quiet()) {
+            ProgRow++;
+            ProgressLine(ProgWin, ProgRow++, "A modified /etc/rc.d/5/vorndl was detected.");
+            ProgressLine(ProgWin, ProgRow++, "Putting new copy in /etc/vorn/vorndl.");
+        }
+    }
+}
+
+bool DevName(const std::string &name)
+{
+    if (name.empty() || name.size() > 14)
+        return false;
+    for (char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+// Step 17: the device nodes that the installed configuration made are the
+// node lines the link kit holds for the driver's instances; exactly those go.
+void RemoveOldNodes()
+{
+    static const char names[] = "abcdefghijklmn1";
+    for (const char *p = names; *p; p++) {
+        std::ifstream in(Fmt("/etc/conf/node.d/trv%c", *p));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string module, name;
+            if (fields >> module >> name && DevName(name))
+                unlink(("/dev/" + name).c_str());
+        }
+    }
+}
+
+// Steps 20 and 21: the terminal types of the run's family. The edited copy
+// replaces /etc/ttytype only when every step succeeded.
+void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const std::string &corvTty,
+                   const std::string &sbTty)
+{
+    Progress("Removing old TRVA entries from /etc/ttytype...");
+    Log("\tRemoving old TRVA entries from /etc/ttytype...\n");
+    bool ok = Run("cp /etc/ttytype /etc/ttytype.vorn") == 0;
+    std::string letters;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        char id = 0;
+        if (n->kind == CNODE && n->conc.hasId)
+            id = n->conc.id;
+        else if (n->kind == MNODE && n->module.hasId)
+            id = n->module.id;
+        if (id && letters.find(id) == std::string::npos) {
+            letters += id;
+            letters += static_cast<char>(std::toupper(static_cast<unsigned char>(id)));
+        }
+    }
+    ok = ok && Run("cp /etc/ttytype.vorn /etc/ttytypex") == 0;
+    auto edit = [&ok](const std::string &sed) {
+        ok = ok && Run(sed) == 0 && Run("mv /etc/ttytypey /etc/ttytypex") == 0;
+    };
+    // An empty letter set would make a pattern of the platform's own lines.
+    if (FamilyOpt[FAM_TRVA] && FamilyListed[FAM_TRVA] && !letters.empty())
+        edit(Fmt("sed -e '/%s[%s][0-9][0-9]$/D' /etc/ttytypex > /etc/ttytypey", trvaTty.c_str(), letters.c_str()));
+    if (FamilyOpt[FAM_PCYT] && FamilyListed[FAM_PCYT])
+        edit(Fmt("sed -e '/%s[1-7][a-pA-P]$/D' /etc/ttytypex >/etc/ttytypey", ytTty.c_str()));
+    if (FamilyOpt[FAM_CORV] && FamilyListed[FAM_CORV])
+        edit(Fmt("sed -e '/%s[aA]0[0-6][0-9a-f]$/D' /etc/ttytypex >/etc/ttytypey", corvTty.c_str()));
+    if (FamilyOpt[FAM_SB6400] && FamilyListed[FAM_SB6400])
+        edit(Fmt("sed -e '/%s[1-7][a-pA-P]$/D' /etc/ttytypex >/etc/ttytypey", sbTty.c_str()));
+    ok = ok && Run("mv /etc/ttytypex /etc/ttytype") == 0;
+    Run("rm -f /etc/ttytypex");
+    Run("rm -f /etc/ttytypey");
+
+    std::string types;
+    int corv = 0, yt = 0, sb = 0;
+    int concs[26] = {};
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == BNODE) {
+            int code = n->board.code;
+            int nports = static_cast<int8_t>(n->board.nports);
+            if (IsCorvFamily(code)) {
+                int b = corv++;
+                if (FamilyOpt[FAM_CORV]) {
+                    for (int j = 0; j < nports; j++) {
+                        types += Fmt("unknown %sa0%d%c\n", corvTty.c_str(), b, HexChar(j));
+                        types += Fmt("dialup  %sA0%d%c\n", corvTty.c_str(), b, HexChar(j));
+                    }
+                }
+            } else if (Is6400Family(code) || IsYtFamily(code)) {
+                bool is6400 = Is6400Family(code);
+                int b = is6400 ? ++sb : ++yt;
+                if (FamilyOpt[is6400 ? FAM_SB6400 : FAM_PCYT]) {
+                    const std::string &tty = is6400 ? sbTty : ytTty;
+                    for (int j = 1; j <= nports; j++) {
+                        char l = PortLetter(j);
+                        types += Fmt("unknown %s%d%c\n", tty.c_str(), b, l);
+                        types += Fmt("dialup  %s%d%c\n", tty.c_str(), b,
+                                     static_cast<char>(std::toupper(static_cast<unsigned char>(l))));
+                    }
+                }
+            }
+        } else if (FamilyOpt[FAM_TRVA] && ((n->kind == CNODE && n->conc.hasId) || (n->kind == MNODE && n->module.hasId))) {
+            char x = n->kind == CNODE ? n->conc.id : n->module.id;
+            char X = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
+            int nports = n->kind == CNODE ? n->conc.nports : n->module.nports;
+            int first = 1;
+            if (n->kind == CNODE && x >= 'a' && x <= 'z')
+                first = 16 * concs[x - 'a']++ + 1;
+            for (int k = first; k < first + nports; k++) {
+                const char *fmtU = k < 10 ? "unknown %s%c0%d\n" : "unknown %s%c%d\n";
+                const char *fmtD = k < 10 ? "dialup  %s%c0%d\n" : "dialup  %s%c%d\n";
+                types += Fmt(fmtU, trvaTty.c_str(), x, k);
+                types += Fmt(fmtD, trvaTty.c_str(), X, k);
+            }
+        }
+    }
+    WriteTmp("/tmp/ttytype.tmp", types);
+    if (ok)
+        Run("cat /tmp/ttytype.tmp >>/etc/ttytype");
+    else
+        Log("\t/etc/ttytype could not be edited; it is left as it was.\n");
+}
+
+// The Master and System files of one instance.
+void InstanceFiles(const std::string &name, bool first)
+{
+    const char *n = name.c_str();
+    if (first && HaltkeepOn)
+        WriteTmp("/tmp/Master", Fmt("%s\tIocrwiUD\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, n));
+    else
+        WriteTmp("/tmp/Master", Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, n));
+    WriteTmp("/tmp/System", Fmt("%s\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", n));
+}
+
+// The first instance takes the space, node and init files along; a later
+// package must not take files that were put at their names since.
+void DropPackageFiles(bool node)
+{
+    unlink("/tmp/Space.c");
+    unlink("/tmp/Init");
+    if (node)
+        unlink("/tmp/Node");
+}
+
+// Step 26: y or n; any other key beeps and the question comes again.
+bool AskRelink()
+{
+    while (true) {
+        wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
+        mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
+        update_panels();
+        doupdate();
+        int k = wgetch(ProgWin);
+        werase(ProgWin);
+        update_panels();
+        doupdate();
+        if (k == 'y' || k == 'Y')
+            return true;
+        if (k == 'n' || k == 'N')
+            return false;
+        beep();
+    }
+}
+
+}  // namespace
+
+int TrvaInstall()
+{
+    if (FamilyOpt[FAM_TRVA] && !WriteBackup())
+        return BuildFailed(Fmt("Cannot write %s: %s.", TRVABAK, std::strerror(errno)));
+    BoardCount = CountBoards();
+    ReadOtherFamilies();
+
+    ProgRow = 1;
+    BoardCount = CountBoards();
+    CheckLimits();
+
+    const std::string trvaTty = TtyPrefix(FAM_TRVA, "trva", "tty");
+    const std::string ytTty = TtyPrefix(FAM_PCYT, "pcyt", "ttyr");
+    const std::string corvTty = TtyPrefix(FAM_CORV, "corv", "tty");
+    const std::string sbTty = TtyPrefix(FAM_SB6400, "sb6400", "ttya");
+
+    if (!BatchMode) {
+        if (!QuietMode) {
+            TitleOn(" Driver Install ");
+            ProgressLine(ProgWin, ProgRow++, "Configuring device driver...");
+        } else {
+            TitleOn(" REMOVE DRIVER ");
+            ProgressLine(ProgWin, ProgRow++, "Updating system files...");
+        }
+    }
+
+    BuildLog.reset(std::fopen(TRVALOG, "w"));
+    Log("BEGIN:\ttrva installation.\n\n");
+    Log("\tcp /etc/vorn/trva/Driver.o /tmp/Driver.o\n");
+    CopyObject("/etc/vorn/trva/Driver.o");
+
+    Progress("Creating Space.c file...");
+    Log("\tCreating Space.c file...\n");
+    if (access(TRVA_SIZE_FILE, R_OK) != 0)
+        Refuse(Fmt("Cannot read the driver's size file %s: %s. Nothing has been installed.", TRVA_SIZE_FILE,
+                   std::strerror(errno)));
+    if (!WritePackageFile("/tmp/Space.c", SpaceWriter))
+        return BuildFailed(Fmt("Cannot create /tmp/Space.c: %s.", std::strerror(errno)));
+    if (!WritePackageFile("/tmp/Node", WriteTrvaNode))
+        return BuildFailed(Fmt("Cannot create /tmp/Node: %s.", std::strerror(errno)));
+    Run("rm -f /tmp/Init >/dev/null");
+    Log("\tCreating /etc/conf/init.d/trva file...\n");
+    if (!WritePackageFile("/tmp/Init", WriteTrvaInit))
+        return BuildFailed(Fmt("Cannot create /tmp/Init: %s.", std::strerror(errno)));
+
+    if (Exists("/etc/conf/init.d/trva")) {
+        Progress("Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
+        int r = edit_init("trva");
+        if (r != 0)
+            Log(Fmt("Return from edit_init: %d", r));
+    }
+
+    Run("cat /etc/vorn/trva/merge >>/tmp/Space.c");
+    std::optional<std::string> release = GetOsRelease();
+    if (release && release->substr(0, 80).find("3.2v2") != std::string::npos) {
+        PrepareTmpFile("/tmp/Space2.c");
+        Run("sed -e 's/MRG_CNTLS.*0/0/gp' < /tmp/Space.c > /tmp/Space2.c");
+        Run("mv /tmp/Space2.c /tmp/Space.c");
+    }
+
+    RemoveOldEntries();
+    ResetCheck();
+    const int instances = InstanceCount();
+    ConfigureInstances(instances);
+    ResetCheck();
+    ConfigureStub();
+
+    StartScript();
+    RemoveOldNodes();
+    Run("rm -f /dev/trvadl");
+    Run("echo \"trv1 trvadl c 0\" >> /tmp/Node");
+
+    Run("cp /etc/gettydefs /etc/gettydefs.sco");
+    Run("ed /etc/gettydefs >/dev/null 2>/dev/null <<!\ng/ IXANY/s/ IXANY//g\nw\nq\n!\n");
+
+    TerminalTypes(trvaTty, ytTty, corvTty, sbTty);
+
+    Progress("Creating Master and System files...");
+    Log("\tCreating Master and System files...\n");
+    for (int i = 0; i < instances; i++) {
+        std::string name = InstanceName(i);
+        InstanceFiles(name, i == 0);
+        if (i == 0)
+            CopyObject(HaltkeepOn ? "/etc/vorn/trva/Driver.s" : "/etc/vorn/trva/Driver.o");
+        else
+            CopyObject("/etc/vorn/trva/stubDriver.o");
+        Run(Fmt("cd /tmp;/etc/conf/bin/idinstall -d %s", name.c_str()));
+        if (i > 0)
+            DropPackageFiles(true);
+        if (!LinkKit(Fmt("cd /tmp;/etc/conf/bin/idinstall -a %s", name.c_str())))
+            return BuildFailed(Fmt("The link kit could not install the %s driver.", name.c_str()));
+    }
+    Progress("TRVA device drivers installed.");
+
+    WriteTmp("/tmp/Master", "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
+    WriteTmp("/tmp/System", "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
+    CopyObject("/etc/vorn/trva/stubDriver.o");
+    Run("cd /tmp;/etc/conf/bin/idinstall -d trv1");
+    Run("rm -f /dev/trvadl");
+    DropPackageFiles(false);
+    PrepareTmpFile("/tmp/Node");
+    Run("echo \"trv1 trvadl c 0\" > /tmp/Node");
+    if (!LinkKit("cd /tmp;/etc/conf/bin/idinstall -a trv1"))
+        return BuildFailed("The link kit could not install the trv1 driver.");
+    BuildLog.reset();
+
+    if (!Quiet()) {
+        ProgRow++;
+        ResetCheck();
+    }
+    bool relink = !BatchMode && AskRelink();
+    if (relink || RelinkNow) {
+        RelinkKernel();
+    } else {
+        PrepareTmpFile("/tmp/relink_log");
+        Run("echo \"1\" >/tmp/relink_log");
+    }
+    return TRVA_INSTALLED;
+}
