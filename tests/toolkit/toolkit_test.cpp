@@ -183,6 +183,64 @@ TEST(Colours, PairTableHoldsThirtyTwo)
     EXPECT_EQ(32, PairFor(t, 31 % 8, 31 / 8 + 1, &added));
 }
 
+// Windows and menu items on a screen that writes to nowhere.
+class OffScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        out_ = std::fopen("/dev/null", "w");
+        in_ = std::fopen("/dev/null", "r");
+        screen_ = newterm("xterm", out_, in_);
+        ASSERT_NE(nullptr, screen_);
+    }
+    void TearDown() override
+    {
+        endwin();
+        delscreen(screen_);
+        std::fclose(out_);
+        std::fclose(in_);
+    }
+    std::FILE *out_ = nullptr, *in_ = nullptr;
+    SCREEN *screen_ = nullptr;
+};
+
+TEST_F(OffScreen, CenterCol)
+{
+    WINDOW *w = newwin(18, 78, 0, 0);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(34, CenterCol(w, 10));
+    EXPECT_EQ(34, CenterCol(w, 9));
+    EXPECT_EQ(31, CenterCol(w, 15));
+    EXPECT_EQ(0, CenterCol(w, 100));
+    delwin(w);
+}
+
+TEST_F(OffScreen, MakeItemsUpToTheNullNameAndAtMost512)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; i++)
+        names.push_back("item" + std::to_string(i));
+    std::vector<MENTRY> table;
+    for (const std::string &n : names)
+        table.push_back({n.c_str(), "- what it does"});
+    table.push_back({nullptr, nullptr});
+    for (size_t len : {size_t{3}, size_t{600}}) {
+        std::vector<MENTRY> t(table.begin(), table.begin() + static_cast<long>(len));
+        t.push_back({nullptr, nullptr});
+        ITEM **items = MakeItems(t.data(), nullptr);
+        size_t n = 0;
+        while (items[n])
+            n++;
+        EXPECT_EQ(std::min(len, size_t{512}), n);
+        EXPECT_STREQ("item2", ItemName(items[2]));
+        EXPECT_STREQ("- what it does", item_description(items[2]));
+        EXPECT_EQ(&t[1], item_userptr(items[1]));
+        for (size_t i = 0; i < n; i++)
+            free_item(items[i]);
+        std::free(items);
+    }
+}
+
 // ---------------------------------------------------------------- text pieces
 
 std::vector<std::string> Pieces(const std::string &text, size_t width, size_t max = SIZE_MAX)
