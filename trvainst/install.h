@@ -304,3 +304,7 @@ std::vector<TRVANODE *> IdNodes(int board);
 // Whether the k-th ID field of a board may show letter: refused when the
 // letter is not the one its node holds and 7 other nodes carry it.
 bool IdRefused(int board, int k, char letter);
+
+// ------------------------------------------------------------ line screens
+
+#include "lines.h"

@@ -1,0 +1,97 @@
+// Shared pieces of the line screen tests: a trvainst run on a configuration
+// of our own, keys, screen places and the list the run leaves.
+#pragma once
+
+#include "linesconf.h"
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using termtest::Cell;
+using termtest::Sim;
+using termtest::Term;
+
+namespace lines {
+
+// One run of trvainst on a configuration file of our own.
+struct Session {
+    Sim sim;
+    std::unique_ptr<Term> t;
+
+    explicit Session(const std::string &conf = "", const std::string &args = "-i -e", int rows = 24)
+    {
+        if (!conf.empty())
+            sim.write(TrvaConf, conf);
+        std::vector<std::string> argv = {"/etc/vorn/trvainst"};
+        for (size_t p = 0; p < args.size();) {
+            size_t e = args.find(' ', p);
+            if (e == std::string::npos)
+                e = args.size();
+            argv.push_back(args.substr(p, e - p));
+            p = e + 1;
+        }
+        t = std::make_unique<Term>(sim, argv, rows, 80, "ansi");
+        EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
+        t->settle(300);
+    }
+    Term &operator*() { return *t; }
+    Term *operator->() { return t.get(); }
+
+    void Key(const std::string &name, int times = 1)
+    {
+        for (int i = 0; i < times; i++) {
+            if (name == "Space")
+                t->type(" ");
+            else
+                t->key(name);
+            t->settle(60);
+        }
+    }
+    // Keys that open a screen or a help window wait for its text.
+    bool KeyFor(const std::string &name, const std::string &text)
+    {
+        t->key(name);
+        bool ok = t->waitFor(text, 8000);
+        t->settle(120);
+        return ok;
+    }
+    size_t Bells() const
+    {
+        const std::string &o = t->output();
+        return static_cast<size_t>(std::count(o.begin(), o.end(), '\a'));
+    }
+    // Closes a help window that shows text.
+    bool Help(const std::string &text)
+    {
+        bool shown = t->waitFor(text, 5000);
+        t->settle(80);
+        t->type(" ");
+        t->settle(120);
+        return shown;
+    }
+    // From the Lvistra/Altpin screen: saves with F5 and lets the build run,
+    // declining the relink; the exit status.
+    int Build()
+    {
+        t->key("F5");
+        for (int i = 0; i < 40 && t->running(); i++) {
+            t->settle(300);
+            if (t->running())
+                t->type("n");
+        }
+        return t->wait(30000);
+    }
+    std::string Conf() const { return sim.read(TrvaConf); }
+    std::string Screen() const { return t->screen(); }
+    bool At(int r, int c, const std::string &text) const
+    {
+        return t->row(r).compare(static_cast<size_t>(c), text.size(), text) == 0;
+    }
+};
+
+} // namespace lines

@@ -1,0 +1,180 @@
+// The Basic configuration screen of K/Y and TRV/Y boards: the number of
+// concentrators on each line, at the fixed cable, speed and model.
+#include "install.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int LINE1_COUNT = 2, LINE2_COUNT = 4;
+
+FORMSLOT &Slot() { return ScreenRec->screen; }
+
+int Count(int field) { return std::atoi(FieldText(Slot().fields[field]).c_str()); }
+
+int Clamp8(int n) { return std::min(std::max(n, 0), 8); }
+
+} // namespace
+
+void ScreenKeyRows(int last)
+{
+    if (TtyAuto) {
+        KeysScreen(last);
+        AutoIdAll();
+    } else {
+        KeysScreenId(last);
+    }
+}
+
+void SaveBasic(int board, int isKy) { SaveBasicCounts(board, isKy, Count(LINE1_COUNT), Count(LINE2_COUNT)); }
+
+int CheckBasicCount(int board, int field, int isKy, int save, const std::string &text)
+{
+    FIELD *f = Slot().fields[field];
+    const int other = Count(field == LINE1_COUNT ? LINE2_COUNT : LINE1_COUNT);
+    const int total = other + std::atoi(text.c_str());
+    const int limit = isKy ? 8 : 14;
+    int result = 1;
+    if (total > limit) {
+        SetFieldText(f, NumText(std::max(limit - other, 0)));
+        beep();
+        scr2win("/etc/vorn/text/info/trva_conc1");
+        result = 0;
+    } else if (total == 0) {
+        beep();
+        scr2win("/etc/vorn/text/info/trva_conc1");
+        SetFieldText(f, "1");
+        result = 0;
+    } else {
+        SetFieldText(f, text);
+    }
+    if (save) {
+        SaveBasic(board, isKy);
+        ScreenKeyRows(0);
+        LineDiagram(board);
+    }
+    return result;
+}
+
+int BasicConf(int board, int isKy)
+{
+    Unconfigured = CountUnconfigured();
+    FORMSLOT &s = Slot();
+    FreeSlotForm(s);
+    TRVANODE *b = BoardNode(board);
+    const int n1 = b ? Clamp8(b->board.nconc[0]) : 1;
+    const int n2 = b ? Clamp8(b->board.nconc[1]) : 1;
+    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0);
+    if (isKy)
+        AddLabel(s, 1, 5, 52, "Cable: 8-Wire-Direct   Speed: 1.2M   Model: K/NOD-16", Attr(0, 7, 0));
+    else
+        AddLabel(s, 1, 5, 53, "Cable: 8-Wire-Direct   Speed: 10M   Model: TRV/NOD-16", Attr(0, 7, 0));
+    AddLabel(s, 3, 5, 21, "Line 1 Concentrators:", label);
+    AddChoice(s, FK_CONCS, 3, 28, 1, NumText(n1), ChoiceList(CL_COUNTS0TO8), value);
+    AddLabel(s, 3, 32, 21, "Line 2 Concentrators:", label);
+    AddChoice(s, FK_CONCS, 3, 55, 1, NumText(n2), ChoiceList(CL_COUNTS0TO8), value);
+    s.form = new_form(s.fields);
+    if (!s.form)
+        FatalExit("Error return from new_form in BasicConf.", ProgName.c_str());
+    set_field_init(s.form, FieldEnter);
+    set_field_term(s.form, FieldLeave);
+    if (MakeFormWin(s, BottomRow - 5, COLS - 2, 4, 1))
+        return 1;
+    wattrset(s.win, Attr(A_BOLD, 7, 1));
+    mvwaddstr(s.win, 0, CenterCol(s.win, 21), " Basic Configuration ");
+    wattrset(s.win, A_NORMAL);
+
+    SaveBasic(board, isKy);
+    ScreenKeyRows(0);
+    LineDiagram(board);
+    post_form(s.form);
+    pos_form_cursor(s.form);
+    UpdateScreen();
+
+    int answer = -1;
+    while (answer < 0) {
+        const int c = FormKey(s.win);
+        const int field = CurrentIndex(s);
+        form_driver(s.form, REQ_VALIDATION);
+        const std::string text = FieldText(current_field(s.form));
+        switch (c) {
+        case ' ':
+        case 1: // ^A
+            form_driver(s.form, REQ_NEXT_CHOICE);
+            CheckBasicCount(board, field, isKy, 1, FieldText(current_field(s.form)));
+            break;
+        case '\t':
+        case '\r':
+        case '\n':
+        case KEY_ENTER:
+        case KEY_UP:
+        case KEY_DOWN:
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            // Every one of these moves on: the form has two count fields.
+            if (CheckBasicCount(board, field, isKy, 1, text))
+                form_driver(s.form, REQ_NEXT_FIELD);
+            break;
+        case KEY_F(1):
+            scr2win("/etc/vorn/text/info/trva_conc");
+            break;
+        case KEY_F(2): {
+            const std::string chosen = ScreenChoices(text, FK_CONCS, board);
+            CheckBasicCount(board, field, isKy, 1, chosen);
+            break;
+        }
+        case KEY_F(4):
+            if (CheckBasicCount(board, field, isKy, 0, text)) {
+                SaveBasic(board, isKy);
+                ScreenKeyRows(0);
+                LineDiagram(board);
+                answer = 1;
+            }
+            break;
+        case KEY_F(5): {
+            if (!CheckBasicCount(board, field, isKy, 1, text))
+                break;
+            hide_panel(s.panel);
+            UpdateScreen();
+            const int r = LineConf(board);
+            if (r == 0) {
+                answer = 0;
+                break;
+            }
+            show_panel(s.panel);
+            if (r == 1) {
+                ScreenKeyRows(0);
+                LineDiagram(board);
+            } else {
+                TtyAuto ? KeysScreen(0) : KeysScreenId(0);
+            }
+            break;
+        }
+        case KEY_F(6):
+            if (TtyAuto) {
+                beep();
+                break;
+            }
+            ManualId(board);
+            LineDiagram(board);
+            KeysScreenId(0);
+            break;
+        case 27:
+        case 'q':
+        case 'Q':
+            answer = 1;
+            break;
+        default:
+            beep();
+            break;
+        }
+        touchwin(s.win);
+        pos_form_cursor(s.form);
+        UpdateScreen();
+    }
+    hide_panel(s.panel);
+    UpdateScreen();
+    Unconfigured = 0;
+    return answer;
+}

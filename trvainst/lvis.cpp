@@ -1,0 +1,253 @@
+// The Lvistra/Altpin screen: the Lumivistra answers (kept in answer files
+// that pmcyyinst shares), the altpin setting and the Haltkeep question; and
+// the driver builds that follow it.
+#include "install.h"
+#include "trvabuild.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const char LvisInstallFile[] = "/etc/vorn/lvis/lvisinstall";
+const char LvisNoFile[] = "/etc/vorn/lvis/lvisno";
+
+const char *const CountChoices[] = {"8", "16", "32", "64", "96", "128", "160", "192", "224", "256", nullptr};
+const char *const AltpinChoices[] = {"Off", "On", nullptr};
+
+enum { F_LVIS = 1, F_COUNT = 3, F_ALTPIN = 5, F_HALTKEEP = 7 };
+
+FORMSLOT Slot;
+
+// Whether the Haltkeep question is on the screen (decided at the first
+// visit), and the answer last given.
+int HaltkeepAsked = -1;
+std::string HaltkeepText = "Yes";
+
+// An answer file's characters without white space (at most seven); false
+// when it does not exist.
+bool ReadAnswer(const char *path, std::string &text)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    text.clear();
+    char c;
+    while (text.size() < 7 && in.get(c)) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text += c;
+    }
+    return true;
+}
+
+void WriteAnswer(const char *path, const std::string &text)
+{
+    // A missing directory skips the file; the answers still hold.
+    std::ofstream out(path, std::ios::trunc);
+    if (out)
+        out << text;
+}
+
+bool InList(const char *const *list, const std::string &text)
+{
+    for (; *list; list++) {
+        if (text == *list)
+            return true;
+    }
+    return false;
+}
+
+// The presets of the two Lumivistra fields; an answer file that holds none
+// of the choices gives the default.
+std::string LvisPreset()
+{
+    std::string text;
+    if (!ReadAnswer(LvisInstallFile, text))
+        return "Yes";
+    if (text == "No")
+        return "No ";
+    return "Yes";
+}
+
+std::string CountPreset()
+{
+    std::string text;
+    if (!ReadAnswer(LvisNoFile, text) || std::atoi(text.c_str()) == 0 || !InList(CountChoices, text))
+        return "32";
+    return text;
+}
+
+bool AltpinIsOn()
+{
+    for (TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == V_ALTPIN && n->value.num == 1)
+            return true;
+    }
+    return false;
+}
+
+FIELD *F(int i) { return Slot.fields[i]; }
+
+// The device count takes part only while the answer is Yes.
+void CountActivation()
+{
+    if (FieldText(F(F_LVIS)) == "No ")
+        field_opts_off(F(F_COUNT), O_ACTIVE);
+    else
+        field_opts_on(F(F_COUNT), O_ACTIVE);
+}
+
+void Save()
+{
+    const std::string lvis = FieldText(F(F_LVIS));
+    LvisWanted = lvis == "Yes";
+    WriteAnswer(LvisInstallFile, lvis);
+    LvisCount = std::atoi(FieldText(F(F_COUNT)).c_str());
+    WriteAnswer(LvisNoFile, std::to_string(LvisCount));
+    if (HaltkeepAsked) {
+        HaltkeepText = FieldText(F(F_HALTKEEP));
+        HaltkeepOn = HaltkeepText == "Yes";
+    } else {
+        HaltkeepOn = 0;
+    }
+    const bool off = FieldText(F(F_ALTPIN)) == "Off";
+    for (TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n->kind == V_ALTPIN)
+            n->value.num = off ? 0 : 1;
+    }
+}
+
+void Build()
+{
+    FreeSlotForm(Slot);
+    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0);
+    AddLabel(Slot, 1, 4, 35, "Do you wish to install Lumivistra?", label);
+    AddChoice(Slot, 0, 1, 40, 3, LvisPreset(), ChoiceList(CL_YESNO), value);
+    AddLabel(Slot, 3, 9, 29, "Number of Lumivistra devices:", label);
+    AddChoice(Slot, 0, 3, 40, 3, CountPreset(), CountChoices, value);
+    AddLabel(Slot, 6, 4, 15, "Altpin setting:", label);
+    AddChoice(Slot, 0, 6, 21, 3, AltpinIsOn() ? "On " : "Off", AltpinChoices, value);
+    if (HaltkeepAsked) {
+        AddLabel(Slot, 8, 4, 20, "Use Haltkeep Driver:", label);
+        AddChoice(Slot, 0, 8, 26, 3, HaltkeepText, ChoiceList(CL_YESNO), value);
+    }
+}
+
+void Help(int field)
+{
+    switch (field) {
+    case F_LVIS: scr2win("/etc/vorn/text/info/lvis_info1"); break;
+    case F_COUNT: scr2win("/etc/vorn/text/info/lvis_info2"); break;
+    case F_ALTPIN:
+        KeysLvis();
+        ShowFile("/etc/vorn/text/info/altpin_info");
+        KeysLvis();
+        break;
+    case F_HALTKEEP: scr2win("/etc/vorn/text/info/trva_haltkeep"); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+int LvisConf()
+{
+    if (HaltkeepAsked < 0)
+        HaltkeepAsked = HaltkeepOn ? 1 : 0;
+    Build();
+    Slot.form = new_form(Slot.fields);
+    if (!Slot.form)
+        FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
+    set_field_init(Slot.form, FieldEnter);
+    set_field_term(Slot.form, FieldLeave);
+    if (MakeFormWin(Slot, BottomRow - 6, COLS - 14, 5, 7))
+        FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
+    wattrset(Slot.win, Attr(A_BOLD, 7, 1));
+    mvwaddstr(Slot.win, 0, CenterCol(Slot.win, 16), " Lvistra/Altpin ");
+    wattrset(Slot.win, A_NORMAL);
+    KeysLvis();
+    wrefresh(Slot.win);
+    post_form(Slot.form);
+    pos_form_cursor(Slot.form);
+    UpdateScreen();
+
+    for (;;) {
+        const int c = FormKey(Slot.win);
+        form_driver(Slot.form, REQ_VALIDATION);
+        const int field = CurrentIndex(Slot);
+        switch (c) {
+        case ' ':
+            form_driver(Slot.form, REQ_NEXT_CHOICE);
+            if (field == F_LVIS)
+                CountActivation();
+            break;
+        case '\t':
+        case '\r':
+        case '\n':
+        case KEY_ENTER:
+        case KEY_DOWN:
+        case KEY_UP:
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            if (field == F_LVIS)
+                CountActivation();
+            form_driver(Slot.form, c == KEY_UP || c == KEY_LEFT ? REQ_PREV_FIELD : REQ_NEXT_FIELD);
+            break;
+        case KEY_F(1):
+            Help(field);
+            break;
+        case KEY_F(5):
+        case KEY_F(6):
+            Save();
+            hide_panel(Slot.panel);
+            UpdateScreen();
+            return 0;
+        case KEY_F(4):
+            hide_panel(Slot.panel);
+            UpdateScreen();
+            return 1;
+        case 27:
+        case 'q':
+        case 'Q':
+            hide_panel(Slot.panel);
+            UpdateScreen();
+            return 2;
+        default:
+            beep();
+            break;
+        }
+        touchwin(Slot.win);
+        pos_form_cursor(Slot.form);
+        UpdateScreen();
+    }
+}
+
+int BuildDrivers()
+{
+    KeysClear();
+    if (ProgPanel) {
+        del_panel(ProgPanel);
+        ProgPanel = nullptr;
+    }
+    if (ProgWin) {
+        delwin(ProgWin);
+        ProgWin = nullptr;
+    }
+    MakeProgWin();
+    UpdateScreen();
+    int built = 0;
+    if (LvisWanted) {
+        ReadLvisSize("/etc/vorn/lvis/lvis.siz");
+        if (LvisInstall() != 0) {
+            hide_panel(ProgPanel);
+            return 0;
+        }
+    }
+    // Only a completed build ends the screens; after a failed one the
+    // administrator stays where F5 was pressed.
+    built = TrvaInstall() == TRVA_INSTALLED;
+    if (!built)
+        hide_panel(ProgPanel);
+    return built;
+}

@@ -1,0 +1,332 @@
+// The Module Configuration screen of Yov boards: the model of each module
+// of the chain, and the drawing of the chain.
+#include "install.h"
+
+#include <cstdio>
+
+namespace {
+
+FORMSLOT &Slot() { return ScreenRec->screen; }
+
+// The value field of module m (from 0): every module has a label first.
+FIELD *ModuleField(int m)
+{
+    const int i = 2 * m + 1;
+    return i < Slot().count ? Slot().fields[i] : nullptr;
+}
+
+void SetModule(TRVANODE *n, const std::string &text)
+{
+    int type, nports;
+    ModuleOfName(text, &type, &nports);
+    n->module.type = static_cast<uint8_t>(type);
+    n->module.nports = static_cast<uint8_t>(nports);
+}
+
+std::vector<TRVANODE *> Modules(TRVANODE *b)
+{
+    std::vector<TRVANODE *> mods;
+    for (TRVANODE *n = b ? b->next : nullptr; n && (n->kind == LNODE || n->kind == CNODE || n->kind == MNODE);
+         n = n->next) {
+        if (n->kind == MNODE)
+            mods.push_back(n);
+    }
+    return mods;
+}
+
+std::string YovModelName(TRVANODE *n)
+{
+    MODPART &m = n->module;
+    if (!m.hasNports) {
+        m.hasNports = true;
+        m.nports = 16;
+        return "PORTS/16ov";
+    }
+    switch (m.nports) {
+    case 4: return "Modem/4ov ";
+    case 8: return m.type == K_MODEM ? "Modem/8ov " : "PORTS/8ov ";
+    case 9: return "PORTS/8ovp";
+    default: return "PORTS/16ov";
+    }
+}
+
+void AddModuleFields(int m, const std::string &text)
+{
+    char label[32];
+    std::snprintf(label, sizeof label, "PORTS Module %d:", m + 1);
+    AddLabel(Slot(), m + 1, 23, 15, label, Attr(0, 2, 0));
+    AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), Attr(0, 6, 0));
+}
+
+// The board's module records for n modules, each with its field pair.
+void PrepareModules(int board, int n)
+{
+    TRVANODE *b = BoardNode(board);
+    if (!b)
+        return;
+    b->board.nmod[0] = static_cast<uint8_t>(n);
+    std::vector<TRVANODE *> mods = Modules(b);
+    int shown = 0;
+    TRVANODE *last = b;
+    for (TRVANODE *m : mods) {
+        if (shown < n) {
+            AddModuleFields(shown++, YovModelName(m));
+            last = m;
+        } else {
+            UnlinkFree(PrevOf(m));
+        }
+    }
+    const bool atEnd = AfterBoard(b) == nullptr;
+    for (; shown < n; shown++) {
+        TRVANODE *m = NewNode(MNODE);
+        if (!m)
+            FatalExit(atEnd ? "Failed to make new MNODE in YovConf." : "Failed to make new MNODE in YovConf",
+                      ProgName.c_str());
+        m->module.type = K_PORTS;
+        m->module.nports = 16;
+        m->module.id = NextId();
+        m->module.hasType = m->module.hasNports = m->module.hasId = true;
+        m->next = last->next;
+        last->next = m;
+        last = m;
+        AddModuleFields(shown, "PORTS/16ov");
+    }
+}
+
+void KeyHelp()
+{
+    if (TtyAuto) {
+        AutoIdAll();
+        KeysScreen(1);
+    } else {
+        KeysScreenId(1);
+    }
+}
+
+void Redraw()
+{
+    touchwin(Slot().win);
+    pos_form_cursor(Slot().form);
+    UpdateScreen();
+}
+
+} // namespace
+
+int SaveYov(int board, int n)
+{
+    TRVANODE *b = BoardNode(board);
+    if (!b)
+        return 0;
+    std::vector<char> letters;
+    for (TRVANODE *c = b->next; c && (c->kind == LNODE || c->kind == CNODE || c->kind == MNODE);) {
+        TRVANODE *next = c->next;
+        if (c->kind == MNODE)
+            letters.push_back(c->module.id);
+        b->next = next;
+        FreeNode(c);
+        c = next;
+    }
+    b->board.nconc[0] = b->board.nconc[1] = 0;
+    b->board.nmod[0] = static_cast<uint8_t>(n);
+    b->board.nmod[1] = 0;
+    TRVANODE *last = b;
+    char previous = 0;
+    for (int m = 0; m < n; m++) {
+        TRVANODE *node = NewNode(MNODE);
+        if (!node)
+            FatalExit("Failed to make new MNODE in SaveYov", ProgName.c_str());
+        FIELD *f = ModuleField(m);
+        SetModule(node, f ? FieldText(f) : std::string());
+        node->module.hasType = node->module.hasNports = true;
+        char id;
+        if (m < static_cast<int>(letters.size())) {
+            id = letters[m];
+        } else if (!previous || IdAlphabet.empty()) {
+            // A board without modules before starts with the first free letter.
+            id = NextId();
+        } else {
+            id = IdAlphabet[(IdIndex(previous) + 1) % IdAlphabet.size()];
+            if (IdOverLimit(id)) {
+                scr2win("/etc/vorn/text/info/trva_idexhaust");
+                UpdateScreen();
+            }
+        }
+        node->module.id = id;
+        node->module.hasId = true;
+        previous = id;
+        node->next = last->next;
+        last->next = node;
+        last = node;
+    }
+    return 0;
+}
+
+void YovModTypes(int board)
+{
+    int m = 0;
+    for (TRVANODE *n : Modules(BoardNode(board))) {
+        FIELD *f = ModuleField(m++);
+        if (!f)
+            break;
+        SetModule(n, FieldText(f));
+    }
+}
+
+void ModuleChain(int board)
+{
+    WINDOW *w = Slot().win;
+    if (!w)
+        return;
+    const int rows = getmaxy(w), cols = getmaxx(w);
+    auto put = [&](int r, int c, chtype ch) {
+        if (r >= 1 && r <= rows - 2 && c >= 1 && c <= cols - 2)
+            mvwaddch(w, r, c, ch);
+    };
+    wattrset(w, A_NORMAL);
+    for (int r = 7; r <= 15; r++) {
+        for (int c = 1; c <= 73; c++)
+            put(r, c, ' ');
+    }
+    int c = 22;
+    bool first = true;
+    for (TRVANODE *n : Modules(BoardNode(board))) {
+        if (first) {
+            const std::string host = "Host Adapter";
+            for (size_t i = 0; i < host.size(); i++)
+                put(12, 8 + static_cast<int>(i), static_cast<unsigned char>(host[i]));
+            put(11, 21, ACS_VLINE);
+            put(13, 21, ACS_VLINE);
+            first = false;
+        }
+        put(12, c - 1, ACS_LTEE);
+        put(12, c, ACS_HLINE);
+        put(12, c + 1, ACS_HLINE);
+        put(12, c + 2, ACS_RTEE);
+        put(11, c + 2, ACS_ULCORNER);
+        put(13, c + 2, ACS_LLCORNER);
+        for (int x = c + 3; x <= c + 8; x++) {
+            put(11, x, ACS_HLINE);
+            put(13, x, ACS_HLINE);
+        }
+        put(11, c + 9, ACS_URCORNER);
+        put(12, c + 9, ACS_VLINE);
+        put(13, c + 9, ACS_LRCORNER);
+        char name[8];
+        std::snprintf(name, sizeof name, "tty%cxx", n->module.id ? n->module.id : ' ');
+        for (int i = 0; name[i]; i++)
+            put(12, c + 3 + i, static_cast<unsigned char>(name[i]));
+        c += 10;
+    }
+    touchwin(w);
+}
+
+int YovConf(int board, int n)
+{
+    Unconfigured = CountUnconfigured();
+    const int unconfigured = Unconfigured;
+    FORMSLOT &s = Slot();
+    FreeSlotForm(s);
+    PrepareModules(board, n);
+    s.form = new_form(s.fields);
+    if (!s.form)
+        FatalExit("Error return from new_form in YovConf.", ProgName.c_str());
+    set_field_init(s.form, FieldEnter);
+    set_field_term(s.form, FieldLeave);
+    if (MakeFormWin(s, BottomRow - 6, COLS - 4, 5, 2))
+        return 1;
+    wattrset(s.win, Attr(A_BOLD, 7, 1));
+    mvwaddstr(s.win, 0, CenterCol(s.win, 22), " Module Configuration ");
+    wattrset(s.win, A_NORMAL);
+    post_form(s.form);
+    SaveYov(board, n);
+    KeyHelp();
+    ModuleChain(board);
+    Redraw();
+
+    int answer = -1;
+    while (answer < 0) {
+        const int c = FormKey(s.win);
+        form_driver(s.form, REQ_VALIDATION);
+        FIELD *cur = current_field(s.form);
+        switch (c) {
+        case ' ':
+        case 1: // ^A
+            set_field_status(cur, TRUE);
+            form_driver(s.form, REQ_NEXT_CHOICE);
+            break;
+        case '\r':
+        case '\n':
+        case KEY_ENTER:
+        case '\t':
+        case KEY_DOWN:
+        case KEY_UP:
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            set_field_status(cur, FALSE);
+            YovModTypes(board);
+            KeyHelp();
+            ModuleChain(board);
+            form_driver(s.form, c == KEY_UP || c == KEY_LEFT ? REQ_PREV_FIELD : REQ_NEXT_FIELD);
+            break;
+        case KEY_F(1):
+            scr2win("/etc/vorn/text/info/trva_mod");
+            break;
+        case KEY_F(2):
+            SetFieldText(cur, ScreenChoices(FieldText(cur), FK_MODULES, board));
+            YovModTypes(board);
+            KeyHelp();
+            ModuleChain(board);
+            set_field_status(cur, TRUE);
+            break;
+        case KEY_F(4):
+            YovModTypes(board);
+            KeyHelp();
+            answer = 1;
+            break;
+        case KEY_F(5): {
+            if (unconfigured != 0) {
+                beep();
+                break;
+            }
+            YovModTypes(board);
+            if (TtyAuto)
+                AutoIdAll();
+            pos_form_cursor(s.form);
+            hide_panel(s.panel);
+            UpdateScreen();
+            const int r = LvisConf();
+            if (r == 0 && BuildDrivers()) {
+                answer = 0;
+                break;
+            }
+            show_panel(s.panel);
+            if (r == 1)
+                ModuleChain(board);
+            KeyHelp();
+            break;
+        }
+        case KEY_F(6):
+            if (TtyAuto) {
+                beep();
+                break;
+            }
+            YovManualId(board);
+            ModuleChain(board);
+            KeyHelp();
+            break;
+        case 27:
+        case 'q':
+        case 'Q':
+            answer = 1;
+            break;
+        default:
+            beep();
+            break;
+        }
+        Redraw();
+    }
+    hide_panel(s.panel);
+    UpdateScreen();
+    Unconfigured = 0;
+    return answer;
+}
