@@ -88,9 +88,34 @@ struct Session {
     }
     std::string Conf() const { return sim.read(TrvaConf); }
     std::string Screen() const { return t->screen(); }
+    // n cells from (r, c) with the line-drawing characters as letters:
+    // - | r 7 L J corners, } left tee, { right tee, T top tee, ^ bottom tee.
+    std::string Draw(int r, int c, int n) const
+    {
+        std::string out;
+        for (int i = 0; i < n; i++) {
+            unsigned cp = t->cell(r, c + i).codepoint;
+            switch (cp) {
+            case 0: out += ' '; break;
+            case 196: out += '-'; break;
+            case 179: out += '|'; break;
+            case 218: out += 'r'; break;
+            case 191: out += '7'; break;
+            case 192: out += 'L'; break;
+            case 217: out += 'J'; break;
+            case 195: out += '}'; break;
+            case 180: out += '{'; break;
+            case 194: out += 'T'; break;
+            case 193: out += '^'; break;
+            default: out += cp < 128 ? static_cast<char>(cp) : '?'; break;
+            }
+        }
+        return out;
+    }
+    // The screen reads text from (r, c) (plain characters only).
     bool At(int r, int c, const std::string &text) const
     {
-        return t->row(r).compare(static_cast<size_t>(c), text.size(), text) == 0;
+        return Draw(r, c, static_cast<int>(text.size())) == text;
     }
 };
 
