@@ -1,9 +1,12 @@
 # Terminal types the programs test for, in /etc/terminfo (searched first):
 # ansi as the platform's console has it (function and page keys added to the
-# host's entry), AT386 (the host ships it as at386 only), and wy60.
+# host's entry, colours numbered in PC order: 1 blue, 3 cyan, 4 red, 6 brown),
+# AT386 (the host ships it as at386 only), and wy60.
 mkdir -p /etc/terminfo
-infocmp -1 ansi | sed '/^#/d' | {
+pc='%?%p1%{1}%=%t4%e%p1%{3}%=%t6%e%p1%{4}%=%t1%e%p1%{6}%=%t3%e%p1%d%;'
+infocmp -1 ansi | sed '/^#/d; /^\tseta[fb]=/d' | {
     cat
+    printf '\tsetaf=\\E[3%sm, setab=\\E[4%sm,\n' "$pc" "$pc"
     printf '\tkf1=\\E[M, kf2=\\E[N, kf3=\\E[O, kf4=\\E[P, kf5=\\E[Q, kf6=\\E[R,\n'
     printf '\tkf7=\\E[S, kf8=\\E[T, kf9=\\E[U, kf10=\\E[V, kf11=\\E[W, kf12=\\E[X,\n'
     printf '\tkend=\\E[F, knp=\\E[G, kpp=\\E[I, kich1=\\E[L,\n'

@@ -100,7 +100,7 @@ TEST(Borders, DrawBoxPerTerminal)
         const unsigned (&glyphs)[6];
         int fg; // of the border, -1: not looked at
     } cases[] = {
-        {"ansi", "3.2v4.2", BoxPcDouble, 6},  // brown, PC number as it is (sco_colors)
+        {"ansi", "3.2v4.2", BoxPcDouble, 3},  // brown: the PC number as it is (sco_colors)
         {"AT386", "3.2v4.2", BoxPcDouble, 3}, // brown through the colour map
         {"xterm", "3.2v4.2", BoxUnicode, 3},
         {"xterm-256color", "3.2v4.2", BoxUnicode, 3},
@@ -167,9 +167,11 @@ TEST(Borders, Wy60GetsThePcGlyphs)
 
 // ---------------------------------------------------------------- colours
 
-// The message box of scr2win is black on brown; brown is PC colour 6,
-// which reaches the terminal unchanged where sco_colors holds (the ansi
-// default) and as curses' yellow (3) elsewhere.
+// The message box of scr2win is black on brown (the emulator's colour 3).
+// Brown is PC colour 6: the ansi console numbers its colours in PC order, so
+// the number reaches it unchanged where sco_colors holds (the ansi default),
+// and the other terminals get curses' yellow (3) through the colour map;
+// att_colors on the ansi console maps twice and shows cyan.
 TEST(Colours, MessageBoxPerTerminalAndOptions)
 {
     struct {
@@ -178,8 +180,8 @@ TEST(Colours, MessageBoxPerTerminalAndOptions)
         int fg, bg;
         bool mapchan;
     } cases[] = {
-        {"ansi", "3.2v4.2", {}, 0, 6, false},
-        {"ansi", "3.2v4.2", {"TERMOPTS=att_colors"}, 0, 3, false},
+        {"ansi", "3.2v4.2", {}, 0, 3, false},
+        {"ansi", "3.2v4.2", {"TERMOPTS=att_colors"}, 0, 6, false},
         // Black and white: no colour pair, the terminal's white on black.
         {"ansi", "3.2v4.2", {"TERMOPTS=bw"}, 7, 0, false},
         {"ansi", "3.2v4.2", {"TERMOPTS=ansi:bw;xterm:rev_colors;sco_colors"}, 7, 0, false},
