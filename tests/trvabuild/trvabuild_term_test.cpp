@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +30,15 @@ std::string Golden(const std::string &name) { return ReadFile(std::string(PACK_D
 std::string Shipped(const std::string &path) { return ReadFile(std::string(SHIPPED_DIR) + path); }
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+bool Logged(const Sim &sim, const std::string &prefix)
+{
+    for (const std::string &l : sim.commandLog()) {
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
 
 // The command log from the first line that starts with prefix, the working
 // directories cut off; only the link kit's configure and idinstall calls.
@@ -228,4 +239,239 @@ TEST(TrvaBuild, SecondRunKeepsAModifiedStartScript)
     t2.type("n");
     EXPECT_EQ(0, t2.wait());
     EXPECT_EQ("# local changes\n/etc/vorndl /dev/trvadl -v &\n", sim.read("/etc/rc.d/5/vorndl"));
+}
+
+// ---------------------------------------------------------------- the whole road
+
+namespace {
+
+// trvainst -i -e from the first screen to the Lvistra/Altpin screen with the
+// defaults: one TRV/Y ISA board, Basic, two 16-port concentrators (a, b).
+void ToLvisScreen(Term &t)
+{
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+}
+
+std::string Lines(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const std::string &l : lines)
+        s += l + "\n";
+    return s;
+}
+
+// Terminal types of a 16-port concentrator of letter x, from 1.
+std::string TypesOf(char x)
+{
+    std::string s;
+    char X = static_cast<char>(x - 'a' + 'A');
+    for (int n = 1; n <= 16; n++) {
+        char num[3];
+        std::snprintf(num, sizeof num, "%02d", n);
+        s += std::string("unknown tty") + x + num + "\n" + "dialup  tty" + X + num + "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(TrvaRoad, InstallFromTheFirstScreenAndRelink)
+{
+    Sim sim;
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ToLvisScreen(t);
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
+    EXPECT_TRUE(t.find("Major device number is 60.", nullptr, nullptr)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    int r, c;
+    ASSERT_TRUE(t.find(" Driver Install ", &r, &c));
+    EXPECT_EQ(5, r);
+    EXPECT_TRUE(t.cell(r, c + 1).bold);
+    // Bold white on blue (the terminal's palette: blue 4, red 1).
+    EXPECT_EQ(7, t.cell(r, c + 1).fg % 8);
+    EXPECT_EQ(4, t.cell(r, c + 1).bg);
+    EXPECT_TRUE(t.find("Major device number for trva is 61.", nullptr, nullptr)) << t.screen();
+    EXPECT_TRUE(t.find("Major device number for trv1 is 62.", nullptr, nullptr));
+    EXPECT_TRUE(t.find("TRVA device drivers installed.", nullptr, nullptr));
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
+    t.type(" ");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+
+    EXPECT_EQ(Lines({"./configure -j lvis", "./configure -j NEXTMAJOR",
+                     "./configure -c -m 60 -a lvisopen lvisclose lvisread lviswrite lvisioctl lvisinit -l 4",
+                     "/etc/conf/bin/idinstall -d lvis", "/etc/conf/bin/idinstall -a lvis",
+                     "./configure -j trv1", "./configure -j trva", "./configure -j trvb", "./configure -j trvc",
+                     "./configure -j trvd", "./configure -j trve", "./configure -j trvf", "./configure -j trvg",
+                     "./configure -j trvh", "./configure -j trvi", "./configure -j trvj", "./configure -j trvk",
+                     "./configure -j trvl", "./configure -j trvm", "./configure -j trvn",
+                     "./configure -j NEXTMAJOR",
+                     "./configure -c -m 61 -a trvaopen trvaclose trvaread trvawrite trvaioctl trvainit -l 4",
+                     "./configure -j NEXTMAJOR",
+                     "./configure -c -m 62 -a trv1open trv1close trv1read trv1write trv1ioctl trv1init",
+                     "/etc/conf/bin/idinstall -d trva", "/etc/conf/bin/idinstall -a trva",
+                     "/etc/conf/bin/idinstall -d trv1", "/etc/conf/bin/idinstall -a trv1"}),
+              Lines(LinkKitCalls(sim, "configure -j lvis")));
+
+    // The link kit tree: lvis, trva with the package files, the stub.
+    EXPECT_EQ("long lvis_tty[832];\nlong lvisdev[240];\nlong lvis_b[32];\nlong lvis_ndev = 32;\n",
+              sim.read("/etc/conf/pack.d/lvis/space.c"));
+    EXPECT_EQ("lvis\tlty\tc\t32\n", sim.read("/etc/conf/node.d/lvis"));
+    EXPECT_FALSE(sim.exists("/etc/conf/init.d/lvis"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"),
+                    "long\ttrva_tty[1664] = {0};\n") && Has(sim.read("/etc/conf/pack.d/trva/space.c"), "TRVA_MRG_CNTLS"));
+    std::string node = sim.read("/etc/conf/node.d/trva");
+    EXPECT_EQ(0u, node.find("trva\tttya01\tc\t128\ntrva\tpra01\tc\t192\ntrva\tttyA01\tc\t0\ntrva\tprA01\tc\t64\n"));
+    EXPECT_TRUE(Has(node, "trva\tprB16\tc\t95\ntrv1 trvadl c 0\n")) << node;
+    const std::string init = sim.read("/etc/conf/init.d/trva");
+    EXPECT_EQ(64, std::count(init.begin(), init.end(), '\n'));
+    std::string inittab = sim.read("/etc/inittab");
+    EXPECT_TRUE(Has(inittab, "co:234:respawn:/etc/getty tty01 sc_m\n")) << inittab;
+    EXPECT_TRUE(Has(inittab, "Ea01:23:off:/etc/getty ttya01 m\n") && Has(inittab, "EB16:23:off:/etc/getty ttyB16 2\n"))
+        << inittab;
+
+    // The terminal line files, the start scripts.
+    EXPECT_FALSE(Has(sim.read("/etc/gettydefs"), "IXANY"));
+    EXPECT_EQ(sim.read("/etc/gettydefs.sco"), ReadFile(std::string(SIMSYS_BASE) + "/etc/gettydefs"));
+    EXPECT_EQ(ReadFile(std::string(SIMSYS_BASE) + "/etc/ttytype") + TypesOf('a') + TypesOf('b'),
+              sim.read("/etc/ttytype"));
+    EXPECT_EQ(StartScript, sim.read("/etc/rc.d/5/vorndl"));
+    EXPECT_EQ("755\n", Mode(sim, "/etc/rc.d/5/vorndl"));
+    EXPECT_EQ("# Clean Up for Vorn's Lvistra Devices\nrm -f /dev/lty?*\n", sim.read("/etc/rc.d/8/vornlvis"));
+    EXPECT_EQ("744\n", Mode(sim, "/etc/rc.d/8/vornlvis"));
+
+    // Committed: the configuration as chosen and the family marker.
+    std::string conf = sim.read("/etc/vorn/trva/trvaconf");
+    EXPECT_EQ(sim.read("/etc/vorn/trva/trvaconf.bak"), conf);
+    for (const char *part : {"board\tVorn_Sorrelband_TRV/Y_ISA\n\tio 0x108\n", "\tstatus Yes\n",
+                             "\t\tconc trv\n", "\t\t\tnports 16\n\t\t\tid a\n", "\t\t\tnports 16\n\t\t\tid b\n"})
+        EXPECT_TRUE(Has(conf, part)) << part << conf;
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+    EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVACONFIG"));
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+
+    // The relinked kernel's device nodes, as the next run's letter scan sees them.
+    std::string ls;
+    sim.sh("ls -l /dev/ttya01 /dev/ttyB16 /dev/lty000 /dev/lty031 /dev/trvadl | awk '{print $5 $6, $NF}'", &ls);
+    EXPECT_EQ("60,0 /dev/lty000\n60,31 /dev/lty031\n62,0 /dev/trvadl\n61,31 /dev/ttyB16\n61,128 /dev/ttya01\n", ls);
+}
+
+TEST(TrvaRoad, DecliningTheRelinkLeavesItDue)
+{
+    Sim sim;
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ToLvisScreen(t);
+    t.type(" ");  // Lumivistra: No
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis"));
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/trva/space.c"));
+    EXPECT_FALSE(sim.exists("/dev/ttya01"));  // made by the relink only
+    EXPECT_FALSE(Logged(sim, "./link_unix"));
+}
+
+TEST(TrvaRoad, FailedIdinstallCommitsNothing)
+{
+    Sim sim;
+    const std::string before = sim.read("/etc/vorn/trva/trvaconf");
+    sim.setting("idinstall.trva.status", "1\n");
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ToLvisScreen(t);
+    t.type(" ");
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("There were errors encountered during the process.", 60000)) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("idinstall: ERROR: cannot add the trva package (status 1)")) << t.screen();
+    t.type("q");
+    ASSERT_TRUE(t.waitFor("The link kit could not install the trva driver.")) << t.screen();
+    EXPECT_FALSE(t.find("TRVA device drivers installed.", nullptr, nullptr));
+    t.type(" ");
+    // Back on the screen where F5 was pressed; leaving abandons the run.
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    EXPECT_FALSE(t.find("Do you want to rebuild the kernel now", nullptr, nullptr));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
+    EXPECT_EQ(before, sim.read("/etc/vorn/trva/trvaconf"));
+    EXPECT_FALSE(sim.exists("/tmp/relink_log"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trv1"));
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "\tThe link kit could not install the trva driver.\n"));
+}
+
+// ---------------------------------------------------------------- refusals
+
+TEST(TrvaRefusals, EightBoardsShowTrv2bigAndEndTheScreen)
+{
+    Sim sim;
+    std::string conf = "config_begin\n";
+    for (int i = 0; i < 8; i++)
+        conf += "board\tCorvinth_Yw_8\n\tnports 8\n";
+    sim.write("/etc/vorn/trva/CORV", "TRUE\n");
+    sim.write("/etc/vorn/trva/corvconf", conf + "config_end\n");
+    Term t(sim, Trvainst("-q"));
+    ASSERT_TRUE(t.waitFor("TOO MANY BOARDS", 30000)) << t.screen();
+    t.type("q");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_TRUE(Has(t.output(), "8 boards are configured: the TRVA driver serves at most 7.")) << t.output();
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+    EXPECT_FALSE(sim.exists("/etc/vorn/trva/trvalog"));
+}
+
+TEST(TrvaRefusals, MissingSizeFilesEndTheScreenWithAReason)
+{
+    {
+        Sim sim("TrvaRefusals.MissingTrvaSiz");
+        InstalledTrva(sim, Golden("trv64/trvaconf"));
+        Term t(sim, {"/bin/sh", "-c", "rm -f /etc/vorn/trva/trva.siz; exec /etc/vorn/trvainst -q"});
+        EXPECT_EQ(1, t.wait(60000));
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_TRUE(Has(t.output(), "Cannot read the driver's size file /etc/vorn/trva/trva.siz")) << t.output();
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+    }
+    {
+        Sim sim("TrvaRefusals.MissingLvisSiz");
+        Term t(sim, {"/bin/sh", "-c", "rm -f /etc/vorn/lvis/lvis.siz; exec /etc/vorn/trvainst -i -e"});
+        ToLvisScreen(t);
+        t.key("F5");
+        EXPECT_EQ(1, t.wait(60000));
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_TRUE(Has(t.output(), "Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz"))
+            << t.output();
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
+    }
+}
+
+TEST(TrvaRefusals, FailedTtytypeEditLeavesTheFileWhole)
+{
+    Sim sim;
+    PmcyyWrites(sim, "pcytconf", Golden("yt/pcytconf"));
+    ASSERT_EQ(0, sim.sh("mkdir /etc/ttytypey"));  // the edit cannot write its result
+    const std::string before = sim.read("/etc/ttytype");
+    Term t(sim, Trvainst("-i -r"));
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ(before, sim.read("/etc/ttytype"));
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "/etc/ttytype could not be edited"));
 }
