@@ -475,3 +475,19 @@ TEST(TrvaRefusals, FailedTtytypeEditLeavesTheFileWhole)
     EXPECT_EQ(before, sim.read("/etc/ttytype"));
     EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "/etc/ttytype could not be edited"));
 }
+
+TEST(TrvaBuild, Release32v2EditsTheMergeControls)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv64/trvaconf"));
+    sim.setting("release", "3.2v2");
+    Term t(sim, Trvainst("-q"));
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    // sed's p flag prints each changed line a second time.
+    std::string space = sim.read("/etc/conf/pack.d/trva/space.c");
+    EXPECT_EQ(Golden("trv64/Space.c") + "\n/* Multiscreen merge controls of the trva driver. */\n"
+                                        "#define\tTRVA_MERGE\t0\n#define\tTRVA_MERGE\t0\n",
+              space);
+}
