@@ -47,6 +47,8 @@ struct Session {
         for (int i = 0; i < times; i++) {
             if (name == "Space")
                 t->type(" ");
+            else if (name.size() == 1)
+                t->type(name);
             else
                 t->key(name);
             t->settle(60);
