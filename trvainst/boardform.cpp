@@ -166,6 +166,14 @@ void ApplyCount(int n, bool assignIds)
 {
     const int page = CurPage();
     const int old = BoardCount;
+    if (n < 1 || n > 7 || n == old)
+        return;
+    // Every page shows the count; SaveBrdConf reads it from the first.
+    FORMSLOT &s = Slot();
+    for (int i = 0; i < s.count; i++) {
+        if (s.kind[i] == FK_BOARDS)
+            SetFieldText(s.fields[i], NumText(n));
+    }
     if (n > old) {
         // The edits of the pages shown go into the records first.
         SaveBrdConf();
@@ -182,14 +190,12 @@ void ApplyCount(int n, bool assignIds)
                     AutoIdBoard(b);
             }
         }
-    } else if (n < old) {
+    } else {
         BoardCount = n;
         ShrinkBoards(n);
         SaveBrdConf();
         if (assignIds && TtyAuto)
             AutoIdAll();
-    } else {
-        return;
     }
     Rebuild(page);
 }
@@ -369,6 +375,11 @@ void Picture()
     if (CurKind() == FK_BOARDS) {
         const int n = std::atoi(FieldText(Current()).c_str());
         const int old = BoardCount;
+        FORMSLOT &s = Slot();
+        for (int i = 0; i < s.count; i++) {
+            if (s.kind[i] == FK_BOARDS)
+                SetFieldText(s.fields[i], NumText(n));
+        }
         if (n > old) {
             SaveBrdConf();
             BoardCount = old;

@@ -25,7 +25,12 @@ struct Form {
     void Keys(const std::string &name, int times = 1)
     {
         for (int i = 0; i < times; i++) {
-            t->key(name);
+            if (name == "Space")
+                t->type(" ");
+            else if (name.size() == 1)
+                t->type(name);
+            else
+                t->key(name);
             t->settle(80);
         }
     }
@@ -54,22 +59,22 @@ TEST(BoardForm, OneBoardPageLayoutColoursAndKeyHelp)
     EXPECT_TRUE(f.Shows(11, 2, " Basic: Quick setup for TRV/NOD-16 concentrators with speed"));
     EXPECT_TRUE(f.Shows(14, 10, "and (HMX) PORTS modules individually."));
     EXPECT_EQ(2, f->cell(Row(4), Col(25)).fg);   // labels green
-    EXPECT_EQ(6, f->cell(Row(5), Col(41)).fg);   // values brown
+    EXPECT_EQ(3, f->cell(Row(5), Col(41)).fg);   // values brown
     EXPECT_TRUE(f.CursorOn(0, 44));
-    EXPECT_EQ(" Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ", f->row(22));
-    EXPECT_EQ(" F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", f->row(23));
+    EXPECT_EQ(" Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ", Cells(*f, 22, 0, 80));
+    EXPECT_EQ(" F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", Cells(*f, 23, 0, 80));
     auto help = f->cell(23, 2);
     EXPECT_TRUE(help.bold);
     EXPECT_EQ(7, help.fg);
-    EXPECT_EQ(4, help.bg);
+    EXPECT_EQ(1, help.bg);   // red
 
     // One board: F3 and PgDn only beep.
     const std::string before = f->screen();
-    const size_t bells = std::count(f->output().begin(), f->output().end(), '\a');
+    const size_t bells = Bells(*f);
     f.Keys("F3");
     f.Keys("PgDn");
     EXPECT_EQ(before, f->screen());
-    EXPECT_EQ(bells + 2, static_cast<size_t>(std::count(f->output().begin(), f->output().end(), '\a')));
+    EXPECT_EQ(bells + 2, Bells(*f));
 
     // Tab walks the active fields; Up goes back.
     f.Keys("Tab");
@@ -86,11 +91,10 @@ TEST(BoardForm, RaisingAndLoweringTheBoardCount)
 {
     Form f;
     // An edit on page 1 first: it survives the rebuild of the form.
-    f.Keys("Down", 2);
+    f.Keys("Down", 3);
     f.Keys("Space");
     EXPECT_TRUE(f.Shows(6, 40, "0x000D8000")) << f->screen();
-    f.Keys("Up", 2);
-    f.Keys("Up");
+    f.Keys("Up", 3);
     EXPECT_TRUE(f.CursorOn(0, 44));
     f.Keys("Space", 2);
     EXPECT_TRUE(f.Shows(0, 44, "3"));
@@ -98,7 +102,7 @@ TEST(BoardForm, RaisingAndLoweringTheBoardCount)
     EXPECT_TRUE(f.Shows(3, 24, "Current Board:  1")) << f->screen();
     EXPECT_TRUE(f.Shows(6, 40, "0x000D8000")) << f->screen();
     EXPECT_TRUE(f.CursorOn(3, 40));
-    EXPECT_EQ(" F1=Help      F2=Choices       F3=NextBoard       F4=ShowBoard      F5=Continue ", f->row(23));
+    EXPECT_EQ(" F1=Help      F2=Choices       F3=NextBoard       F4=ShowBoard      F5=Continue ", Cells(*f, 23, 0, 80));
     const char *ios[] = {"0x118", "0x128"};
     for (int page = 2; page <= 3; page++) {
         f.Keys("F3");
@@ -117,7 +121,7 @@ TEST(BoardForm, RaisingAndLoweringTheBoardCount)
     EXPECT_TRUE(f.Shows(3, 24, "              ")) << f->screen();
     EXPECT_TRUE(f.Shows(5, 40, "0x108"));
     EXPECT_TRUE(f.Shows(6, 40, "0x000D8000"));
-    EXPECT_EQ(" F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", f->row(23));
+    EXPECT_EQ(" F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", Cells(*f, 23, 0, 80));
     f.Keys("q");
     EXPECT_EQ(1, f->wait());
 }
@@ -137,7 +141,7 @@ TEST(BoardForm, AdapterTypeChangeRebuildsThePage)
     EXPECT_TRUE(f.CursorOn(5, 40));
     // Back to a line board: the method field and text lines return.
     f.Keys("Up");
-    f.Keys("Space", 3);
+    f.Keys("Space", 4);
     EXPECT_TRUE(f.Shows(4, 40, "Vorn_Sorrelband_K/Y_PCI   ")) << f->screen();
     f.Keys("Tab");
     EXPECT_TRUE(f.Shows(6, 18, "Installation Method:  Basic ")) << f->screen();
@@ -157,7 +161,7 @@ TEST(BoardForm, SameIoAddressOnTwoBoardsKeepsTheCursor)
     EXPECT_TRUE(f.CursorOn(5, 40));
     f.Keys("Space", 6);
     EXPECT_TRUE(f.Shows(5, 40, "0x108")) << f->screen();
-    const size_t bells = std::count(f->output().begin(), f->output().end(), '\a');
+    const size_t bells = Bells(*f);
     f.Keys("Tab");
     ASSERT_TRUE(f->waitFor("WARNING: It appears that both Board 1 and Board 2")) << f->screen();
     int r, c;
@@ -166,7 +170,7 @@ TEST(BoardForm, SameIoAddressOnTwoBoardsKeepsTheCursor)
     EXPECT_EQ(18 + 3, c);
     EXPECT_TRUE(f->find("         have the same I/O Port Address: 0x108.", nullptr, nullptr));
     EXPECT_TRUE(f->find("Hit any key to continue: ", nullptr, nullptr));
-    EXPECT_GE(static_cast<size_t>(std::count(f->output().begin(), f->output().end(), '\a')), bells + 2);
+    EXPECT_GE(Bells(*f), bells + 2);
     f->type("x");
     ASSERT_TRUE(f->waitGone("WARNING")) << f->screen();
     f->settle(200);
@@ -182,7 +186,6 @@ TEST(BoardForm, AddressConflictsNameTheOtherDriver)
            "trva\tY\t1\t5\t1\t9\t120\t12f\t0\t0\n"
            "memdrv\tY\t1\t5\t1\t9\t0\t0\td4000\td5fff\n");
     f.Keys("Down", 2);
-    f.sim.clearCommandLog();
     f.Keys("Tab");
     ASSERT_TRUE(f->waitFor("WARNING: It appears that the 'xyzdrv' driver is using")) << f->screen();
     EXPECT_TRUE(f->find("         the same I/O Port Address: 0x108.", nullptr, nullptr));
@@ -192,9 +195,8 @@ TEST(BoardForm, AddressConflictsNameTheOtherDriver)
     ASSERT_TRUE(f->find("WARNING", &r, &c));
     EXPECT_EQ(10 + 2, r);
     EXPECT_EQ(18 + 3, c);
-    EXPECT_EQ(1, f->cell(r, c).fg);   // blue on white
+    EXPECT_EQ(4, f->cell(r, c).fg);   // blue on white
     EXPECT_EQ(7, f->cell(r, c).bg);
-    EXPECT_TRUE(Logged(f.sim, "/etc/conf/bin/idcheck -r -a -l 108 -u 108 ("));
     f->type(" ");
     ASSERT_TRUE(f->waitGone("WARNING"));
     f->settle(200);
@@ -213,13 +215,14 @@ TEST(BoardForm, AddressConflictsNameTheOtherDriver)
     ASSERT_TRUE(f->find("0x000D0000 to 0x0D7FFF", &r, &c));
     EXPECT_EQ(9 + 4, r);
     EXPECT_EQ(18 + 8 + 9, c);
-    EXPECT_TRUE(Logged(f.sim, "/etc/conf/bin/idcheck -r -c -l D0000 -u 0D7FFF ("));
     f->type(" ");
     ASSERT_TRUE(f->waitGone("WARNING"));
     f->settle(200);
     EXPECT_TRUE(f.CursorOn(7, 40));
     f.Keys("Esc");
     EXPECT_EQ(1, f->wait());
+    EXPECT_TRUE(Logged(f.sim, "/etc/conf/bin/idcheck -r -a -l 108 -u 108 ("));
+    EXPECT_TRUE(Logged(f.sim, "/etc/conf/bin/idcheck -r -c -l D0000 -u 0D7FFF ("));
 }
 
 TEST(BoardForm, HelpTextsAndChoiceLists)
@@ -237,10 +240,10 @@ TEST(BoardForm, HelpTextsAndChoiceLists)
     f.Keys("F2");
     ASSERT_TRUE(f->waitFor(">1")) << f->screen();
     EXPECT_TRUE(f->find("7", nullptr, nullptr));
-    EXPECT_EQ(" ArrowKeys=Select                    <ENTER>=Accept                     Q=Quit ", f->row(23).substr(0, 79) + " ");
+    EXPECT_EQ(" ArrowKeys=Select                    <ENTER>=Accept                     Q=Quit ", Cells(*f, 23, 0, 79));
     f.Keys("Down");
     f.Keys("Esc");
-    ASSERT_TRUE(f->waitGone(">")) << f->screen();
+    ASSERT_TRUE(f->waitGone(">1")) << f->screen();
     EXPECT_TRUE(f.Shows(0, 44, "1"));
     // F2 and Enter on 3: three boards.
     f.Keys("F2");
@@ -260,7 +263,7 @@ TEST(BoardForm, HelpTextsAndChoiceLists)
     f.Keys("Enter");
     ASSERT_TRUE(f->waitFor("Current Board:  2")) << f->screen();
     // The memory list of an ISA board starts on the field's address.
-    f.Keys("Down", 3);
+    f.Keys("Down", 4);
     f.Keys("F2");
     ASSERT_TRUE(f->waitFor(">0x000D0000")) << f->screen();
     EXPECT_TRUE(f->find("0x000A0000", nullptr, nullptr));

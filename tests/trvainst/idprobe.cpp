@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     ScreenRec = new SCREENREC();
     BackWin = newwin(0, 0, 0, 0);
     BackPanel = new_panel(BackWin);
+    FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
     show_panel(BackPanel);
     if (what == "yov")
         YovManualId(board);

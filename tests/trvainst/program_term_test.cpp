@@ -28,17 +28,30 @@ TEST(Program, RefusesAnOrdinaryUserAndTouchesNothing)
 TEST(Program, StartScreenTitleAndBackground)
 {
     Sim sim;
+    sim.setting("release", "3.2v4.2"); // the PC shade fill shows before OpenServer 5
     Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
     // The start-up box was drawn before the form covered it.
     EXPECT_NE(std::string::npos, t.output().find(" System checking and initializing... "));
     EXPECT_NE(std::string::npos, t.output().find(" Please wait "));
-    EXPECT_TRUE(At(t, 1, 1, "                      Glanvire Interface Version 4.2.1")) << t.row(1);
-    auto title = t.cell(1, 30);
-    EXPECT_TRUE(title.bold);
-    EXPECT_EQ(177u, t.cell(2, 10).codepoint);   // header fill
-    EXPECT_EQ(177u, t.cell(12, 2).codepoint);   // background fill
-    EXPECT_TRUE(At(t, 5, 7 + 22, " Board Configuration ")) << t.row(5);
+    int r, c;
+    ASSERT_TRUE(t.find("Glanvire Interface Version 4.2.1", &r, &c)) << t.screen();
+    EXPECT_EQ(1, r);
+    EXPECT_TRUE(t.cell(1, c).bold);
+    EXPECT_EQ(6, t.cell(1, c).fg);   // cyan on red
+    EXPECT_EQ(1, t.cell(1, c).bg);
+    auto header = t.cell(2, 10), back = t.cell(12, 2);
+    EXPECT_EQ(177u, header.codepoint);
+    EXPECT_EQ(7, header.fg);
+    EXPECT_EQ(2, header.bg);
+    EXPECT_EQ(177u, back.codepoint);
+    EXPECT_EQ(2, back.fg);
+    EXPECT_EQ(7, back.bg);
+    ASSERT_TRUE(t.find(" Board Configuration ", &r, &c));
+    EXPECT_EQ(5, r);
+    EXPECT_TRUE(t.cell(5, c + 1).bold);
+    EXPECT_EQ(7, t.cell(5, c + 1).fg);
+    EXPECT_EQ(4, t.cell(5, c + 1).bg);   // blue
     t.key("Esc");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -82,10 +95,12 @@ TEST(Program, MarkersOfTheBoardFormRuns)
     }
 }
 
+const char YtConf[] = "config_begin\nboard\tVorn_Sorrelband_4t_PCI(EIA-232/RS-422)\n\tnports 4\nconfig_end\n";
+
 TEST(Program, AbandonedDelegatedRunTakesBackOnlyNewMarkers)
 {
     Sim sim;
-    PmcyyStandIn(sim, "abort");
+    PmcyyStandIn(sim, "abort", YtConf);
     sim.write(T + "CORV", "TRUE\n");
     sim.write(T + "SB6400", "TRUE\n");
     sim.write(T + "PCYT1.conf", "kept\n");
@@ -99,7 +114,7 @@ TEST(Program, AbandonedDelegatedRunTakesBackOnlyNewMarkers)
 
     // The same with -c and -m, and for the Corvinth family.
     Sim again("Program.AbandonedDelegatedRunTakesBackOnlyNewMarkers2");
-    PmcyyStandIn(again, "abort");
+    PmcyyStandIn(again, "abort", YtConf);
     again.write(T + "PCYT", "TRUE\n");
     Term t2(again, Trvainst("-c -m -r"));
     EXPECT_EQ(0, t2.wait());
@@ -130,7 +145,7 @@ TEST(Program, EarlyExitsEndTheScreenAndTakeBackTheirMarkers)
     Term t2(sim, {"/etc/vorn/trvainst", "-c", "-e"});
     EXPECT_EQ(2, t2.wait());
     EXPECT_TRUE(t2.lineModeSane());
-    EXPECT_TRUE(t2.waitFor("parse, line 3:")) << t2.screen();
+    EXPECT_TRUE(t2.waitFor("parse, line 4: bad number for IO port")) << t2.screen();
     EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
     EXPECT_TRUE(sim.exists(T + "TRVA"));
 
@@ -188,7 +203,7 @@ TEST(Program, UnknownOptionIsReportedAndTheRunGoesOn)
     Term t(sim, {"/etc/vorn/trvainst", "-z", "-i", "-e"});
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
     EXPECT_NE(std::string::npos, t.output().find("invalid option -- 'z'"));
-    t.key("q");
+    t.type("q");
     EXPECT_EQ(1, t.wait());
 }
 

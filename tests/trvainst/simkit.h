@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ using termtest::Term;
 
 // A stand-in for /etc/vorn/pmcyyinst, put in place by the command line that
 // starts trvainst (the build's own pmcyyinst would replace one laid earlier).
-// Its behaviour comes from /root/pmcyy.mode: "abort" writes the abort marker,
-// "complete" copies /root/pmcyy.conf to the family file named by its option,
+// Its behaviour comes from /root/pmcyy.mode: "complete" copies /root/pmcyy.conf
+// (when there is one) to the family file named by its option, "abort" does
+// the same and writes the abort marker,
 // anything else ends with status 3 and writes nothing.
 inline void PmcyyStandIn(const Sim &sim, const std::string &mode, const std::string &conf = "")
 {
@@ -25,7 +27,8 @@ inline void PmcyyStandIn(const Sim &sim, const std::string &mode, const std::str
               "mode=$(cat /root/pmcyy.mode)\n"
               "case \" $* \" in *' -r '*) f=pcytconf ;; *' -a '*) f=corvconf ;; *) f=sb6400conf ;; esac\n"
               "case $mode in\n"
-              "abort) echo TRUE > /etc/vorn/trva/ABORT ;;\n"
+              "abort) echo TRUE > /etc/vorn/trva/ABORT\n"
+              "       [ -f /root/pmcyy.conf ] && cp /root/pmcyy.conf /etc/vorn/trva/$f ;;\n"
               "complete) [ -f /root/pmcyy.conf ] && cp /root/pmcyy.conf /etc/vorn/trva/$f ;;\n"
               "*) exit 3 ;;\n"
               "esac\n",
@@ -52,8 +55,34 @@ inline bool Logged(const Sim &sim, const std::string &prefix)
     return false;
 }
 
+// Bells the program has rung so far.
+inline size_t Bells(const Term &t)
+{
+    const std::string out = t.output();
+    return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
+}
+
 // Whether the screen at row r, from column c, reads text.
 inline bool At(const Term &t, int r, int c, const std::string &text)
 {
-    return t.row(r).compare(static_cast<size_t>(c), text.size(), text) == 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        const auto cell = t.cell(r, c + static_cast<int>(i));
+        const char want = text[i];
+        if (want == ' ' ? !(cell.codepoint == 0 || cell.codepoint == ' ')
+                        : cell.codepoint != static_cast<unsigned char>(want))
+            return false;
+    }
+    return true;
+}
+
+// The text of row r from column c, one character per cell (8-bit cells as
+// their byte).
+inline std::string Cells(const Term &t, int r, int c, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        unsigned cp = t.cell(r, c + i).codepoint;
+        s += cp == 0 ? ' ' : static_cast<char>(cp);
+    }
+    return s;
 }

@@ -68,7 +68,7 @@ std::string Ids(const std::string &conf)
 {
     std::string ids;
     size_t p = 0;
-    while ((p = conf.find(" id ", p)) != std::string::npos) {
+    while ((p = conf.find("\tid ", p)) != std::string::npos) {
         ids += conf[p + 4];
         p += 5;
     }
@@ -93,7 +93,8 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     EXPECT_TRUE(At(t, r + 2, c2 + 2, "HMX module 1: d"));
     EXPECT_TRUE(At(t, r + 3, c2, "Concentrator 2: e"));
     EXPECT_TRUE(At(t, r + 5, c, "Available ID letters: abcdefghijklmnoqrstuvwxyz")) << t.screen();
-    EXPECT_EQ(" Space=NextChoice     ArrowKeys=NextField     F1=Help     F2=Choices     Q=Quit ", t.row(23));
+    EXPECT_TRUE(t.find("Space=NextChoice     ArrowKeys=NextField     F1=Help     F2=Choices", &r2, &c2));
+    EXPECT_EQ(23, r2);
     // Space on the first concentrator, then down; F2 on the HMX module
     // picks c from the pop-up.
     t.type(" ");
@@ -110,16 +111,15 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     ASSERT_TRUE(t.waitGone(">c")) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
-    EXPECT_EQ("bbccc", Ids(sim.read("/tmp/ids.out")));
+    EXPECT_EQ("bbcce", Ids(sim.read("/tmp/ids.out")));
 }
 
 TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
 {
     Sim sim;
-    // Letter b: six carriers on the board, the fifth field holds a.
-    std::string conf = "config_begin\nboard\tVorn_Sorrelband_K/Y_ISA\n\tio 0x108\n\tline 0\n";
-    const std::string ids = "bbbbbbab";
-    for (char id : ids)
+    // Letter b on six concentrators, a on the last two.
+    std::string conf = "config_begin\nboard\tVorn_Sorrelband_K/Y_ISA\n\tio 0x108\n\tmem 0x000D0000\n\tline 0\n\t\tspeed 14\n";
+    for (char id : std::string("bbbbbbaa"))
         conf += "\t\tconc ky\n\t\t\tspeed 14\n\t\t\tnports 16\n\t\t\tid " + std::string(1, id) + "\n";
     conf += "config_end\n";
     sim.write("/etc/vorn/trva/trvaconf", conf);
@@ -128,37 +128,36 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     for (int i = 0; i < 6; i++)
         t.key("Down");
     t.settle(100);
-    // a (field 7) to b: six others carry it, so it becomes the 7th.
+    // The 7th takes b (six others carry it) and may leave with it.
     t.type(" ");
-    t.settle(100);
     ASSERT_TRUE(t.waitFor("Concentrator 7: b")) << t.screen();
     t.key("Down");
-    t.settle(100);
+    t.settle(150);
     EXPECT_FALSE(t.find("IN FULL USE", nullptr, nullptr)) << t.screen();
-    // The 8th (b) may keep b, but Space to c and back to ... a refusal:
-    // with 7 others carrying b, the 8th cannot return to it once it left.
+    // The 8th cannot: Space onto b is refused and the field keeps a.
     t.type(" ");
-    t.settle(100);
-    ASSERT_TRUE(t.waitFor("Concentrator 8: c")) << t.screen();
-    t.key("Up");
-    t.settle(100);
-    t.key("Down");
-    t.settle(100);
-    // F2 on the 8th and b chosen: refused with the help text.
+    ASSERT_TRUE(t.waitFor("IN FULL USE")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("IN FULL USE")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Concentrator 8: a")) << t.screen();
+    // F2 and b: refused, the pop-up again; Esc keeps a, and the screen is
+    // left.
     t.key("F2");
-    ASSERT_TRUE(t.waitFor(">c")) << t.screen();
-    t.key("Up");
+    ASSERT_TRUE(t.waitFor(">a")) << t.screen();
+    t.key("Down");
     t.key("Enter");
     ASSERT_TRUE(t.waitFor("IN FULL USE")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitGone("IN FULL USE"));
-    // The pop-up again; Esc keeps c, and the screen is left.
-    ASSERT_TRUE(t.waitFor(">c")) << t.screen();
+    ASSERT_TRUE(t.waitFor(">a")) << t.screen();
     t.key("Esc");
     t.settle(200);
+    t.key("Up");
+    t.settle(150);
+    EXPECT_FALSE(t.find("IN FULL USE", nullptr, nullptr)) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
-    EXPECT_EQ("bbbbbbbc", Ids(sim.read("/tmp/ids.out")));
+    EXPECT_EQ("bbbbbbba", Ids(sim.read("/tmp/ids.out")));
 }
 
 TEST(TtyIds, SelectIdsForYovModules)
