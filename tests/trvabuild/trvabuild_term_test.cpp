@@ -491,3 +491,44 @@ TEST(TrvaBuild, Release32v2EditsTheMergeControls)
                                         "#define\tTRVA_MERGE\t0\n#define\tTRVA_MERGE\t0\n",
               space);
 }
+
+// ---------------------------------------------------------------- unsafe input
+
+TEST(TrvaUnsafe, PlantedPackageFilesAreNeverFollowed)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv64/trvaconf"));
+    sim.setting("release", "3.2v2");
+    sim.write("/root/target", "keep\n");
+    std::string plant;
+    for (const char *f : {"Space.c", "Space2.c", "Node", "Init", "Master", "System", "Driver.o", "ttytype.tmp"})
+        plant += std::string("ln -s /root/target /tmp/") + f + " && ";
+    ASSERT_EQ(0, sim.sh(plant + "true"));
+    Term t(sim, Trvainst("-q"));
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ("keep\n", sim.read("/root/target"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"), "long\ttrva_tty[3328] = {0};\n"));
+}
+
+TEST(TrvaUnsafe, ConfigureAnswersOtherThanNumbersAreNotUsed)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv64/trvaconf"));
+    // A configure whose answers carry shell text.
+    sim.write("/root/configure",
+              "#!/bin/bash\n. /usr/lib/simsys/simlib.sh\nsimlog \"$0\" \"$@\"\n"
+              "[ \"$1\" = -j ] && echo '60;touch /tmp/injected'\nexit 0\n",
+              0755);
+    Term t(sim, {"/bin/sh", "-c", "cp /root/configure /etc/conf/cf.d/configure; exec /etc/vorn/trvainst -q"});
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_FALSE(sim.exists("/tmp/injected"));
+    EXPECT_FALSE(Logged(sim, "./configure -m"));
+    EXPECT_FALSE(Logged(sim, "./configure -c"));
+    std::string log = sim.read("/etc/vorn/trva/trvalog");
+    EXPECT_TRUE(Has(log, "\t60;touch /tmp/injected\n")) << log;
+    EXPECT_TRUE(Has(log, "\tFailed to get next major device number.\n")) << log;
+}
