@@ -330,7 +330,7 @@ TEST(TrvaRoad, InstallFromTheFirstScreenAndRelink)
     EXPECT_EQ("lvis\tlty\tc\t32\n", sim.read("/etc/conf/node.d/lvis"));
     EXPECT_FALSE(sim.exists("/etc/conf/init.d/lvis"));
     EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"),
-                    "long\ttrva_tty[1664] = {0};\n") && Has(sim.read("/etc/conf/pack.d/trva/space.c"), "TRVA_MRG_CNTLS"));
+                    "long\ttrva_tty[1664] = {0};\n") && Has(sim.read("/etc/conf/pack.d/trva/space.c"), "#define\tTRVA_MERGE\tMRG_CNTLS|0x10\n"));
     std::string node = sim.read("/etc/conf/node.d/trva");
     EXPECT_EQ(0u, node.find("trva\tttya01\tc\t128\ntrva\tpra01\tc\t192\ntrva\tttyA01\tc\t0\ntrva\tprA01\tc\t64\n"));
     EXPECT_TRUE(Has(node, "trva\tprB16\tc\t95\ntrv1 trvadl c 0\n")) << node;
