@@ -1,6 +1,7 @@
 // The trvainst program: options, the root check, the family markers, the
 // start-up screens and the family dispatch.
 #include "install.h"
+#include "trvabuild.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -344,10 +345,13 @@ int TrvaMain(int argc, char **argv)
         } else {
             if (!BatchMode)
                 MakeProgWin();
-            int r = TrvaInstall();
+            // A build that failed commits nothing: no family is left marked
+            // by this run and the module port files stay.
+            if (TrvaInstall() != TRVA_INSTALLED)
+                EarlyExit(1);
             RemovePortFiles();
             if (BatchMode)
-                std::exit(r);
+                std::exit(1);
         }
     }
     NormalEnd();

@@ -208,3 +208,67 @@ TEST(Program, UnknownOptionIsReportedAndTheRunGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+// A completed run from the board form to the build: the records of the form
+// reach trvaconf, the family is marked installed, and only now are the
+// module port files of the family removed.
+TEST(Program, CompletedRunCommitsTheFormsRecords)
+{
+    Sim sim;
+    sim.write(T + "TRV1.conf", "old\n");
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    auto keys = [&t](const std::string &k, int n = 1) {
+        for (int i = 0; i < n; i++) {
+            if (k == " ")
+                t.type(k);
+            else
+                t.key(k);
+            t.settle(80);
+        }
+    };
+    keys("Down", 2);
+    keys(" ", 3);        // I/O 0x208
+    keys("Down");
+    keys(" ", 2);        // memory 0x000E0000
+    keys("Up", 3);
+    keys(" ");           // two boards
+    keys("Tab");
+    ASSERT_TRUE(t.waitFor("Current Board:  1")) << t.screen();
+    EXPECT_TRUE(sim.exists(T + "TRV1.conf"));
+    keys("F5");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    keys("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    EXPECT_TRUE(t.find("Config Status:  Yes", nullptr, nullptr)) << t.screen();
+    keys("F3");
+    ASSERT_TRUE(t.waitFor("Current Board:  2")) << t.screen();
+    EXPECT_TRUE(t.find("I/O Address:  0x108", nullptr, nullptr)) << t.screen();
+    keys("F5");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    keys("F5");
+    ASSERT_TRUE(t.waitFor(" Line Configuration ")) << t.screen();
+    keys("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+    keys(" ");           // no Lumivistra
+    keys("F5");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    const std::string conf = sim.read(T + "trvaconf");
+    size_t second = conf.find("board", conf.find("board") + 1);
+    ASSERT_NE(std::string::npos, second) << conf;
+    const std::string one = conf.substr(0, second), two = conf.substr(second);
+    EXPECT_NE(std::string::npos, one.find("io 0x208")) << conf;
+    EXPECT_NE(std::string::npos, one.find("mem 0x000E0000")) << conf;
+    EXPECT_NE(std::string::npos, two.find("io 0x108")) << conf;
+    EXPECT_NE(std::string::npos, two.find("mem 0x000E0000")) << conf;
+    EXPECT_NE(std::string::npos, two.find("status Yes")) << conf;
+    EXPECT_TRUE(sim.exists(T + "TRVA"));
+    EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
+    EXPECT_FALSE(sim.exists(T + "TRV1.conf"));
+}
+
+} // namespace
