@@ -210,9 +210,11 @@ TEST(TrvaBuild, SecondRunKeepsAModifiedStartScript)
     InstalledTrva(sim, Golden("trv64/trvaconf"));
     sim.write("/etc/rc.d/5/vorndl", "# local changes\n/etc/vorndl /dev/trvadl -v &\n", 0700);
     // An earlier build's package is in the link kit and its nodes in /dev.
-    sim.write("/etc/conf/node.d/trva", "trva\tttya01\tc\t128\ntrva\tttyz40\tc\t129\ntrv1 trvadl c 0\n");
+    sim.write("/etc/conf/node.d/trva",
+              "trva\tttya01\tc\t128\ntrva\tttyz40\tc\t129\ntrva\tttyr1a\tc\t130\ntrv1 trvadl c 0\n");
     sim.write("/etc/conf/cf.d/mdevice", sim.read("/etc/conf/cf.d/mdevice") + "trva\tIocrwi\tictH\ttrva\t0\t60\t1\t128\t-1\n");
-    ASSERT_EQ(0, sim.sh("mknod /dev/ttyz40 c 60 129 && mknod /dev/ttyz41 c 60 130 && mknod /dev/ttya01 c 60 128"));
+    ASSERT_EQ(0, sim.sh("mknod /dev/ttyz40 c 60 129 && mknod /dev/ttyz41 c 60 131 && mknod /dev/ttya01 c 60 128 && "
+                        "mknod /dev/ttyr1a c 60 130"));
     Term t(sim, Trvainst("-q"));
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
     EXPECT_FALSE(t.find("A modified /etc/rc.d/5/vorndl was detected.", nullptr, nullptr)); // quiet
@@ -224,6 +226,7 @@ TEST(TrvaBuild, SecondRunKeepsAModifiedStartScript)
     // Exactly the nodes the old configuration made are gone.
     EXPECT_FALSE(sim.exists("/dev/ttyz40"));
     EXPECT_FALSE(sim.exists("/dev/ttya01"));
+    EXPECT_FALSE(sim.exists("/dev/ttyr1a"));
     EXPECT_TRUE(sim.exists("/dev/ttyz41"));
     // The old instance's configure entry was removed before the new one.
     std::vector<std::string> calls = LinkKitCalls(sim, "configure -j trv1");
