@@ -535,3 +535,34 @@ TEST(TrvaUnsafe, ConfigureAnswersOtherThanNumbersAreNotUsed)
     EXPECT_TRUE(Has(log, "\t60;touch /tmp/injected\n")) << log;
     EXPECT_TRUE(Has(log, "\tFailed to get next major device number.\n")) << log;
 }
+
+TEST(TrvaBuild, CorvinthRunNamesTheSameDevicesEverywhere)
+{
+    // Without prefix lines the node, init and ttytype files share one default.
+    Sim sim;
+    PmcyyWrites(sim, "corvconf", Golden("corv/corvconf"));
+    Term t(sim, Trvainst("-i -a"));
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ(Golden("corv/Node") + "trv1 trvadl c 0\n", sim.read("/etc/conf/node.d/trva"));
+    EXPECT_EQ(Golden("corv/Init"), sim.read("/etc/conf/init.d/trva"));
+    std::string ttytype = sim.read("/etc/ttytype");
+    EXPECT_TRUE(Has(ttytype, "\nunknown ttya000\ndialup  ttyA000\nunknown ttya001\n")) << ttytype;
+    EXPECT_TRUE(Has(ttytype, "\nunknown ttya017\ndialup  ttyA017\n")) << ttytype;
+    EXPECT_TRUE(Has(sim.read("/etc/conf/node.d/trva"), "trva\tttya017\tc\t151\n"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/init.d/trva"), "S17a:23:off:/etc/getty ttya017 m\n"));
+}
+
+TEST(TrvaBuild, HaltkeepKernelGetsItsOwnObject)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv64/trvaconf"));
+    sim.write("/unix", std::string("\177ELF kernel\0@(#)Altos/SCO UNIX System V/386 Release 3.2\0", 56));
+    Term t(sim, Trvainst("-q"));
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ("trva\tIocrwiUD\tictH\ttrva\t0\t0\t1\t128\t-1\n", sim.read("/etc/conf/mdevice.d/trva"));
+    EXPECT_EQ(Shipped("/etc/vorn/trva/Driver.s"), sim.read("/etc/conf/pack.d/trva/Driver.o"));
+}
