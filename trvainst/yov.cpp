@@ -6,7 +6,13 @@
 
 namespace {
 
-FORMSLOT &Slot() { return ScreenRec->screen; }
+FORMSLOT NoSlot;
+
+FORMSLOT &Slot() { return ScreenRec ? ScreenRec->screen : NoSlot; }
+
+// Set while the Module Configuration screen shows the board's modules: only
+// then do its fields hold the models.
+bool Showing = false;
 
 // The value field of module m (from 0): every module has a label first.
 FIELD *ModuleField(int m)
@@ -118,10 +124,13 @@ int SaveYov(int board, int n)
     if (!b)
         return 0;
     std::vector<char> letters;
+    std::vector<std::string> models;
     for (TRVANODE *c = b->next; c && (c->kind == LNODE || c->kind == CNODE || c->kind == MNODE);) {
         TRVANODE *next = c->next;
-        if (c->kind == MNODE)
+        if (c->kind == MNODE) {
             letters.push_back(c->module.id);
+            models.push_back(ModuleModelName(c));
+        }
         b->next = next;
         FreeNode(c);
         c = next;
@@ -135,8 +144,10 @@ int SaveYov(int board, int n)
         TRVANODE *node = NewNode(MNODE);
         if (!node)
             FatalExit("Failed to make new MNODE in SaveYov", ProgName.c_str());
-        FIELD *f = ModuleField(m);
-        SetModule(node, f ? FieldText(f) : std::string());
+        // Away from the screen (the board form's count) a module keeps the
+        // model its record had.
+        FIELD *f = Showing ? ModuleField(m) : nullptr;
+        SetModule(node, f ? FieldText(f) : m < static_cast<int>(models.size()) ? models[m] : std::string());
         node->module.hasType = node->module.hasNports = true;
         char id;
         if (m < static_cast<int>(letters.size())) {
@@ -238,6 +249,7 @@ int YovConf(int board, int n)
     mvwaddstr(s.win, 0, CenterCol(s.win, 22), " Module Configuration ");
     wattrset(s.win, A_NORMAL);
     post_form(s.form);
+    Showing = true;
     SaveYov(board, n);
     KeyHelp();
     ModuleChain(board);
@@ -325,6 +337,7 @@ int YovConf(int board, int n)
         }
         Redraw();
     }
+    Showing = false;
     hide_panel(s.panel);
     UpdateScreen();
     Unconfigured = 0;

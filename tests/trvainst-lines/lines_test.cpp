@@ -276,4 +276,22 @@ TEST(SaveTrvLineInfo, ModelsTypesAndRemovedSlotsReachTheRecords)
     EXPECT_EQ(1, ConcEight(0, 2));
 }
 
+TEST(SaveYov, ModulesFollowTheCountAndKeepTheirModelsAndLetters)
+{
+    // The board is the last of the list: its last modules are its last
+    // records.
+    Load("config_begin\n" + lines::YovBoard("Vorn_Sorrelband_Yov_ISA", {"pa16", "mb8", "pc9", "md4"}) +
+         "config_end\n");
+    SaveYov(0, 2);
+    EXPECT_EQ("B Vorn_Sorrelband_Yov_ISA\nM ports 16 a\nM modem 8 b\n", Recs());
+    EXPECT_EQ(2, BoardNode(0)->board.nmod[0]);
+    // New modules take the letters after the last one.
+    SaveYov(0, 4);
+    EXPECT_EQ("B Vorn_Sorrelband_Yov_ISA\nM ports 16 a\nM modem 8 b\nM ports 16 c\nM ports 16 d\n", Recs());
+    // A board without modules starts with the first free letter.
+    Load(Conf(lines::YovBoard("Vorn_Sorrelband_Yov_PCI", {}) + lines::YovBoard("Vorn_Sorrelband_Yov_MC", {"pa16"})));
+    SaveYov(0, 1);
+    EXPECT_EQ("B Vorn_Sorrelband_Yov_PCI\nM ports 16 b\nB Vorn_Sorrelband_Yov_MC\nM ports 16 a\n", Recs());
+}
+
 } // namespace
