@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,14 @@ struct Session {
     Sim sim;
     std::unique_ptr<Term> t;
 
-    explicit Session(const std::string &conf = "", const std::string &args = "-i -e", int rows = 24)
+    // setup prepares the simulated system before the program starts.
+    explicit Session(const std::string &conf = "", const std::string &args = "-i -e",
+                     const std::function<void(const Sim &)> &setup = nullptr, int rows = 24)
     {
         if (!conf.empty())
             sim.write(TrvaConf, conf);
+        if (setup)
+            setup(sim);
         std::vector<std::string> argv = {"/etc/vorn/trvainst"};
         for (size_t p = 0; p < args.size();) {
             size_t e = args.find(' ', p);
