@@ -211,6 +211,46 @@ TEST(Program, UnknownOptionIsReportedAndTheRunGoesOn)
 
 namespace {
 
+// A file without boards starts with the one board a maker ships.
+TEST(Program, FileWithoutBoardsStartsWithOneBoard)
+{
+    Sim sim;
+    sim.write(T + "trvaconf", "config_begin\nttyname tty\nconfig_end\n");
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    EXPECT_TRUE(t.find("Adapter Type:  Vorn_Sorrelband_TRV/Y_ISA", nullptr, nullptr)) << t.screen();
+    EXPECT_TRUE(t.find("I/O Address:  0x108", nullptr, nullptr));
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+}
+
+// The Haltkeep question follows the kernel's identification.
+TEST(Program, AltosKernelAsksForHaltkeep)
+{
+    for (bool altos : {false, true}) {
+        Sim sim;
+        if (altos)
+            sim.write("/unix", std::string("\177ELF\0@(#)Altos/SCO UNIX System V/386 Release 3.2\0", 48));
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor(" Line Configuration ")) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+        EXPECT_EQ(altos, t.find("Use Haltkeep Driver:", nullptr, nullptr)) << t.screen();
+        t.key("Esc");
+        t.settle(200);
+        t.key("Esc");
+        t.settle(200);
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+    }
+}
+
 // A completed run from the board form to the build: the records of the form
 // reach trvaconf, the family is marked installed, and only now are the
 // module port files of the family removed.
