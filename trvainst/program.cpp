@@ -45,6 +45,9 @@ struct STARTMARKS {
 };
 STARTMARKS AtStart;
 bool ScreenUp = false;
+// Set once the run has gone its way; any other end takes back the markers
+// written while the options were read.
+bool RunEnded = false;
 
 bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 bool Marker(const char *name) { return Exists(std::string(TrvaDir) + name); }
@@ -61,6 +64,12 @@ void TakeBackMarkers()
         Run("rm -f /etc/vorn/trva/TRVACONFIG");
 }
 
+void MarkerGuard()
+{
+    if (!RunEnded)
+        TakeBackMarkers();
+}
+
 // Ends a run that cannot go on: the screen first, then the message.
 [[noreturn]] void EarlyExit(int status, const std::string &perrorPath = std::string())
 {
@@ -68,7 +77,6 @@ void TakeBackMarkers()
         EndCurses();
     if (!perrorPath.empty())
         std::perror(perrorPath.c_str());
-    TakeBackMarkers();
     std::exit(status);
 }
 
@@ -108,6 +116,7 @@ void RemovePortFiles()
 // Ends the screen after a run that went its way (status 0).
 [[noreturn]] void NormalEnd()
 {
+    RunEnded = true;
     if (!BatchMode) {
         refresh();
         erase();
@@ -136,6 +145,7 @@ void RunBoardForm()
         Run("rm -f /etc/vorn/trva/TRVACONFIG");
         Run("cp /etc/vorn/trva/trvaconf.bak /etc/vorn/trva/trvaconf");
         RemovePortFiles();
+        RunEnded = true;
         return;
     }
     if (Marker("TRVACONFIG"))
@@ -295,6 +305,7 @@ int TrvaMain(int argc, char **argv)
         default: break; // -d, -D, -N and unknown letters
         }
     }
+    std::atexit(MarkerGuard);
     // The board forms need the screen that batch mode does not start.
     if (FamilyOpt[FAM_TRVA] || FamilyOpt[FAM_SB6400])
         BatchMode = 0;
@@ -350,8 +361,10 @@ int TrvaMain(int argc, char **argv)
             if (TrvaInstall() != TRVA_INSTALLED)
                 EarlyExit(1);
             RemovePortFiles();
-            if (BatchMode)
+            if (BatchMode) {
+                RunEnded = true;
                 std::exit(1);
+            }
         }
     }
     NormalEnd();

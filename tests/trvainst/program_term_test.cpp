@@ -157,6 +157,22 @@ TEST(Program, EarlyExitsEndTheScreenAndTakeBackTheirMarkers)
     EXPECT_FALSE(sim.exists(T + "CORV"));
 }
 
+// A build that cannot finish leaves no family marked that was not before.
+TEST(Program, FailedBuildTakesBackTheNewFamilyMarker)
+{
+    Sim sim;
+    PmcyyStandIn(sim, "complete", YtConf);
+    sim.write(T + "PCYT1.conf", "kept\n");
+    std::string out;
+    int st = sim.run({"/bin/sh", "-c",
+                      "cp /root/pmcyyinst /etc/vorn/pmcyyinst; rm -f /etc/vorn/trva/trva.siz; "
+                      "exec /etc/vorn/trvainst -b -i -r"},
+                     &out);
+    EXPECT_EQ(1, st) << out;
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_EQ("kept\n", sim.read(T + "PCYT1.conf"));
+}
+
 TEST(Program, SixFourHundredDialogue)
 {
     Sim sim;
