@@ -148,4 +148,26 @@ TEST(BasicScreen, EscapeKeepsTheCountsAndTheBoardConfigured)
     EXPECT_EQ(1, s->wait());
 }
 
+TEST(BasicScreen, ManualIdsThroughF6)
+{
+    // Mode Manual (no -i): F6 opens the ID screen; the diagram shows the
+    // letter chosen there.
+    Session s("", "-e");
+    ASSERT_TRUE(s.KeyFor("F5", "Basic Configuration"));
+    EXPECT_EQ(" F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID ", s->row(23));
+    ASSERT_TRUE(s.KeyFor("F6", "ID Selection")) << s.Screen();
+    s.Key("Space", 2);
+    s.Key("q");
+    ASSERT_TRUE(s->waitGone("ID Selection"));
+    s->settle(200);
+    EXPECT_EQ(Chain("c"), s.Draw(LINE1, 3, Len("c"))) << s.Screen();
+    EXPECT_EQ(" F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID ", s->row(23));
+    ASSERT_TRUE(s.KeyFor("F5", "Configuration of Line:"));
+    ASSERT_TRUE(s.KeyFor("F5", "Lvistra/Altpin"));
+    EXPECT_EQ(0, s.Build());
+    EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\nL 8W/Direct 74\nC trv 8W/Direct 74 16 c\n"
+              "L 8W/Direct 74\nC trv 8W/Direct 74 16 b\n",
+              Join(Records(s.Conf())));
+}
+
 } // namespace

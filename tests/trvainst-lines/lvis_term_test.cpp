@@ -102,4 +102,18 @@ TEST(LvisScreen, PresetsFromTheFilesAndTheHaltkeepAnswerStays)
     EXPECT_EQ("64", s.sim.read(LvisNo));
 }
 
+TEST(LvisScreen, AnswerFilesHoldingNoChoiceGiveTheDefaults)
+{
+    Session s("", "-i -e", [](const Sim &sim) {
+        sim.write(LvisInstall, "Maybe");
+        sim.write(LvisNo, "-1\n");
+    });
+    ToLvis(s);
+    EXPECT_TRUE(s.At(ANSWER_ROW, VALUE_COL, "Yes")) << s.Screen();
+    EXPECT_TRUE(s.At(COUNT_ROW, VALUE_COL, "32 "));
+    EXPECT_EQ(0, s.Build());
+    EXPECT_EQ("Yes", s.sim.read(LvisInstall));
+    EXPECT_EQ("32", s.sim.read(LvisNo));
+}
+
 } // namespace
