@@ -383,9 +383,7 @@ int ManualId(int board)
             base = side ? 43 : 3;
             lineNo++;
             concNo = 0;
-            char text[16];
-            std::snprintf(text, sizeof text, "Line %d:", lineNo);
-            AddLabel(IdSlot, 0, base, 7, text, Attr(0, 7, 0));
+            AddLabel(IdSlot, 0, base, 7, "Line " + std::to_string(lineNo) + ":", Attr(0, 7, 0));
             row[side] = 1;
         } else if (n->kind == CNODE) {
             concNo++;
