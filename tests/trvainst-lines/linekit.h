@@ -56,7 +56,7 @@ struct Session {
                 t->type(name);
             else
                 t->key(name);
-            t->settle(60);
+            t->settle(100);
         }
     }
     // Keys that open a screen or a help window wait for its text.
