@@ -420,17 +420,17 @@ int Continue()
     hide_panel(Slot().panel);
     UpdateScreen();
     if (IsKyType(type)) {
-        std::system("rm -f /etc/vorn/trva/KY*");
+        DeferRemoval("rm -f /etc/vorn/trva/KY*");
         answer = custom ? KyCustomConf(page) : BasicConf(page, 1);
     } else if (IsTrvType(type)) {
-        std::system("rm -f /etc/vorn/trva/TRV*.prnt");
-        std::system("rm -f /etc/vorn/trva/TRV*.conf");
-        std::system("rm -f /etc/vorn/trva/TRV*.rc");
+        DeferRemoval("rm -f /etc/vorn/trva/TRV*.prnt");
+        DeferRemoval("rm -f /etc/vorn/trva/TRV*.conf");
+        DeferRemoval("rm -f /etc/vorn/trva/TRV*.rc");
         answer = custom ? TrvCustomConf(page) : BasicConf(page, 0);
     } else if (IsYovType(type)) {
         set_form_page(Slot().form, page);
         int count = std::atoi(FieldText(FieldOn(page, FK_MODULES)).c_str());
-        std::system("rm -f /etc/vorn/trva/YOV*");
+        DeferRemoval("rm -f /etc/vorn/trva/YOV*");
         answer = YovConf(page, count);
     }
     if (answer == 0)

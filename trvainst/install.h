@@ -307,4 +307,8 @@ bool IdRefused(int board, int k, char letter);
 
 // ------------------------------------------------------------ line screens
 
+// Queues a removal of module port files (F5 into a board's screens) for
+// the end of a completed run; an abandoned run keeps the files.
+void DeferRemoval(const std::string &command);
+
 #include "lines.h"

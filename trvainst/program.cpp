@@ -3,6 +3,7 @@
 #include "install.h"
 #include "trvabuild.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,16 @@ WINDOW *BackWin = nullptr;
 PANEL *BackPanel = nullptr;
 
 int BoardCount = 0;
+
+namespace {
+std::vector<std::string> DeferredRemovals; // see DeferRemoval
+}
+
+void DeferRemoval(const std::string &command)
+{
+    if (std::find(DeferredRemovals.begin(), DeferredRemovals.end(), command) == DeferredRemovals.end())
+        DeferredRemovals.push_back(command);
+}
 
 std::string ProgName = "trvainst";
 int InstallMode = 0;
@@ -103,6 +114,9 @@ void ReadFamilyFile()
 // configuration is committed.
 void RemovePortFiles()
 {
+    for (const std::string &command : DeferredRemovals)
+        Run(command.c_str());
+    DeferredRemovals.clear();
     if (!InstallMode && !ChangeMode)
         return;
     if (FamilyOpt[FAM_PCYT])

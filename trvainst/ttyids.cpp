@@ -132,8 +132,38 @@ int IdCarriers(char letter, const TRVANODE *except)
     return count;
 }
 
-bool IdOverLimit(char letter, const TRVANODE *except) { return IdCarriers(letter, except) >= 7; }
-bool IdBusy(char letter) { return IdCarriers(letter) >= 6; }
+namespace {
+
+// Ports of one carrier: its port count, or a full 16 when none is set yet.
+int CarrierPorts(const TRVANODE *n)
+{
+    int ports = n->kind == CNODE ? n->conc.nports : n->kind == MNODE ? n->module.nports : 0;
+    return ports > 0 ? ports : 16;
+}
+
+// Ports numbered under one letter (device numbers count per letter).
+int IdPorts(char letter, const TRVANODE *except)
+{
+    int ports = 0;
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        if (n != except && IsIdNode(n) && HasId(n) && IdOf(n) == letter)
+            ports += CarrierPorts(n);
+    }
+    return ports;
+}
+
+// Device numbers have two places: a letter carries at most 99 ports.
+const int MaxIdPorts = 99;
+
+} // namespace
+
+bool IdOverLimit(char letter, const TRVANODE *except)
+{
+    return IdCarriers(letter, except) >= 7 ||
+           IdPorts(letter, except) + (except ? CarrierPorts(except) : 16) > MaxIdPorts;
+}
+
+bool IdBusy(char letter) { return IdCarriers(letter) >= 6 || IdPorts(letter, nullptr) + 16 > MaxIdPorts; }
 
 int IdIndex(char letter)
 {

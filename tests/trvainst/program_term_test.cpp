@@ -267,6 +267,28 @@ TEST(Program, AltosKernelAsksForHaltkeep)
     }
 }
 
+// F5 into a board's screens and back, then the form abandoned: the module
+// port files of the board's kind are still there (removed only on commit).
+TEST(Program, AbandonedRunAfterF5KeepsThePortFiles)
+{
+    Sim sim;
+    sim.write(T + "TRV1.conf", "old\n");
+    sim.write(T + "TRV1.rc", "old\n");
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    t.settle(100);
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ("old\n", sim.read(T + "TRV1.conf"));
+    EXPECT_EQ("old\n", sim.read(T + "TRV1.rc"));
+    EXPECT_FALSE(sim.exists(T + "TRVA"));
+}
+
 // A completed run from the board form to the build: the records of the form
 // reach trvaconf, the family is marked installed, and only now are the
 // module port files of the family removed.

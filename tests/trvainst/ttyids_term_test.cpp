@@ -114,14 +114,25 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     EXPECT_EQ("bbcce", Ids(sim.read("/tmp/ids.out")));
 }
 
+namespace {
+
+// One K/Y board with a concentrator of `ports` ports per letter given.
+std::string EightConcs(const std::string &ids, int ports)
+{
+    std::string conf = "config_begin\nboard\tVorn_Sorrelband_K/Y_ISA\n\tio 0x108\n\tmem 0x000D0000\n\tline 0\n\t\tspeed 14\n";
+    for (char id : ids)
+        conf += "\t\tconc ky\n\t\t\tspeed 14\n\t\t\tnports " + std::to_string(ports) + "\n\t\t\tid " +
+                std::string(1, id) + "\n";
+    return conf + "config_end\n";
+}
+
+} // namespace
+
 TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
 {
     Sim sim;
-    // Letter b on six concentrators, a on the last two.
-    std::string conf = "config_begin\nboard\tVorn_Sorrelband_K/Y_ISA\n\tio 0x108\n\tmem 0x000D0000\n\tline 0\n\t\tspeed 14\n";
-    for (char id : std::string("bbbbbbaa"))
-        conf += "\t\tconc ky\n\t\t\tspeed 14\n\t\t\tnports 16\n\t\t\tid " + std::string(1, id) + "\n";
-    conf += "config_end\n";
+    // Letter b on six 8-port concentrators, a on the last two.
+    std::string conf = EightConcs("bbbbbbaa", 8);
     sim.write("/etc/vorn/trva/trvaconf", conf);
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
@@ -158,6 +169,27 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ("bbbbbbba", Ids(sim.read("/tmp/ids.out")));
+}
+
+// Device numbers count per letter in two places: six 16-port carriers
+// (96 ports) fill a letter, so a seventh cannot take it.
+TEST(TtyIds, ALetterCarriesNoMoreThanNinetyNinePorts)
+{
+    Sim sim;
+    sim.write("/etc/vorn/trva/trvaconf", EightConcs("bbbbbba", 16));
+    Term t(sim, {IDPROBE, "manual", "0"});
+    ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
+    for (int i = 0; i < 6; i++)
+        t.key("Down");
+    t.settle(100);
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("IN FULL USE")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("IN FULL USE")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Concentrator 7: a")) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ("bbbbbba", Ids(sim.read("/tmp/ids.out")));
 }
 
 TEST(TtyIds, SelectIdsForYovModules)

@@ -12,11 +12,12 @@ protected:
 };
 
 // One K/Y ISA board with count concentrators on line 0, all with letter id.
-std::string Concs(int count, char id)
+std::string Concs(int count, char id, int ports = 16)
 {
     std::string s = "\tline 0\n\t\tspeed 14\n";
     for (int i = 0; i < count; i++)
-        s += "\t\tconc ky\n\t\t\tspeed 14\n\t\t\tnports 16\n\t\t\tid " + std::string(1, id) + "\n";
+        s += "\t\tconc ky\n\t\t\tspeed 14\n\t\t\tnports " + std::to_string(ports) + "\n\t\t\tid " +
+             std::string(1, id) + "\n";
     return s;
 }
 
@@ -79,7 +80,18 @@ TEST_F(Letters, NextIdTakesAFreeLetterThenOneNotBusy)
 TEST_F(Letters, LimitsCountCarriersWithTheirLetterSet)
 {
     IdAlphabet = "abc";
+    // Six 16-port carriers fill a letter's 99 device numbers: a 7th is over.
     LoadConf(Conf(Board("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0x000D0000\n" + Concs(6, 'a') + Concs(1, 'b'))));
+    EXPECT_TRUE(IdBusy('a'));
+    EXPECT_TRUE(IdOverLimit('a'));
+    EXPECT_TRUE(IdRefused(0, 6, 'a'));
+    // Five (80 ports) leave room for a sixth 16-port carrier.
+    LoadConf(Conf(Board("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0x000D0000\n" + Concs(5, 'a') + Concs(1, 'b'))));
+    EXPECT_FALSE(IdOverLimit('a'));
+    EXPECT_FALSE(IdRefused(0, 5, 'a'));
+
+    // 8-port carriers: the carrier count is the limit.
+    LoadConf(Conf(Board("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0x000D0000\n" + Concs(6, 'a', 8) + Concs(1, 'b', 8))));
     EXPECT_TRUE(IdBusy('a'));
     EXPECT_FALSE(IdOverLimit('a'));
     EXPECT_FALSE(IdBusy('b'));
@@ -95,7 +107,7 @@ TEST_F(Letters, LimitsCountCarriersWithTheirLetterSet)
     EXPECT_FALSE(IdRefused(0, 0, 'a'));
 
     // An eighth carrier from a hand-edited file still lets its field keep a.
-    LoadConf(Conf(Board("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0x000D0000\n" + Concs(8, 'a') + Concs(1, 'b'))));
+    LoadConf(Conf(Board("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0x000D0000\n" + Concs(8, 'a', 8) + Concs(1, 'b', 8))));
     EXPECT_FALSE(IdRefused(0, 0, 'a'));
     EXPECT_TRUE(IdRefused(0, 8, 'a'));
 }
