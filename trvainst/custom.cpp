@@ -199,8 +199,7 @@ void BuildFields(const CUSTOM &cs)
     const chtype green = Attr(0, 2, 0), brown = Attr(0, 6, 0);
     for (int l = 0; l < 2; l++) {
         const LINEVALUES &v = values[l];
-        char label[32];
-        std::snprintf(label, sizeof label, "Line %d Configuration:", l + 1);
+        const std::string label = "Line " + std::to_string(l + 1) + " Configuration:";
         AddLabel(s, 2 * l, 2, 21, label, Attr(0, 7, 0));
         AddLabel(s, 2 * l + 1, 3, 20, "Total Concentrators:", green);
         AddChoice(s, FK_CONCS2, 2 * l + 1, 24, 1, NumText(std::min(v.count, 8)), ChoiceList(CL_COUNTS0TO8), brown);

@@ -44,9 +44,8 @@ public:
     {
         PendingModules();
         R_ = lines_++ == 0 ? row1_ : LINE2_ROW;
-        char label[16];
-        std::snprintf(label, sizeof label, "Line %d", lines_);
-        cv_.Text(R_ - 2, 2, label, Attr(A_BLINK, 6, 0));
+        const std::string label = "Line " + std::to_string(lines_);
+        cv_.Text(R_ - 2, 2, label.c_str(), Attr(A_BLINK, 6, 0));
         cv_.Put(R_ - 1, 2, ACS_VLINE);
         cv_.Put(R_ + 1, 2, ACS_VLINE);
         cv_.Put(R_, 2, ACS_LTEE);
@@ -80,9 +79,8 @@ public:
         cv_.Put(R_ - 1, C_ + 9, ACS_URCORNER);
         cv_.Put(R_, C_ + 9, ACS_VLINE);
         cv_.Put(R_ + 1, C_ + 9, ACS_LRCORNER);
-        char name[8];
-        std::snprintf(name, sizeof name, "tty%cxx", n->conc.id ? n->conc.id : ' ');
-        cv_.Text(R_, C_ + 3, name);
+        const std::string name = std::string("tty") + (n->conc.id ? n->conc.id : ' ') + "xx";
+        cv_.Text(R_, C_ + 3, name.c_str());
         B_ = C_;
         M_ = R_ + 2;
         C_ += 9;

@@ -169,9 +169,8 @@ void BuildFields(int board)
             finish();
             concNo++;
             row = 1 + 2 * (concNo - 1);
-            char label[32];
-            std::snprintf(label, sizeof label, "Concentrator %d:    Model:", concNo);
-            AddText(page, row, 5, 25, label);
+            const std::string label = "Concentrator " + std::to_string(concNo) + ":    Model:";
+            AddText(page, row, 5, 25, label.c_str());
             conc = AddValue(page, FK_MODEL, row, 32, 10, ConcModelName(n), ModelListOf(BoardType), true);
             if (conc >= 0)
                 Info[conc].node = n;

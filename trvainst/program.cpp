@@ -253,10 +253,9 @@ void DispalyHeader()
     FillWin(win, 0xB1 | Attr(A_ALTCHARSET, 7, 2));
     wattrset(win, Attr(A_BOLD, 3, 4));
     box(win, 0, 0);
-    char line[128];
-    std::snprintf(line, sizeof line, "                      Glanvire Interface %s                        ",
-                  "Version 4.2.1");
-    mvwaddstr(win, 1, 1, line);
+    const std::string line = std::string("                      Glanvire Interface ") + "Version 4.2.1" +
+                             "                        ";
+    mvwaddstr(win, 1, 1, line.c_str());
     wattrset(win, A_NORMAL);
     show_panel(panel);
     update_panels();

@@ -58,8 +58,7 @@ std::string YovModelName(TRVANODE *n)
 
 void AddModuleFields(int m, const std::string &text)
 {
-    char label[32];
-    std::snprintf(label, sizeof label, "PORTS Module %d:", m + 1);
+    const std::string label = "PORTS Module " + std::to_string(m + 1) + ":";
     AddLabel(Slot(), m + 1, 23, 15, label, Attr(0, 2, 0));
     AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), Attr(0, 6, 0));
 }
@@ -222,10 +221,9 @@ void ModuleChain(int board)
         put(11, c + 9, ACS_URCORNER);
         put(12, c + 9, ACS_VLINE);
         put(13, c + 9, ACS_LRCORNER);
-        char name[8];
-        std::snprintf(name, sizeof name, "tty%cxx", n->module.id ? n->module.id : ' ');
-        for (int i = 0; name[i]; i++)
-            put(12, c + 3 + i, static_cast<unsigned char>(name[i]));
+        const std::string name = std::string("tty") + (n->module.id ? n->module.id : ' ') + "xx";
+        for (size_t i = 0; i < name.size(); i++)
+            put(12, c + 3 + static_cast<int>(i), static_cast<unsigned char>(name[i]));
         c += 10;
     }
     touchwin(w);
