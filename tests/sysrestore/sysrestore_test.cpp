@@ -1,0 +1,119 @@
+// sysrestore: the restore of an image made as zel makes it (an ASCII cpio
+// archive of absolute paths, compressed), its refusals and its /tmp files.
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+using termtest::Sim;
+
+namespace {
+
+const std::string Prog = "/etc/vorn/sysrestore";
+
+// Files of the package, archived into /tmp/vorn.cpio.Z, then changed.
+void MakeImage(const Sim &sim)
+{
+    sim.write("/etc/vorn/trva/trvaconf", "image conf\n");
+    sim.write("/etc/conf/init.d/trva", "Vb:234:respawn:/etc/getty ttyb01 m\n");
+    sim.write("/unix", "image kernel\n");
+    ASSERT_EQ(0, sim.sh("touch -d '2001-02-03 04:05' /etc/vorn/trva/trvaconf && "
+                        "printf '/etc/vorn/trva/trvaconf\\n/etc/conf/init.d/trva\\n/unix\\n' | "
+                        "cpio -oc -C1024 >/tmp/vorn.cpio 2>/dev/null && compress -fq /tmp/vorn.cpio"));
+    sim.write("/etc/vorn/trva/trvaconf", "changed since\n");
+    sim.remove("/etc/conf/init.d/trva");
+    sim.write("/unix", "running kernel\n");
+}
+
+TEST(Sysrestore, RestoresTheImageAndRebuildsInittab)
+{
+    Sim sim;
+    MakeImage(sim);
+    std::string out;
+    ASSERT_EQ(0, sim.run({Prog}, &out)) << out;
+    EXPECT_EQ(0u, out.find("Uncompressing the image file: /tmp/vorn.cpio.Z\n\nExtracting files...\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("/etc/vorn/trva/trvaconf")) << out; // cpio -v listing
+    EXPECT_NE(std::string::npos,
+              out.find("Files were extracted successfully\nYou have successfully restored the image, "
+                       "reboot now.\n"))
+        << out;
+    EXPECT_EQ("image conf\n", sim.read("/etc/vorn/trva/trvaconf"));
+    std::string mtime;
+    sim.sh("date -r /etc/vorn/trva/trvaconf +%Y%m%d%H%M", &mtime);
+    EXPECT_EQ("200102030405\n", mtime);
+    EXPECT_EQ("image kernel\n", sim.read("/unix"));
+    EXPECT_EQ("running kernel\n", sim.read("/unix.vorn"));
+    // inittab comes from the restored init files.
+    EXPECT_NE(std::string::npos, sim.read("/etc/inittab").find("ttyb01")) << sim.read("/etc/inittab");
+    EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/conf/cf.d/inittab"));
+    std::string perm;
+    sim.sh("stat -c '%U %G %a' /etc/conf/cf.d/inittab", &perm);
+    EXPECT_EQ("root audit 664\n", perm);
+    for (const char *f : {"/tmp/vorn.cpio", "/tmp/vorn.cpio.Z", "/tmp/getinittab"})
+        EXPECT_FALSE(sim.exists(f)) << f;
+    EXPECT_EQ("0\n", sim.read("/tmp/return.log"));
+
+    // The image is used up: a second run finds nothing to restore.
+    sim.write("/unix", "second\n");
+    EXPECT_EQ(1, sim.run({Prog}, &out));
+    EXPECT_EQ("The image file: /tmp/vorn.cpio.Z does not exist!\n", out);
+    EXPECT_EQ("running kernel\n", sim.read("/unix.vorn")); // untouched by the refused run
+}
+
+TEST(Sysrestore, RefusesWithoutRootCompressOrImage)
+{
+    Sim sim;
+    ASSERT_EQ(0, sim.sh("cp /etc/vorn/sysrestore /tmp/sysrestore && chmod 755 /tmp/sysrestore"));
+    std::string out;
+    EXPECT_EQ(1, sim.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                          "/tmp/sysrestore"},
+                         &out));
+    EXPECT_EQ("You must be the super-user to execute \"/tmp/sysrestore\"!\n"
+              "Login as root, and run \"/tmp/sysrestore\" again.\n\n",
+              out);
+
+    EXPECT_EQ(1, sim.run({Prog}, &out));
+    EXPECT_EQ("The image file: /tmp/vorn.cpio.Z does not exist!\n", out);
+
+    MakeImage(sim);
+    sim.remove("/usr/bin/compress");
+    EXPECT_EQ(1, sim.run({Prog}, &out));
+    EXPECT_EQ("/usr/bin/compress does not exist, please install this and retry!\n", out);
+    EXPECT_TRUE(sim.exists("/tmp/vorn.cpio.Z"));
+    EXPECT_FALSE(sim.exists("/unix.vorn"));
+}
+
+// A damaged archive fails even with a "0" planted in the status file before
+// the run; an old archive beside the .Z is overwritten.
+TEST(Sysrestore, ReportsAFailedExtractionWhateverStoodInTmp)
+{
+    Sim sim;
+    ASSERT_EQ(0, sim.sh("head -c 300 /bin/ls >/tmp/vorn.cpio && compress -fq /tmp/vorn.cpio && "
+                        "echo 0 >/tmp/return.log && echo stale >/tmp/vorn.cpio"));
+    std::string out;
+    EXPECT_EQ(1, sim.run({Prog}, &out));
+    EXPECT_NE(std::string::npos, out.find("An error occurred while extracting the files!\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("successfully")) << out;
+    EXPECT_NE("stale\n", sim.read("/tmp/vorn.cpio"));
+    EXPECT_TRUE(sim.exists("/unix.vorn")); // the kernel was saved before cpio ran
+}
+
+// Links planted at the work file names lead nowhere: they are replaced, and
+// the files they point at stay as they were.
+TEST(Sysrestore, PlantedLinksInTmpAreNotFollowed)
+{
+    Sim sim;
+    MakeImage(sim);
+    sim.write("/etc/victim1", "one\n");
+    sim.write("/etc/victim2", "two\n");
+    sim.write("/etc/victim3", "three\n");
+    ASSERT_EQ(0, sim.sh("ln -s /etc/victim1 /tmp/vorn.cpio && ln -s /etc/victim2 /tmp/return.log && "
+                        "ln -s /etc/victim3 /tmp/getinittab"));
+    std::string out;
+    ASSERT_EQ(0, sim.run({Prog}, &out)) << out;
+    EXPECT_EQ("one\n", sim.read("/etc/victim1"));
+    EXPECT_EQ("two\n", sim.read("/etc/victim2"));
+    EXPECT_EQ("three\n", sim.read("/etc/victim3"));
+    EXPECT_EQ("image conf\n", sim.read("/etc/vorn/trva/trvaconf"));
+}
+
+} // namespace
