@@ -1,0 +1,188 @@
+// Title header and the address warnings of the board form: addresses that
+// another configured driver claims (the link kit's idcheck) and boards that
+// share an I/O address.
+#include "pmcyyinst.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct WARNWIN {
+    WINDOW *win;
+    PANEL *panel;
+};
+
+WARNWIN OpenWarning(int rows, int y, const char *failure)
+{
+    WINDOW *win = newwin(rows, 56, y, 18);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel)
+        FatalExit(failure, ProgName.c_str());
+    wbkgdset(win, ' ' | Attr(0, 1, 7));
+    werase(win);
+    wattrset(win, Attr(0, 7, 4));
+    box(win, 0, 0);
+    keypad(win, TRUE);
+    wattrset(win, Attr(0, 1, 7));
+    return {win, panel};
+}
+
+void Put(WINDOW *win, int row, int col, const std::string &text) { mvwaddstr(win, row, col, text.c_str()); }
+
+void WaitAndClose(WARNWIN w)
+{
+    show_panel(w.panel);
+    UpdateScreen();
+    wgetch(w.win);
+    hide_panel(w.panel);
+    UpdateScreen();
+    del_panel(w.panel);
+    delwin(w.win);
+}
+
+// The text from the first character that pred accepts on, without
+// trailing blanks; empty unless all of it is hexadecimal figures (nothing
+// else goes into idcheck's command line).
+template <class PRED> std::string HexFrom(const std::string &addr, PRED pred)
+{
+    const std::string text = Trim(addr);
+    size_t i = 0;
+    while (i < text.size() && !pred(static_cast<unsigned char>(text[i])))
+        i++;
+    std::string rest = text.substr(i);
+    for (unsigned char c : rest) {
+        if (!std::isxdigit(c))
+            return std::string();
+    }
+    return rest;
+}
+
+std::string Owner(const std::string &command)
+{
+    std::string line;
+    if (!PipeLine(command, line))
+        return std::string();
+    return line;
+}
+
+struct TITLE {
+    const char *title;
+    const char *format;
+};
+
+} // namespace
+
+bool PipeLine(const std::string &command, std::string &line)
+{
+    line.clear();
+    std::unique_ptr<FILE, int (*)(FILE *)> fp(popen(command.c_str(), "r"), pclose);
+    if (!fp)
+        return false;
+    int c;
+    while ((c = std::fgetc(fp.get())) != EOF && c != '\n' && line.size() < 99)
+        line += static_cast<char>(c);
+    return true;
+}
+
+void DisplayHeader()
+{
+    static const TITLE Install[] = {
+        {"Vorn Yb/Yd Installation", "                        %s %s                 "},
+        {"Vorn Yt Installation", "                     %s %s                       "},
+        {"Vorn Corvinth Installation", "                     %s %s                 "},
+        {"Vorn Sorrelband Installation", "                     %s %s                 "},
+        {"Vorn Yb/Yd(MC) Installation", "                    %s %s                 "},
+    };
+    static const TITLE Change[] = {
+        {"Vorn Yb/Yd Change/Show ", "                        %s %s                 "},
+        {"Vorn Corvinth Change/Show", "                  %s %s                     "},
+        {"Vorn Sorrelband Change/Show", "                  %s %s                     "},
+        {"Vorn Yt Change/Show ", "                     %s %s                       "},
+        {"Vorn Yb/Yd(MC) Change/Show ", "                    %s %s                 "},
+    };
+    const TITLE *t;
+    if (OptI)
+        t = &Install[OptP ? 0 : OptR ? 1 : OptA ? 2 : OptBigA ? 3 : 4];
+    else
+        t = &Change[OptP ? 0 : OptA ? 1 : OptBigA ? 2 : OptR ? 3 : 4];
+    WINDOW *win = newwin(4, COLS, 0, 0);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel)
+        FatalExit("Error return from newwin in DisplayHeader().", ProgName.c_str());
+    FillWin(win, 177 | Attr(A_ALTCHARSET, 7, 2));
+    wattrset(win, Attr(A_BOLD, 3, 4));
+    box(win, 0, 0);
+    char line[128];
+    std::snprintf(line, sizeof line, t->format, t->title, "Version 4.2.1");
+    mvwaddstr(win, 1, 1, line);
+    show_panel(panel);
+    update_panels();
+}
+
+int ChkIoAddr(const std::string &addr)
+{
+    const std::string bound = HexFrom(addr, [](unsigned char c) { return c >= '1' && c <= '9'; });
+    if (bound.empty())
+        return 0;
+    const std::string owner = Owner("/etc/conf/bin/idcheck -r -a -l " + bound + " -u " + bound);
+    if (owner.empty() || owner == (OptP ? "pcyy" : "trva"))
+        return 0;
+    beep();
+    WARNWIN w = OpenWarning(12, 10, "Error return from newwin in ChkIoAddr().");
+    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
+    Put(w.win, 3, 3, "         the same I/O Port Address: " + addr + ".");
+    Put(w.win, 5, 3, "Please use another I/O address for this board or");
+    Put(w.win, 6, 3, "reconfigure the '" + owner + "' driver before installing");
+    Put(w.win, 7, 3, "this driver.");
+    Put(w.win, 10, 3, "Please press any key to continue: ");
+    WaitAndClose(w);
+    return 1;
+}
+
+int ChkMemAddr(const std::string &addr, int windowClass)
+{
+    const std::string start = HexFrom(addr, [](unsigned char c) {
+        return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+    if (start.size() < 2)
+        return 0;
+    std::string end = "0";
+    if (windowClass == 1)
+        end += start.substr(0, 2) + "1FF";
+    else if (windowClass == 2)
+        end += start.substr(0, 1) + (start[1] == '8' ? "FFFF" : "7FFF");
+    else if (start.size() > 5)
+        end += start.substr(0, 2) + "FFFF"; // a 16 MB address: its 64 KB window
+    else
+        end += start.substr(0, 1) + "FFFF";
+    const std::string owner = Owner("/etc/conf/bin/idcheck -r -c -l " + start + " -u " + end);
+    if (owner.empty())
+        return 0;
+    if (OptP ? owner == "pcyy" : (OptA || OptBigA) ? owner == "trva" : OptR ? (owner == "pcyt" || owner == "trva") : false)
+        return 0;
+    beep();
+    WARNWIN w = OpenWarning(13, 9, "Error return from newwin in ChkMemAddr().");
+    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
+    Put(w.win, 3, 3, "         the same Memory Address range from ");
+    Put(w.win, 4, 8, "         " + addr + " to 0x" + end);
+    Put(w.win, 6, 3, "Please use another Memory address for this board or");
+    Put(w.win, 7, 3, "reconfigure the '" + owner + "' driver before installing");
+    Put(w.win, 8, 3, "this driver.");
+    Put(w.win, 11, 3, "Please press any key to continue: ");
+    WaitAndClose(w);
+    return 1;
+}
+
+void SameIoMsg(int a, int b, const std::string &addr)
+{
+    WARNWIN w = OpenWarning(10, 12, "Error return from newwin in SameIoMsg().");
+    beep();
+    Put(w.win, 2, 3,
+        "WARNING: It appears that both Board " + std::to_string(a + 1) + " and Board " + std::to_string(b + 1));
+    Put(w.win, 3, 3, "         have the same I/O Port Address: " + addr + ".");
+    Put(w.win, 5, 3, "Please use a unique I/O addresses for each board.");
+    Put(w.win, 8, 3, "Hit any key to continue: ");
+    WaitAndClose(w);
+}

@@ -1,0 +1,184 @@
+// The additional-options screen: the Lumivistra questions and the Altpin
+// setting.
+#include "pmcyyinst.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+FIELD *OptFields[7] = {};
+
+// The characters of a file that are not white space, at most 7; nullopt
+// when the file does not exist.
+bool FileWord(const char *path, std::string &word)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    word.clear();
+    char c;
+    while (in.get(c)) {
+        if (!std::isspace(static_cast<unsigned char>(c)) && word.size() < 7)
+            word += c;
+    }
+    return true;
+}
+
+FIELD *Make(int row, int col, int width, const std::string &text, bool value, int group)
+{
+    FIELD *f = new_field(1, width, row, col, 0, 0);
+    if (!f)
+        FatalExit("Error return from newwin in SecondWin().", ProgName.c_str());
+    set_field_buffer(f, 0, text.c_str());
+    field_opts_off(f, O_AUTOSKIP);
+    set_field_fore(f, value ? Attr(0, 6, 0) : Attr(0, 2, 0));
+    set_field_back(f, Attr(0, 6, 0));
+    if (!value)
+        field_opts_off(f, O_ACTIVE);
+    else
+        set_field_type(f, TYPE_ENUM, const_cast<char **>(PmcChoiceGroups[group]), 0, 0);
+    return f;
+}
+
+void Hide(FIELD *f) { field_opts_off(f, O_VISIBLE | O_ACTIVE); }
+
+void CountActivation()
+{
+    if (FieldText(OptFields[1]) == "No ")
+        field_opts_off(OptFields[3], O_ACTIVE);
+    else
+        field_opts_on(OptFields[3], O_ACTIVE);
+}
+
+bool AltpinPreset()
+{
+    if (OptBigA)
+        return access("/etc/vorn/trva/kolaltpin", F_OK) == 0;
+    for (PMCNODE *n = PmcList.next; n; n = n->next) {
+        if (n->kind == V_ALTPIN && n->value.num == 1)
+            return true;
+    }
+    return false;
+}
+
+void WriteAnswer(const char *path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::trunc);
+    if (out)
+        out << text;
+}
+
+} // namespace
+
+int SecondWin()
+{
+    std::string answer = "Yes", count = "32";
+    if (!OptBigA) {
+        if (!FileWord("/etc/vorn/lvis/lvisinstall", answer))
+            answer = "Yes";
+        if (!FileWord("/etc/vorn/lvis/lvisno", count) || std::atoi(count.c_str()) == 0)
+            count = "32";
+    } else {
+        answer = "No ";
+    }
+    OptFields[0] = Make(1, 4, 34, "Do you wish to install Lumivistra?", false, 0);
+    OptFields[1] = Make(1, 40, 3, answer, true, 15);
+    OptFields[2] = Make(3, 9, 29, "Number of Lumivistra devices:", false, 0);
+    OptFields[3] = Make(3, 40, 3, count, true, 17);
+    OptFields[4] = Make(6, 4, 15, "Altpin setting:", false, 0);
+    OptFields[5] = Make(6, 21, 3, AltpinPreset() ? "On " : "Off", true, 16);
+    OptFields[6] = nullptr;
+    if (OptBigA) {
+        for (int i = 0; i < 4; i++)
+            Hide(OptFields[i]);
+    }
+    // The Altpin question belongs to the families whose driver keeps it.
+    if (OptA) {
+        Hide(OptFields[4]);
+        Hide(OptFields[5]);
+    }
+    AltpinField = OptFields[5];
+    FORM *form = new_form(OptFields);
+    WINDOW *win = newwin(LINES - 8, COLS - 14, 5, 7);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!form || !panel)
+        FatalExit("Error return from newwin in SecondWin().", ProgName.c_str());
+    set_field_init(form, FieldEnter);
+    set_field_term(form, FieldLeave);
+    int frows = 0, fcols = 0;
+    scale_form(form, &frows, &fcols);
+    set_form_win(form, win);
+    WINDOW *sub = derwin(win, frows, fcols, 2, 2);
+    set_form_sub(form, sub);
+    DrawBox(win);
+    keypad(win, TRUE);
+    wattrset(win, Attr(A_BOLD, 7, 1));
+    if (OptBigA)
+        mvwaddstr(win, 0, CenterCol(win, 20), " Additional Options ");
+    else
+        mvwaddstr(win, 0, CenterCol(win, 16), " Lvistra/Altpin ");
+    post_form(form);
+    show_panel(panel);
+    pos_form_cursor(form);
+    UpdateScreen();
+    int result = -1;
+    while (result < 0) {
+        const int c = FormKey(win);
+        const bool onAnswer = current_field(form) == OptFields[1];
+        switch (c) {
+        case KEY_UP:
+        case KEY_LEFT: form_driver(form, REQ_PREV_FIELD); break;
+        case KEY_DOWN:
+        case KEY_RIGHT: form_driver(form, REQ_NEXT_FIELD); break;
+        case ' ':
+            form_driver(form, REQ_NEXT_CHOICE);
+            if (onAnswer)
+                CountActivation();
+            break;
+        case '\r':
+        case '\n':
+            if (onAnswer)
+                CountActivation();
+            form_driver(form, REQ_NEXT_FIELD);
+            break;
+        case KEY_F(1):
+            if (onAnswer) {
+                scr2win("/etc/vorn/text/info/lvis_info1");
+            } else if (current_field(form) == OptFields[3]) {
+                scr2win("/etc/vorn/text/info/lvis_info2");
+            } else if (current_field(form) == OptFields[5]) {
+                KeysPopup();
+                ShowFile("/etc/vorn/text/info/altpin_info");
+                KeysOptions();
+            }
+            break;
+        case KEY_F(5):
+            form_driver(form, REQ_VALIDATION);
+            if (!OptBigA) {
+                LvisWanted = FieldText(OptFields[1]) == "Yes" ? 1 : 0;
+                WriteAnswer("/etc/vorn/lvis/lvisinstall", FieldText(OptFields[1]));
+                LvisCount = std::atoi(FieldText(OptFields[3]).c_str());
+                WriteAnswer("/etc/vorn/lvis/lvisno", std::to_string(LvisCount));
+            } else {
+                LvisWanted = 0;
+                LvisCount = 32;
+            }
+            result = 1;
+            break;
+        case 27:
+            std::system("echo TRUE > /etc/vorn/trva/ABORT");
+            result = 0;
+            break;
+        default: beep(); break;
+        }
+        touchwin(win);
+        pos_form_cursor(form);
+        UpdateScreen();
+    }
+    hide_panel(panel);
+    UpdateScreen();
+    return result;
+}

@@ -1,0 +1,87 @@
+// pmcyyinst: the Yy-family installer (Yb boards of the pcyy and mcyy
+// drivers; the board form of the Yt, Corvinth and 6400 families).
+#pragma once
+
+#include "config.h"
+#include "pmcyy.h"
+
+#include <string>
+
+// Program name and option flags.
+extern std::string ProgName;
+extern int OptP, OptM, OptR, OptA, OptBigA, OptI, OptC, OptD, OptBigD;
+extern int LvisWanted, LvisCount;
+
+// Fields of a board page and the field numbers of FieldNum.
+constexpr int PAGEFIELDS = 18;
+constexpr int MAXBFIELDS = 512;
+enum { FN_COUNT = 2, FN_BOARD = 4, FN_TYPE = 6, FN_IO = 8, FN_MEM = 10 };
+constexpr int TYPEWIDTH = 39;
+
+struct BoardFormRec {
+    FORM *form = nullptr;
+    PANEL *panel = nullptr;
+    WINDOW *win = nullptr;
+    MENU *popMenu = nullptr;
+    PANEL *popPanel = nullptr;
+    WINDOW *popWin = nullptr;
+    ITEM *popItems[129] = {};
+    FIELD *fields[MAXBFIELDS + 1] = {};
+    int nfields = 0;
+};
+
+// Board form (boardform.cpp)
+BoardFormRec *BoardForm(int count);
+BoardFormRec *RebuildForm(BoardFormRec *rec);
+void FreeBoardForm(BoardFormRec *rec);
+int FieldNum(BoardFormRec *rec);
+int ChangeType(BoardFormRec *rec, const std::string &type);
+// Runs the key loop: 1 continue (F5 accepted), 0 abandon.
+int BoardLoop(BoardFormRec *&rec);
+void KeysOne();
+void KeysLast();
+void KeysNext();
+void KeysOptions();
+void KeysPopup();
+void UpdateScreen();
+std::string FieldText(const FIELD *field);
+std::string Pad(const std::string &text, size_t width);
+std::string Trim(const std::string &text);
+
+// Choices and board records (choices.cpp, boardrec.cpp)
+extern const char *const *const PmcChoiceGroups[18];
+std::string ShowChoices(BoardFormRec *rec, const std::string &current);
+std::string PortRange(const std::string &prefix, int kind, int board, int code);
+int BoardCode(const std::string &type);
+int BoardPorts(const std::string &type);
+bool AddrHidden(int code);
+int ValidIsaMem(const std::string &mem);
+int ValidMem(const std::string &mem);
+bool IsSmallIsa(const std::string &type);
+void SaveBoards(BoardFormRec *rec);
+void AddBoards(int n);
+void DelBoards(int n);
+extern FIELD *AltpinField;
+
+// Header and address checks (checks.cpp)
+void DisplayHeader();
+int ChkIoAddr(const std::string &addr);
+int ChkMemAddr(const std::string &addr, int windowClass);
+void SameIoMsg(int a, int b, const std::string &addr);
+bool PipeLine(const std::string &command, std::string &line);
+
+// Additional options screen (options.cpp)
+int SecondWin();
+
+// Pictures and driver builds.
+void showmcyb(const std::string &type);
+void showpci(const std::string &type);
+void showpcyb(const std::string &mem, const std::string &io, const std::string &type);
+void showve(const std::string &mem, const std::string &io, const std::string &type);
+void show2b(const std::string &mem, const std::string &io, const std::string &type);
+void showpcyt(const std::string &mem, const std::string &io, const std::string &type);
+void ReadLvisSize(const std::string &path);
+int LvisInstall();
+int LsnInstall(int pcyySide);
+int PcyyInstall();
+int McyyInstall();

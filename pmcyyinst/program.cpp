@@ -1,0 +1,277 @@
+// The pmcyyinst program: options, the root check, the family file, the
+// board form and the second screen, then the write-back and the builds.
+#include "pmcyyinst.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+// Globals every screen program defines.
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 23;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+
+int BoardCount = 0;
+std::string ProgName = "pmcyyinst";
+int OptP = 0, OptM = 0, OptR = 0, OptA = 0, OptBigA = 0, OptI = 0, OptC = 0, OptD = 0, OptBigD = 0;
+int LvisWanted = 0;
+int LvisCount = 0;
+
+namespace {
+
+struct FAMILY {
+    const char *file, *bak, *copy;
+};
+
+const FAMILY Pcyy{"/etc/vorn/pcyy/pcyyconf", "/etc/vorn/pcyy/pcyyconf.bak",
+                  "cp /etc/vorn/pcyy/pcyyconf.bak /etc/vorn/pcyy/pcyyconf"};
+const FAMILY Pcyt{"/etc/vorn/trva/pcytconf", "/etc/vorn/trva/pcytconf.bak",
+                  "cp /etc/vorn/trva/pcytconf.bak /etc/vorn/trva/pcytconf"};
+const FAMILY Corv{"/etc/vorn/trva/corvconf", "/etc/vorn/trva/corvconf.bak",
+                  "cp /etc/vorn/trva/corvconf.bak /etc/vorn/trva/corvconf"};
+const FAMILY Sb6400{"/etc/vorn/trva/sb6400conf", "/etc/vorn/trva/sb6400conf.bak",
+                    "cp /etc/vorn/trva/sb6400conf.bak /etc/vorn/trva/sb6400conf"};
+const FAMILY Mcyy{"/etc/vorn/mcyy/mcyyconf", "/etc/vorn/mcyy/mcyyconf.bak",
+                  "cp /etc/vorn/mcyy/mcyyconf.bak /etc/vorn/mcyy/mcyyconf"};
+
+bool ScreenUp = false;
+
+const FAMILY &Family()
+{
+    return OptP ? Pcyy : OptR ? Pcyt : OptA ? Corv : OptBigA ? Sb6400 : Mcyy;
+}
+
+[[noreturn]] void End(int status)
+{
+    if (ScreenUp)
+        EndCurses();
+    std::exit(status);
+}
+
+// Clears the screen and ends the program.
+[[noreturn]] void ClearAndEnd(int status)
+{
+    refresh();
+    erase();
+    refresh();
+    UpdateScreen();
+    End(status);
+}
+
+// Reads a family file into PmcList: status 1 when it cannot be opened, 2
+// when it does not parse.
+void ReadFamily(const FAMILY &fam)
+{
+    std::ifstream in(fam.file);
+    if (!in) {
+        if (ScreenUp)
+            EndCurses();
+        std::perror(fam.file);
+        std::exit(1);
+    }
+    std::ostringstream msg;
+    if (PmcParseConf(in, &msg) == -1) {
+        if (ScreenUp)
+            EndCurses();
+        std::fputs(msg.str().c_str(), stderr);
+        std::exit(2);
+    }
+}
+
+// Writes the .bak copy; false when it cannot be created.
+bool WriteBak(const FAMILY &fam)
+{
+    std::ofstream out(fam.bak, std::ios::trunc);
+    if (!out)
+        return false;
+    PmcWriteConf(out, "", "");
+    return static_cast<bool>(out);
+}
+
+void Run(const char *command) { std::system(command); }
+
+// The device count of the batch run: the first run of figures of each
+// line, the last line holding one winning.
+bool ReadLvisNo()
+{
+    std::ifstream in("/etc/vorn/lvis/lvisno");
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 79)
+            line.resize(79);
+        size_t i = 0;
+        while (i < line.size() && !std::isdigit(static_cast<unsigned char>(line[i])))
+            i++;
+        if (i == line.size())
+            continue;
+        size_t j = i;
+        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])) && j - i < 9)
+            j++;
+        LvisCount = std::atoi(line.substr(i, j - i).c_str());
+    }
+    return true;
+}
+
+[[noreturn]] void Batch()
+{
+    if (OptBigD) {
+        ReadLvisSize("/etc/vorn/lvis/lvis.siz");
+        if (!ReadLvisNo() || LvisInstall() != 0)
+            End(1);
+    }
+    if (OptP) {
+        if (LsnInstall(1) != 0)
+            End(1);
+        ReadFamily(Pcyy);
+        BoardCount = PmcCountBoards();
+        WriteBak(Pcyy);
+        const int r = PcyyInstall();
+        BoardCount = PmcCountBoards();
+        WriteBak(Pcyy);
+        // A failed build leaves the family file as it was.
+        if (r != 0)
+            End(1);
+        Run(Pcyy.copy);
+    }
+    if (OptM) {
+        if (LsnInstall(0) != 0)
+            End(1);
+        ReadFamily(Mcyy);
+        BoardCount = PmcCountBoards();
+        const int r = McyyInstall();
+        WriteBak(Mcyy);
+        if (r != 0)
+            End(1);
+        Run(Mcyy.copy);
+    }
+    End(0);
+}
+
+void Background()
+{
+    BackWin = newwin(0, 0, 0, 0);
+    BackPanel = BackWin ? new_panel(BackWin) : nullptr;
+    if (!BackPanel)
+        FatalExit("Create panel1 Failed.", ProgName.c_str());
+    FillWin(BackWin, 177 | Attr(A_ALTCHARSET, 2, 7));
+    show_panel(BackPanel);
+    update_panels();
+}
+
+void Lvis()
+{
+    ReadLvisSize("/etc/vorn/lvis/lvis.siz");
+    if (LvisWanted && LvisInstall() != 0)
+        ClearAndEnd(1);
+}
+
+// The write-back and the builds after the second screen.
+[[noreturn]] void Finish()
+{
+    if (OptP) {
+        WriteBak(Pcyy);
+        Lvis();
+        if (LsnInstall(1) != 0)
+            ClearAndEnd(1);
+        // A failed build leaves the family file as it was.
+        if (PcyyInstall() != 0)
+            ClearAndEnd(1);
+        Run(Pcyy.copy);
+    } else if (!OptR && !OptA && !OptBigA) {
+        Lvis();
+        if (LsnInstall(0) != 0)
+            ClearAndEnd(1);
+        const int r = McyyInstall();
+        WriteBak(Mcyy);
+        if (r != 0)
+            ClearAndEnd(1);
+        Run(Mcyy.copy);
+    } else {
+        for (const FAMILY *fam : {OptR ? &Pcyt : nullptr, OptA ? &Corv : nullptr, OptBigA ? &Sb6400 : nullptr}) {
+            if (fam && WriteBak(*fam))
+                Run(fam->copy);
+        }
+        Lvis();
+    }
+    ClearAndEnd(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ProgName = argv[0] ? argv[0] : "pmcyyinst";
+    if (getuid() != 0)
+        FatalExit("You must be the super-user to execute this program!", ProgName.c_str());
+    opterr = 0;
+    int c;
+    while ((c = getopt(argc, argv, "aAbcdDilmprs")) != -1) {
+        switch (c) {
+        case 'a': OptA = 1; break;
+        case 'A': OptBigA = 1; break;
+        case 'b': BatchMode = 1; break;
+        case 'c': OptC = 1; break;
+        case 'd': OptD = 1; break;
+        case 'D': OptBigD = 1; break;
+        case 'i': OptI = 1; break;
+        case 'l': RelinkNow = 1; break;
+        case 'm': OptM = 1; break;
+        case 'p': OptP = 1; break;
+        case 'r': OptR = 1; break;
+        default: break;
+        }
+    }
+    if (BatchMode && (OptP || OptM))
+        Batch();
+
+    StartCurses();
+    ScreenUp = true;
+    mvaddstr(0, 0, "System checking and initializing...");
+    refresh();
+    Background();
+    DisplayHeader();
+    ReadFamily(Family());
+    BoardCount = PmcCountBoards();
+    if (BoardCount == 0) {
+        // A file without boards starts with one default board.
+        AddBoards(1);
+        BoardCount = PmcCountBoards();
+    }
+    BoardFormRec *rec = BoardForm(BoardCount);
+    if (!rec)
+        FatalExit("Create panel1 Failed.", ProgName.c_str());
+    const int count = std::atoi(FieldText(rec->fields[1]).c_str());
+    if (count == 1)
+        KeysOne();
+    else if (OptBigA || form_page(rec->form) + 1 == count)
+        KeysLast();
+    else
+        KeysNext();
+    pos_form_cursor(rec->form);
+    touchwin(rec->win);
+    UpdateScreen();
+    if (BoardLoop(rec) == 0) {
+        hide_panel(rec->panel);
+        Run("echo TRUE > /etc/vorn/trva/ABORT");
+        ClearAndEnd(1);
+    }
+    hide_panel(rec->panel);
+    KeysOptions();
+    UpdateScreen();
+    if (SecondWin() == 0) {
+        beep();
+        ClearAndEnd(1);
+    }
+    touchwin(BackWin);
+    wnoutrefresh(BackWin);
+    UpdateScreen();
+    SaveBoards(rec);
+    Finish();
+}
