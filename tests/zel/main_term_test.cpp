@@ -1,0 +1,186 @@
+// zel's frame: the root check, the error file, the main menu and its keys,
+// the shell escape and the relink question at exit.
+#include "zelkit.h"
+
+namespace {
+
+TEST(ZelMain, RefusesAnOrdinaryUser)
+{
+    Sim sim;
+    std::string out;
+    int st = sim.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/zel"}, &out);
+    EXPECT_EQ(1, st);
+    EXPECT_EQ("You must be the super-user to execute this program! /usr/bin/zel\n", out);
+    EXPECT_FALSE(sim.exists("/tmp/relink_log"));
+}
+
+TEST(ZelMain, MenuLayoutAndAnUnknownOptionInTheErrorFile)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/tmp/relink_log", "1\n"); // left by an earlier session: cleared at the start
+    Term t(sim, Zel("-x"));
+    ToMainMenu(t);
+    int r, c;
+    ASSERT_TRUE(t.find("Glanvire Interface   Version 4.2.1", &r, &c)) << t.screen();
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(24, c);
+    EXPECT_TRUE(t.cell(1, c).bold);
+    EXPECT_EQ(6, t.cell(1, c).fg); // cyan on red
+    EXPECT_EQ(1, t.cell(1, c).bg);
+    const std::vector<std::string> rows = {
+        "Config  - Install, Change, and Remove", "System  - Build, Update, and Image",
+        "Monitor - Vorn Line Sentinel (LSN)", "Ports   - Port Configuration Utility (HUX) ",
+        "Notes   - Release Notes"};
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(rows[i], Cells(t, 6 + static_cast<int>(i), 7, static_cast<int>(rows[i].size()))) << t.screen();
+    // The current item bold white on red, the others green on black.
+    EXPECT_TRUE(t.cell(6, 7).bold);
+    EXPECT_EQ(7, t.cell(6, 7).fg);
+    EXPECT_EQ(1, t.cell(6, 7).bg);
+    EXPECT_EQ(2, t.cell(7, 7).fg);
+    EXPECT_EQ(0, t.cell(7, 7).bg);
+    ASSERT_TRUE(t.find(" Main ", &r, &c));
+    EXPECT_EQ(5, r);
+    EXPECT_EQ(4, t.cell(5, c + 1).bg); // white on blue
+    const std::string help = " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit";
+    EXPECT_EQ(help, Cells(t, 23, 0, static_cast<int>(help.size())));
+    EXPECT_NE(std::string::npos, sim.read("/tmp/errfile").find("invalid option")) << sim.read("/tmp/errfile");
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_FALSE(sim.exists("/tmp/errfile"));
+}
+
+// Letters act at once; the shell escape hands the terminal over in its
+// normal mode, with standard error on the terminal, and redraws after.
+TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/root/child.sh", "echo 'child running'; read -r answer </dev/tty; echo \"$answer\" >/root/answer\n");
+    Term t(sim, Zel());
+    ToMainMenu(t);
+
+    t.type("p");
+    ASSERT_TRUE(t.waitFor("child running")) << t.screen();
+    EXPECT_TRUE(t.waitFor("stand-in hux on stderr")) << t.screen();
+    t.type("typed\r");
+    ASSERT_TRUE(t.waitGone("child running")) << t.screen();
+    t.settle();
+    EXPECT_NE(std::string::npos, t.screen().find("Glanvire Interface")) << t.screen();
+    EXPECT_EQ(std::string::npos, t.screen().find("child running")) << t.screen();
+    EXPECT_EQ("typed\n", sim.read("/root/answer"));
+
+    t.type("m");
+    ASSERT_TRUE(t.waitFor("child running")) << t.screen();
+    t.type("x\r");
+    ASSERT_TRUE(t.waitGone("child running"));
+    t.settle();
+    std::vector<std::string> want = {"/usr/bin/hux (/)", "/usr/bin/lsn -m (/)"};
+    EXPECT_EQ(want, ToolCalls(sim));
+    EXPECT_EQ("cooked\ncooked\n", sim.read("/root/ttymode"));
+    EXPECT_EQ("", sim.read("/tmp/errfile")); // the children's messages went to the terminal
+
+    // Enter on Ports (below Monitor, now current) runs it too; x matches no item and beeps.
+    t.key("Down");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("child running")) << t.screen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitGone("child running"));
+    t.settle();
+    EXPECT_EQ(3u, ToolCalls(sim).size());
+    EXPECT_TRUE(t.cell(9, 7).bold) << "Ports stays current";
+    const size_t bells = Bells(t);
+    t.type("x");
+    t.settle();
+    EXPECT_EQ(bells + 1, Bells(t));
+    EXPECT_TRUE(t.running());
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+TEST(ZelMain, NotesAndHelp)
+{
+    Sim sim;
+    StandIns(sim);
+    Term t(sim, Zel());
+    ToMainMenu(t);
+    t.key("F1");
+    ASSERT_TRUE(t.waitFor("ZEL main menu")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("ZEL main menu"));
+    t.type("n");
+    ASSERT_TRUE(t.waitFor("[/etc/vorn/rnotes]")) << t.screen();
+    EXPECT_TRUE(t.waitFor("release notes"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("[/etc/vorn/rnotes]")) << t.screen();
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+// The relink question at exit follows what a program run from zel left in
+// /tmp/relink_log.
+TEST(ZelMain, RelinkQuestionAtExit)
+{
+    struct Case {
+        std::string flag;  // what the child writes
+        bool asked;
+    };
+    for (const Case &k : std::vector<Case>{{"0\n", false}, {"", false}, {"21\n", false}, {"1\n", true}}) {
+        SCOPED_TRACE("flag '" + k.flag + "'");
+        Sim sim("ZelMain.RelinkQuestionAtExit");
+        StandIns(sim);
+        sim.write("/root/child.sh", "printf '" + k.flag + "' >/tmp/relink_log\n");
+        Term t(sim, Zel());
+        ToMainMenu(t);
+        t.type("p");
+        ASSERT_TRUE(t.waitFor("Release Notes"));
+        t.settle();
+        t.type("q");
+        if (!k.asked) {
+            EXPECT_EQ(0, t.wait());
+            continue;
+        }
+        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ")) << t.screen();
+        EXPECT_TRUE(t.waitFor(" WARNING "));
+        t.type("n");
+        ASSERT_TRUE(t.waitFor("/etc/conf/cf.d/link_unix")) << t.screen();
+        EXPECT_TRUE(t.waitFor("the ZEL by issueing the following commands:"));
+        EXPECT_TRUE(t.running());
+        t.type(" ");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_TRUE(Calls(sim, "./link_unix").empty());
+    }
+}
+
+TEST(ZelMain, RelinkAtExitRelinksAndClearsTheFlag)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/root/child.sh", "echo 1 >/tmp/relink_log\n");
+    Term t(sim, Zel());
+    ToMainMenu(t);
+    t.type("p");
+    ASSERT_TRUE(t.waitFor("Release Notes"));
+    t.settle();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("(y/n)? ")) << t.screen();
+    const size_t bells = Bells(t);
+    t.type("z"); // neither answer: asked again
+    t.settle();
+    EXPECT_GE(Bells(t), bells + 2);
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue: ")) << t.screen();
+    t.type(" ");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_FALSE(Calls(sim, "./link_unix").empty());
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Shared pieces of the zel terminal tests: stand-ins for the programs zel
+// starts, and zel's start.
+#pragma once
+
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using termtest::Sim;
+using termtest::Term;
+
+// Programs zel starts; each is replaced by a stand-in at zel's start (the
+// build's own would replace one laid down earlier).
+inline const std::vector<std::string> &Started()
+{
+    static const std::vector<std::string> progs = {
+        "/usr/bin/hux", "/etc/vorn/trvainst", "/etc/vorn/pmcyyinst", "/etc/vorn/trvarmv",
+        "/etc/vorn/pmcyyrmv", "/usr/bin/lsn"};
+    return progs;
+}
+
+// The stand-in logs its call and the terminal's mode ("cooked" when canonical
+// input and echo are on), writes a line to standard error, runs
+// /root/child.sh when there is one, and ends.
+inline void StandIns(const Sim &sim)
+{
+    const std::string body =
+        "#!/bin/bash\n"
+        ". /usr/lib/simsys/simlib.sh\n"
+        "simlog \"$0\" \"$@\"\n"
+        "m=$(stty -a </dev/tty)\n"
+        "case \"$m\" in *-icanon*|*-echo\\ *) echo raw ;; *) echo cooked ;; esac >>/root/ttymode\n"
+        "echo \"stand-in $(basename $0) on stderr\" >&2\n"
+        "[ -f /root/child.sh ] && . /root/child.sh\n"
+        "exit 0\n";
+    for (const std::string &p : Started())
+        sim.write("/root/stand" + p, body, 0755);
+}
+
+// zel with its arguments, the stand-ins put in place first.
+inline std::vector<std::string> Zel(const std::string &args = "")
+{
+    return {"/bin/sh", "-c", "cp -a /root/stand/. / 2>/dev/null; exec /usr/bin/zel " + args};
+}
+
+// Logged calls that begin with prefix.
+inline std::vector<std::string> Calls(const Sim &sim, const std::string &prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : sim.commandLog())
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(l);
+    return out;
+}
+
+inline size_t Bells(const Term &t)
+{
+    const std::string out = t.output();
+    return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
+}
+
+// Starts past the rights legend to the main menu.
+inline void ToMainMenu(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
+    t.settle();
+}
+
+// The text of row r from column c, one character per cell (8-bit cells as
+// their byte).
+inline std::string Cells(const Term &t, int r, int c, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        unsigned cp = t.cell(r, c + i).codepoint;
+        s += cp == 0 ? ' ' : static_cast<char>(cp);
+    }
+    return s;
+}
+
+// Logged calls of the programs zel starts, in order.
+inline std::vector<std::string> ToolCalls(const Sim &sim)
+{
+    std::vector<std::string> out;
+    for (const std::string &l : sim.commandLog())
+        for (const std::string &p : Started())
+            if (l.compare(0, p.size() + 1, p + " ") == 0)
+                out.push_back(l);
+    return out;
+}

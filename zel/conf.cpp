@@ -1,0 +1,223 @@
+// zel: the Config menu and the Pick List of board families, which run the
+// installers and removal programs.
+#include "zel.h"
+
+#include <cstring>
+
+const char *const FamilyNames[4] = {
+    "Vorn Sorrelband TRV/Y, K/Y and Yov Family",
+    "Vorn Sorrelband Yt and Yt 740 Family",
+    "Vorn Sorrelband Yb Family",
+    "Vorn Sorrelband Yb(MC) Family",
+};
+
+namespace {
+
+WINDOW *ConfWin = nullptr; // the Config menu's window, redrawn under the Pick List
+
+const MENTRY ConfTable[] = {
+    {"Install", "- Install New Products"},
+    {"Change", "- Change/Show Installed Products"},
+    {"Remove", "- Remove Installed Products"},
+    {nullptr, nullptr},
+};
+
+bool Offered(int family, int mode)
+{
+    const bool install = mode == PICK_INSTALL;
+    switch (family) {
+    case FAM_TRVA:
+        return install ? Exists("/etc/vorn/trva") : Exists("/etc/vorn/trva/TRVA");
+    case FAM_PCYT:
+        if (OptP)
+            return true;
+        return install ? Exists("/etc/vorn/trva") && !Exists("/etc/vorn/mcyy")
+                       : Exists("/etc/vorn/trva/PCYT") && !Exists("/etc/conf/pack.d/mcyy");
+    case FAM_PCYY:
+        return IsDir(install ? "/etc/vorn/pcyy" : "/etc/conf/pack.d/pcyy");
+    case FAM_MCYY:
+        return IsDir(install ? "/etc/vorn/mcyy" : "/etc/conf/pack.d/mcyy");
+    }
+    return false;
+}
+
+void RunPick(const std::string &name, int mode, WINDOW *pickWin, WINDOW *confWin)
+{
+    for (int f = 0; f < 4; f++)
+        if (name == FamilyNames[f])
+            ShellEscape(PickCommand(f, mode), {confWin, pickWin});
+}
+
+} // namespace
+
+std::vector<int> PickFamilies(int mode)
+{
+    std::vector<int> found;
+    for (int f = FAM_TRVA; f <= FAM_MCYY; f++)
+        if (Offered(f, mode))
+            found.push_back(f);
+    return found;
+}
+
+std::string PickCommand(int family, int mode)
+{
+    const std::string m = OptP ? " -m" : "";
+    switch (family) {
+    case FAM_TRVA:
+        if (mode == PICK_INSTALL)
+            return (Exists("/etc/conf/pack.d/trva") ? "/etc/vorn/trvainst -c -e" : "/etc/vorn/trvainst -i -e") + m;
+        return mode == PICK_CHANGE ? "/etc/vorn/trvainst -c -e" : "/etc/vorn/trvarmv -e";
+    case FAM_PCYT:
+        if (mode == PICK_REMOVE)
+            return "/etc/vorn/trvarmv -r";
+        return (mode == PICK_INSTALL ? "/etc/vorn/trvainst -i -r" : "/etc/vorn/trvainst -c -r") + m;
+    case FAM_PCYY:
+        return mode == PICK_INSTALL ? "/etc/vorn/pmcyyinst -i -p"
+               : mode == PICK_CHANGE ? "/etc/vorn/pmcyyinst -c -p" : "/etc/vorn/pmcyyrmv -p";
+    case FAM_MCYY:
+        return mode == PICK_INSTALL ? "/etc/vorn/pmcyyinst -i -m"
+               : mode == PICK_CHANGE ? "/etc/vorn/pmcyyinst -c -m" : "/etc/vorn/pmcyyrmv -m";
+    }
+    return "";
+}
+
+void ircscreen(int mode)
+{
+    const std::vector<int> fams = PickFamilies(mode);
+    if (fams.empty()) {
+        scr2win(mode == PICK_CHANGE ? "/etc/vorn/text/info/zel_noinstall"
+                                    : "/etc/vorn/text/info/zel_nofound");
+        return;
+    }
+    std::vector<MENTRY> table;
+    for (int f : fams)
+        table.push_back({FamilyNames[f], ""});
+    table.push_back({nullptr, nullptr});
+
+    WINDOW *confWin = ConfWin;
+
+    MenuScreen ms;
+    MakeMenuWindow(ms, table.data(), " Pick List ", MenuRow + 6, MenuCol + 15, "Error return from new_menu.",
+                   "Error return from newwin.", "ircscreen()");
+    show_panel(ms.pan);
+    update_panels();
+    doupdate();
+    if (post_menu(ms.menu) != E_OK)
+        FatalExit("Error return from post_menu.", "ircscreen()");
+
+    for (;;) {
+        const int key = MenuKey(ms.win);
+        const int r = menu_driver(ms.menu, key);
+        bool close = false;
+        if (r == E_UNKNOWN_COMMAND || r == E_OK) {
+            if (key == 13) {
+                RunPick(ItemName(current_item(ms.menu)), mode, ms.win, confWin);
+                close = true;
+            } else if (key == 27) {
+                close = true;
+            } else if (key == KEY_F(1)) {
+                scr2win("/etc/vorn/text/info/zel_install");
+            }
+            update_panels();
+            if (!close)
+                Repost(ms.menu);
+        } else if (key == 'q' || key == 'Q') {
+            close = true;
+        }
+        if (close)
+            break;
+        wrefresh(ms.win);
+    }
+
+    touchwin(stdscr);
+    wrefresh(stdscr);
+    for (WINDOW *w : {TitleWin, MainWin, ms.win, BackWin})
+        touchwin(w);
+    if (confWin)
+        touchwin(confWin);
+    werase(ms.win);
+    wrefresh(ms.win);
+    del_panel(ms.pan);
+    unpost_menu(ms.menu);
+    WINDOW *sub = menu_sub(ms.menu);
+    free_menu(ms.menu);
+    free_items(ms.items);
+    if (sub)
+        delwin(sub);
+    delwin(ms.win);
+    update_panels();
+    doupdate();
+}
+
+void confscreen()
+{
+    MenuScreen ms;
+    MakeMenuWindow(ms, ConfTable, " Config ", MenuRow + 2, MenuCol + 10, "Error return from new_menu.",
+                   "Error return from newwin.", "confscreen()");
+    ConfWin = ms.win;
+    show_panel(ms.pan);
+    update_panels();
+    doupdate();
+    if (post_menu(ms.menu) != E_OK)
+        FatalExit("Error return from post_menu.", "confscreen()");
+
+    ITEM **items = ms.items;
+    auto act = [&](const std::string &name) {
+        if (name == "Install")
+            ircscreen(PICK_INSTALL);
+        else if (name == "Change")
+            ircscreen(PICK_CHANGE);
+        else if (name == "Remove")
+            ircscreen(PICK_REMOVE);
+    };
+    for (;;) {
+        const int key = MenuKey(ms.win);
+        const int r = menu_driver(ms.menu, key);
+        if (r == E_UNKNOWN_COMMAND) {
+            if (key == 13) {
+                const int idx = item_index(current_item(ms.menu));
+                act(ItemName(current_item(ms.menu)));
+                set_current_item(ms.menu, items[idx]);
+            } else if (key == 27) {
+                break;
+            } else if (key == KEY_F(1)) {
+                scr2win("/etc/vorn/text/info/zel_conf");
+            } else {
+                beep();
+            }
+            Repost(ms.menu);
+            doupdate();
+        } else if (r == E_OK) {
+            ITEM *matched = current_item(ms.menu);
+            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
+            if (key == 'i' || key == 'I')
+                act("Install");
+            else if (key == 'c' || key == 'C')
+                act("Change");
+            else if (key == 'r' || key == 'R')
+                act("Remove");
+            set_current_item(ms.menu, matched);
+            Repost(ms.menu);
+            doupdate();
+        } else if (key == 'q' || key == 'Q') {
+            break;
+        }
+        wrefresh(ms.win);
+        update_panels();
+        doupdate();
+    }
+    hide_panel(ms.pan);
+    update_panels();
+    doupdate();
+    // Built anew at the next call; this one is freed rather than kept.
+    unpost_menu(ms.menu);
+    WINDOW *sub = menu_sub(ms.menu);
+    free_menu(ms.menu);
+    free_items(ms.items);
+    if (sub)
+        delwin(sub);
+    del_panel(ms.pan);
+    delwin(ms.win);
+    ConfWin = nullptr;
+    RedrawAll();
+}

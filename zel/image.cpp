@@ -1,0 +1,423 @@
+// zel: the diskette image of the installed package, made and restored.
+#include "zel.h"
+#include "tkinternal.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+const char *const CPIO = "/tmp/vorn.cpio";
+const char *const LIST = "/tmp/vorn.cpio.list";
+const char *const FINDLIST = "/tmp/vorn.find.list";
+const char *const RESTORER = "/tmp/sysrestore";
+const char *const RTNLOG = "/tmp/rtnlog";
+const char *const ARCHIVE = "/tmp/archive";
+
+const MENTRY ImageTable[] = {
+    {"Make", "- Make an Image"},
+    {"Restore", "- Restore an Image"},
+    {nullptr, nullptr},
+};
+
+const char *const ExplicitHead[] = {"/etc/perms/zel", "/etc/perms/trva", "/etc/perms/pcyy", "/etc/perms/mcyy"};
+
+const char *const ExplicitRest[] = {
+    "/usr/lib/uucp/Devices",
+    "/etc/conf/node.d/trva", "/etc/conf/node.d/pcyt", "/etc/conf/node.d/mcyy", "/etc/conf/node.d/pcyy",
+    "/etc/conf/node.d/lvis", "/etc/conf/node.d/lvism0",
+    "/etc/conf/init.d/trva", "/etc/conf/init.d/pcyy", "/etc/conf/init.d/mcyy",
+    "/etc/conf/cf.d/sdevice", "/etc/conf/cf.d/mdevice",
+    "/etc/conf/sdevice.d/lvis", "/etc/conf/sdevice.d/wsk1", "/etc/conf/sdevice.d/trv1",
+    "/etc/conf/sdevice.d/trva", "/etc/conf/sdevice.d/trvb", "/etc/conf/sdevice.d/trvc",
+    "/etc/conf/sdevice.d/trvd", "/etc/conf/sdevice.d/trve", "/etc/conf/sdevice.d/trvf",
+    "/etc/conf/sdevice.d/trvg", "/etc/conf/sdevice.d/trvh", "/etc/conf/sdevice.d/pcy1",
+    "/etc/conf/sdevice.d/pcyy", "/etc/conf/sdevice.d/mcy1", "/etc/conf/sdevice.d/mcyy",
+    "/etc/rc.d/5/pcytdl", "/etc/rc.d/5/vorndl",
+    "/etc/trvainstalled", "/etc/pcyyinstalled", "/etc/vinfo",
+    "/etc/vorndl", "/etc/trvadl", "/etc/pcytdl",
+    "/dev/trvadl", "/dev/pcyydl", "/dev/pcytdl", "/dev/mcyydl",
+    "/usr/bin/zel", "/usr/bin/hux", "/usr/bin/lsn", "/usr/bin/lvistra", "/usr/bin/cadel",
+    "/usr/spool/lp/model/dumb.uvorn", "/usr/spool/lp/model/dumb.xvorn", "/usr/spool/lp/model/standard.uvorn",
+    "/usr/spool/lp/model/dumb.vn", "/usr/spool/lp/model/standard.vn",
+    "/usr/include/sys/vorn.h",
+    "/usr/lib/custom/pcyy.rmv", "/usr/lib/custom/mcyy.rmv", "/usr/lib/custom/trva.rmv",
+    "/usr/lib/custom/pcyt.rmv", "/usr/lib/custom/zel.rmv",
+    "/unix",
+};
+
+const char *const FindDirs[] = {
+    "/usr/spool/lp/admins/lp/interfaces", "/usr/spool/lp/admins/lp/printers",
+    "/etc/conf/pack.d/mcyy", "/etc/conf/pack.d/mcy1", "/etc/conf/pack.d/pcyy", "/etc/conf/pack.d/pcy1",
+    "/etc/conf/pack.d/wsk1", "/etc/conf/pack.d/pcyt", "/etc/conf/pack.d/pkt1", "/etc/conf/pack.d/trv1",
+    "/etc/conf/pack.d/trva", "/etc/conf/pack.d/trvb", "/etc/conf/pack.d/trvc", "/etc/conf/pack.d/trvd",
+    "/etc/conf/pack.d/trve", "/etc/conf/pack.d/trvf", "/etc/conf/pack.d/trvg", "/etc/conf/pack.d/trvh",
+    "/etc/conf/pack.d/lvis",
+};
+
+const char *const DeviceFinds[] = {
+    "find /dev -name 'tty[3-6][a-zA-Z]' -print >> ",
+    "find /dev -name 'tty[3-6][a-zA-Z][a-fA-F]' -print >> ",
+    "find /dev -name 'tty[a-zA-Z][0-9][0-9]' -print >> ",
+    "find /dev -name 'prt[3-6][a-zA-Z]' -print >> ",
+    "find /dev -name 'prt[3-6][a-zA-Z][a-fA-F]' -print >> ",
+    "find /dev -name 'pr[a-zA-Z][0-9][0-9]' -print >> ",
+    "find /dev -name 'lty[0-9][0-9][0-9]' -print >> ",
+};
+
+void WriteExisting(std::FILE *f, const char *const *paths, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (Exists(paths[i]))
+            std::fprintf(f, "%s\n", paths[i]);
+}
+
+// Runs the script text as /tmp/archive on the plain terminal, then redraws.
+void ArchiveStep(const std::string &script, WINDOW *imgWin)
+{
+    clear();
+    refresh();
+    savetty();
+    reset_shell_mode();
+    WriteTmpFile(ARCHIVE, script);
+    Run("sh /tmp/archive");
+    resetty();
+    RedrawAll({SysWin, imgWin});
+}
+
+bool KnownDrive(const std::string &drive)
+{
+    for (int i = 0; i < 6; i++)
+        if (drive == DriveList[i])
+            return true;
+    return false;
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+WINDOW *ImgWin = nullptr;
+
+// The Make Image (make 1) or Restore Image (make 0) form.
+void ImageForm(bool make)
+{
+    SetBottomRow();
+    FIELD *fields[3];
+    fields[0] = make ? new_field(1, 18, 1, 2, 0, 0) : new_field(1, 15, 1, 5, 0, 0);
+    fields[1] = new_field(1, 16, 1, 22, 0, 0);
+    fields[2] = nullptr;
+    set_field_buffer(fields[0], 0, make ? "Destination drive:" : "From the media:");
+    field_opts_off(fields[0], O_ACTIVE);
+    set_field_back(fields[0], Attr(0, 2, 0));
+    set_field_type(fields[1], TYPE_ENUM, const_cast<char **>(DriveList), 0, 0);
+    set_field_buffer(fields[1], 0, DriveList[0]);
+    field_opts_on(fields[1], O_VISIBLE | O_ACTIVE);
+    set_field_back(fields[1], Attr(0, 6, 0));
+    set_field_fore(fields[1], Attr(0, 6, 0));
+    FORM *form = new_form(fields);
+    set_field_init(form, FieldEnter);
+    set_field_term(form, FieldLeave);
+    int rows = 0, cols = 0;
+    scale_form(form, &rows, &cols);
+    {
+        PanelWin fw(7, 44, 13, 20);
+        if (!fw.ok()) {
+            std::fputs("Image: Failed to create a new window\n", stderr);
+        } else {
+            WINDOW *w = fw.win;
+            WINDOW *sub = derwin(w, rows, cols, 2, 2);
+            set_form_win(form, w);
+            set_form_sub(form, sub);
+            DrawBox(w);
+            keypad(w, TRUE);
+            wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+            const char *title = make ? " Make Image " : " Restore Image ";
+            mvwaddstr(w, 0, CenterCol(w, make ? 12 : 15), title);
+            FormKeyHelp();
+            post_form(form);
+            update_panels();
+            doupdate();
+            bool done = false;
+            while (!done) {
+                const int key = wgetch(w);
+                switch (key) {
+                case KEY_UP:
+                case KEY_DOWN:
+                case 13:
+                    form_driver(form, REQ_NEXT_FIELD);
+                    break;
+                case ' ':
+                    form_driver(form, REQ_NEXT_CHOICE);
+                    touchwin(BackWin);
+                    wnoutrefresh(BackWin);
+                    break;
+                case KEY_F(2): {
+                    const std::string chosen = DriveChoices(form, field_buffer(fields[1], 0));
+                    set_field_buffer(fields[1], 0, chosen.c_str());
+                    unpost_form(form);
+                    post_form(form);
+                    FormKeyHelp();
+                    touchwin(BackWin);
+                    break;
+                }
+                case KEY_F(1):
+                    scr2win(make ? "/etc/vorn/text/info/zel_makeimage" : "/etc/vorn/text/info/zel_restoreimg");
+                    break;
+                case KEY_F(5): {
+                    form_driver(form, REQ_VALIDATION);
+                    const std::string drive = Trim(field_buffer(fields[1], 0));
+                    if (make) {
+                        if (CreateImage(drive) == 0)
+                            scr2win("/etc/vorn/text/info/zel_image2");
+                    } else if (InstallImage(drive) == 0) {
+                        MsgBox("The image has been made successfully.");
+                    }
+                    done = true;
+                    break;
+                }
+                case 27:
+                case 'q':
+                case 'Q':
+                    done = true;
+                    break;
+                default:
+                    break;
+                }
+                update_panels();
+                doupdate();
+            }
+            unpost_form(form);
+            delwin(sub);
+        }
+    }
+    free_form(form);
+    free_field(fields[0]);
+    free_field(fields[1]);
+    RedrawAll({SysWin, ImgWin});
+}
+
+} // namespace
+
+std::string ImageFormat(const std::string &drive)
+{
+    return drive == "/dev/fd0135ds18" || drive == "/dev/fd1135ds18" ? "18 1440" : "10 1200";
+}
+
+std::string DriveChoices(FORM *form, const std::string &text)
+{
+    return ChoiceList(form, std::vector<std::string>(DriveList, DriveList + 6), text, true);
+}
+
+int CreateImage(const std::string &drive)
+{
+    if (!KnownDrive(drive))
+        return 1;
+    int fd = CreateTmpFile(LIST);
+    File list(fd >= 0 ? fdopen(fd, "w") : nullptr);
+    if (!list) {
+        if (fd >= 0)
+            close(fd);
+        MsgBox(std::string("Sorry, ") + LIST + " is not accessable!");
+        std::fputs("Program halted, an error occurred!\n", stderr);
+        return 1;
+    }
+    PanelWin work(14, 66, 9, 8);
+    if (!work.ok())
+        return 1;
+    WINDOW *w = work.win;
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, 14), " Create Image ");
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    if (!Exists("/etc/vorn")) {
+        MsgBox("No Vorn ZEL package installed");
+        return 1;
+    }
+    update_panels();
+    doupdate();
+    ProgressLine(w, 1, "Creating a list of files...");
+    PrepareTmpFile(FINDLIST);
+    Run(std::string("find /etc/vorn -print > ") + FINDLIST);
+    WriteExisting(list.get(), ExplicitHead, std::size(ExplicitHead));
+    for (const char *dir : FindDirs)
+        if (Exists(dir))
+            Run(std::string("find ") + dir + " -print >> " + FINDLIST);
+    WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest));
+
+    PrepareTmpFile(RESTORER);
+    Run(std::string("cp /etc/vorn/sysrestore ") + RESTORER + " 2>/dev/null");
+    ProgressLine(w, 2, "Creating a list of tty's...");
+    for (const char *find : DeviceFinds)
+        Run(find + std::string(FINDLIST));
+    if (!Exists("/usr/bin/compress")) {
+        MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
+        return 1;
+    }
+    std::fflush(list.get());
+    list.reset();
+    ProgressLine(w, 3, "Creating archive file...");
+    PrepareTmpFile(CPIO);
+    Run(std::string("cat ") + LIST + " " + FINDLIST + " | cpio -oc -C1024 > " + CPIO + " 2> /dev/null");
+    ProgressLine(w, 4, "Compressing archive file...");
+    unlink((std::string(CPIO) + ".Z").c_str());
+    Run(std::string("compress -fq ") + CPIO + " ");
+    MsgBox("Insert formatted diskette in drive: " + drive);
+    ProgressLine(w, 6, "Copying image to: " + drive);
+    const std::string tar = "tar cvfbk " + drive + " " + ImageFormat(drive) + " " + CPIO + ".Z " + RESTORER +
+                            " 2>&1;echo $? > " + RTNLOG;
+    PrepareTmpFile(RTNLOG);
+    ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
+    ProgressLine(w, 7, "Removing temporary image file...");
+    Run(std::string("rm -f /tmp/err.out ") + LIST + " " + CPIO + ".Z " + FINDLIST);
+    sleep(2);
+    // A diskette that tar could not write holds no image.
+    std::string status;
+    if (FirstLine(RTNLOG, 99, status) && status != "0") {
+        MsgBox("Error encounted when executing the tar command.");
+        return 1;
+    }
+    return 0;
+}
+
+int InstallImage(const std::string &drive)
+{
+    if (!KnownDrive(drive))
+        return 1;
+    PanelWin work(14, 66, 9, 8);
+    if (!work.ok())
+        return 1;
+    WINDOW *w = work.win;
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 6, 0)));
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, 15), " Install Image ");
+    update_panels();
+    doupdate();
+    MsgBox("Insert the diskette in drive: " + drive);
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    mvwaddstr(w, 1, 2, ("Extracting the image from: " + drive).c_str());
+    PrepareTmpFile(RTNLOG);
+    // The image's own members, not whatever an earlier run left in /tmp.
+    unlink((std::string(CPIO) + ".Z").c_str());
+    ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
+    std::string line;
+    if (FirstLine(RTNLOG, 99, line) && line != "0") {
+        beep();
+        RedrawAll({SysWin, w});
+        mvwaddstr(w, 2, 2, "Error encounted when executing the tar command.");
+        mvwaddstr(w, 3, 2, "Please refer to /tmp/tarlog and /tmp/rtnlog for more detail.");
+        mvwaddstr(w, 5, 2, "Press any key to go back:");
+        wrefresh(w);
+        wgetch(w);
+        return 1;
+    }
+    if (!Exists("/usr/bin/compress")) {
+        MsgBox("/usr/bin/compress does not exist, please install this and retry!");
+        return 1;
+    }
+    if (!Exists(std::string(CPIO) + ".Z")) {
+        MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
+        return 1;
+    }
+    Run(std::string("rm -f ") + CPIO);
+    Run(std::string("/usr/bin/compress -d ") + CPIO + " 2>/dev/null");
+    mvwaddstr(w, 2, 1, " Copying /unix to /unix.vorn...");
+    wrefresh(w);
+    Run("cp /unix /unix.vorn");
+    mvwaddstr(w, 3, 1, " Extracting new files...");
+    wrefresh(w);
+    PrepareTmpFile(RTNLOG);
+    Run(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
+    int status = 0;
+    {
+        File f(std::fopen(RTNLOG, "r"));
+        if (!f) {
+            MsgBox(std::string("Error opening the file: ") + RTNLOG);
+            return 1;
+        }
+        if (std::fscanf(f.get(), "%d", &status) != 1)
+            status = 0;
+    }
+    if (status != 0) {
+        MsgBox("An error occurred while extracting the files!");
+        return 1;
+    }
+    mvwaddstr(w, 4, 2, "Files were extracted successfully.");
+    wrefresh(w);
+    Run(std::string("rm -f ") + CPIO + " /tmp/tmp.list /tmp/vnlist.script");
+    WriteTmpFile("/tmp/getinittab",
+                 "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
+                 "chown root /etc/conf/cf.d/inittab\n"
+                 "chgrp audit /etc/conf/cf.d/inittab\n"
+                 "chmod 0664 /etc/conf/cf.d/inittab\n"
+                 "cp /etc/conf/cf.d/inittab /etc/inittab\n");
+    Run("sh /tmp/getinittab 2>&1 > /dev/null");
+    Run("rm -f /tmp/getinittab");
+    mvwaddstr(w, 6, 2, "You have successfully restored the image.");
+    mvwaddstr(w, 7, 2, "You need to reboot the system with /unix.");
+    mvwaddstr(w, 9, 2, "Please press any key to continue: ");
+    wrefresh(w);
+    wgetch(w);
+    return 0;
+}
+
+void imagescreen()
+{
+    MenuScreen ms;
+    MakeMenuWindow(ms, ImageTable, " Image ", MenuRow + 5, MenuCol + 20, "Error return from new_menu in imagescreen().",
+                   "error return from newwin in imagescreen().", "system");
+    ImgWin = ms.win;
+    update_panels();
+    doupdate();
+    if (post_menu(ms.menu) != E_OK)
+        FatalExit("error return from post_menu in imagescreen().", "system");
+    for (;;) {
+        const int key = MenuKey(ms.win);
+        const int r = menu_driver(ms.menu, key);
+        if (r == E_UNKNOWN_COMMAND) {
+            if (key == 13) {
+                const int idx = item_index(current_item(ms.menu));
+                ImageForm(std::string(ItemName(current_item(ms.menu))) == "Make");
+                set_current_item(ms.menu, ms.items[idx]);
+            } else if (key == 27) {
+                break;
+            } else if (key == KEY_F(1)) {
+                scr2win(std::string(ItemName(current_item(ms.menu))) == "Make" ? "/etc/vorn/text/info/zel_image"
+                                                                              : "/etc/vorn/text/info/zel_image1");
+            } else {
+                beep();
+            }
+            Repost(ms.menu);
+        } else if (r == E_OK) {
+            ITEM *matched = current_item(ms.menu);
+            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
+            if (key == 'm' || key == 'M')
+                ImageForm(true);
+            else if (key == 'r' || key == 'R')
+                ImageForm(false);
+            set_current_item(ms.menu, matched);
+            Repost(ms.menu);
+        } else if (key == 'q' || key == 'Q') {
+            break;
+        }
+        wrefresh(ms.win);
+        doupdate();
+    }
+    hide_panel(ms.pan);
+    unpost_menu(ms.menu);
+    WINDOW *sub = menu_sub(ms.menu);
+    free_menu(ms.menu);
+    free_items(ms.items);
+    if (sub)
+        delwin(sub);
+    del_panel(ms.pan);
+    delwin(ms.win);
+    ImgWin = nullptr;
+    RedrawAll({SysWin});
+}

@@ -1,0 +1,417 @@
+// zel: the management menu. Program frame, main menu, shell escape and the
+// relink question at exit.
+#include "zel.h"
+#include "tkinternal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 23;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+
+const char *ProgName = "zel";
+int OptP = 0;
+int MenuRow = 5, MenuCol = 5;
+WINDOW *TitleWin = nullptr;
+WINDOW *MainWin = nullptr;
+MENU *MainMenu = nullptr;
+
+namespace {
+
+const char *const ERRFILE = "/tmp/errfile";
+const char *const RELINKLOG = "/tmp/relink_log";
+
+PANEL *TitlePanel = nullptr;
+PANEL *MainPanel = nullptr;
+ITEM **MainItems = nullptr;
+int TermErr = -1; // the terminal's standard error, handed to the commands zel runs
+int ErrFd = -1;
+
+const MENTRY MainTable[] = {
+    {"Config", "- Install, Change, and Remove"},
+    {"System", "- Build, Update, and Image"},
+    {"Monitor", "- Vorn Line Sentinel (LSN)"},
+    {"Ports", "- Port Configuration Utility (HUX) "},
+    {"Notes", "- Release Notes"},
+    {nullptr, nullptr},
+};
+
+void showcopyright()
+{
+    WINDOW *w = newwin(18, 63, 3, 10);
+    if (!w)
+        FatalExit("Error return from newwin in showcopyright().", ProgName);
+    PANEL *p = new_panel(w);
+    wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+    FillWin(w, ' ');
+    box(w, 0, 0);
+    mvwaddstr(w, 2, 18, "");
+    for (int r = 4; r <= 7; r++)
+        mvwaddstr(w, r, 4, "");
+    mvwaddstr(w, 15, 4, "Press any key to continue: ");
+    keypad(w, TRUE);
+    update_panels();
+    doupdate();
+    wgetch(w);
+    del_panel(p);
+    werase(w);
+    wrefresh(w);
+    delwin(w);
+    update_panels();
+}
+
+void ResetMenu()
+{
+    MainItems = MakeItems(MainTable, nullptr);
+    MainMenu = new_menu(MainItems);
+    if (!MainMenu)
+        FatalExit("Error return from new_menu in ResetMenu().", ProgName);
+    static char mainTitle[] = " Main ";
+    set_menu_userptr(MainMenu, mainTitle);
+    set_menu_mark(MainMenu, " ");
+
+    TitleWin = newwin(4, COLS, 0, 0);
+    if (!TitleWin)
+        FatalExit("Error return from newwin in ResetMenu().", ProgName);
+    TitlePanel = new_panel(TitleWin);
+    wattrset(TitleWin, static_cast<int>(Attr(0, 7, 2)));
+    FillWin(TitleWin, 177);
+    wattrset(TitleWin, static_cast<int>(Attr(A_BOLD, 3, 4)));
+    box(TitleWin, 0, 0);
+    mvwprintw(TitleWin, 1, 1, "                      %s %s                     ", " Glanvire Interface  ",
+              "Version 4.2.1");
+    keypad(TitleWin, TRUE);
+
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit ");
+
+    int rows = 0, cols = 0;
+    scale_menu(MainMenu, &rows, &cols);
+    const int titleLen = static_cast<int>(std::strlen(mainTitle));
+    if (cols < titleLen + 10)
+        cols = titleLen + 10;
+    MenuRow = 5;
+    MenuCol = 5;
+    MainWin = newwin(rows + 2, cols + 2, MenuRow, MenuCol);
+    if (!MainWin)
+        FatalExit("Error return from newwin in ResetMenu().", ProgName);
+    MainPanel = new_panel(MainWin);
+    set_menu_win(MainMenu, MainWin);
+    set_menu_sub(MainMenu, derwin(MainWin, rows, cols, 1, 1));
+    set_menu_fore(MainMenu, Attr(A_BOLD, 7, 4));
+    set_menu_back(MainMenu, Attr(0, 2, 0));
+    DrawBox(MainWin);
+    wattrset(MainWin, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(MainWin, 0, CenterCol(MainWin, titleLen), mainTitle);
+
+    show_panel(TitlePanel);
+    show_panel(MainPanel);
+    update_panels();
+    touchwin(BackWin);
+    doupdate();
+}
+
+void RelinkNeeded()
+{
+    std::string line;
+    {
+        File f(std::fopen(RELINKLOG, "r"));
+        if (!f) {
+            EndCurses();
+            std::exit(1);
+        }
+        std::vector<char> buf(4);
+        if (!std::fgets(buf.data(), static_cast<int>(buf.size()), f.get()) || buf[0] != '1')
+            return;
+    }
+    WINDOW *w = newwin(LINES - 8, COLS - 14, 5, 7);
+    if (!w)
+        FatalExit("Error return from newwin in RelinkNeeded.", ProgName);
+    PANEL *p = new_panel(w);
+    DrawBox(w);
+    keypad(w, TRUE);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, 9), " WARNING ");
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    int answer = 0;
+    while (!answer) {
+        beep();
+        mvwaddstr(w, 1, 2, "The kernel needs to be rebuilt after installing, removing,");
+        mvwaddstr(w, 2, 2, "or reconfiguring Vorn's device drivers.");
+        mvwaddstr(w, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
+        update_panels();
+        doupdate();
+        int k = wgetch(w);
+        if (k == 'y' || k == 'Y')
+            answer = 'y';
+        else if (k == 'n' || k == 'N')
+            answer = 'n';
+        else
+            beep();
+        update_panels();
+        doupdate();
+    }
+    if (answer == 'y') {
+        RelinkKernel();
+        ClearRelinkFlag();
+    } else {
+        ClearInside(w);
+        mvwaddstr(w, 1, 2, "You can relink the kernel anytime after exiting from");
+        mvwaddstr(w, 2, 2, "the ZEL by issueing the following commands:");
+        mvwaddstr(w, 3, 5, "/etc/conf/cf.d/link_unix");
+        mvwaddstr(w, 5, 2, "Please press any key to continue: ");
+        update_panels();
+        doupdate();
+        wgetch(w);
+    }
+    hide_panel(p);
+    update_panels();
+    doupdate();
+    del_panel(p);
+    delwin(w);
+}
+
+// The action of a main menu item; true when the whole screen is to be redrawn.
+bool MainAction(const std::string &name)
+{
+    if (name == "Config") {
+        confscreen();
+    } else if (name == "System") {
+        sysscreen();
+    } else if (name == "Monitor") {
+        ShellEscape("/usr/bin/lsn -m");
+        return true;
+    } else if (name == "Ports") {
+        ShellEscape("/usr/bin/hux");
+        menu_driver(MainMenu, REQ_CLEAR_PATTERN);
+        return true;
+    } else if (name == "Notes") {
+        ShowFile("/etc/vorn/rnotes");
+        return true;
+    }
+    return false;
+}
+
+// Item name chosen by a letter typed in the main menu, or "" for none.
+std::string LetterItem(int key)
+{
+    switch (key) {
+    case 'c': case 'C': return "Config";
+    case 's': case 'S': return "System";
+    case 'p': case 'P': return "Ports";
+    case 'm': case 'M': return "Monitor";
+    case 'n': case 'N': return "Notes";
+    default: return "";
+    }
+}
+
+// One pass of the key loop; false when the administrator left.
+bool MainKey()
+{
+    const int key = MenuKey(TitleWin);
+    const int r = menu_driver(MainMenu, key);
+    bool full = false;
+    if (r == E_UNKNOWN_COMMAND) {
+        if (key == 13) {
+            const int idx = item_index(current_item(MainMenu));
+            MainAction(ItemName(current_item(MainMenu)));
+            set_current_item(MainMenu, MainItems[idx]);
+            full = true;
+        } else if (key == 27) {
+            RelinkNeeded();
+            return false;
+        } else if (key == KEY_F(1)) {
+            scr2win("/etc/vorn/text/info/zel_main");
+        } else {
+            beep();
+        }
+        update_panels();
+        Repost(MainMenu);
+    } else if (r == E_OK) {
+        if (key == 'q' || key == 'Q') {
+            RelinkNeeded();
+            return false;
+        }
+        const std::string name = LetterItem(key);
+        if (!name.empty()) {
+            ITEM *matched = current_item(MainMenu);
+            full = MainAction(name);
+            set_current_item(MainMenu, matched);
+            menu_driver(MainMenu, REQ_CLEAR_PATTERN);
+        }
+        Repost(MainMenu);
+        doupdate();
+    } else {
+        if (key == 'q' || key == 'Q') {
+            RelinkNeeded();
+            return false;
+        }
+        beep();
+    }
+    if (full)
+        RedrawAll();
+    else
+        wrefresh(MainWin);
+    return true;
+}
+
+} // namespace
+
+bool IsDir(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+void ClearRelinkFlag() { WriteTmpFile(RELINKLOG, "0\n"); }
+
+void Repost(MENU *menu)
+{
+    unpost_menu(menu);
+    post_menu(menu);
+}
+
+void RedrawAll(std::initializer_list<WINDOW *> extra)
+{
+    touchwin(stdscr);
+    wrefresh(stdscr);
+    for (WINDOW *w : {BackWin, TitleWin, MainWin})
+        if (w)
+            touchwin(w);
+    for (WINDOW *w : extra)
+        if (w)
+            touchwin(w);
+    update_panels();
+    doupdate();
+}
+
+void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra)
+{
+    savetty();
+    reset_shell_mode();
+    std::fflush(stderr);
+    // The command's own messages go to the terminal, not to the error file.
+    if (TermErr >= 0)
+        dup2(TermErr, 2);
+    Run(cmd);
+    if (ErrFd >= 0)
+        dup2(ErrFd, 2);
+    resetty();
+    RedrawAll(extra);
+}
+
+void CloseMenu(MENU *menu)
+{
+    WINDOW *w = menu_win(menu);
+    WINDOW *sub = menu_sub(menu);
+    unpost_menu(menu);
+    werase(w);
+    wrefresh(w);
+    if (sub && sub != w)
+        delwin(sub);
+    delwin(w);
+}
+
+void free_items(ITEM **items)
+{
+    if (!items)
+        return;
+    for (ITEM **it = items; *it; ++it)
+        if (free_item(*it) != E_OK)
+            FatalExit("free_item: not OK in free_items().", ProgName);
+    std::free(items);
+}
+
+void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
+                    const std::string &menuMsg, const std::string &winMsg, const char *place)
+{
+    ms.items = MakeItems(table, nullptr);
+    ms.menu = new_menu(ms.items);
+    if (!ms.menu)
+        FatalExit(menuMsg, place);
+    set_menu_userptr(ms.menu, const_cast<char *>(title));
+    set_menu_mark(ms.menu, " ");
+    int rows = 0, cols = 0;
+    scale_menu(ms.menu, &rows, &cols);
+    ms.win = newwin(rows + 2, cols + 2, row, col);
+    if (!ms.win)
+        FatalExit(winMsg, place);
+    ms.pan = new_panel(ms.win);
+    set_menu_win(ms.menu, ms.win);
+    set_menu_sub(ms.menu, derwin(ms.win, rows, cols, 1, 1));
+    set_menu_fore(ms.menu, Attr(A_BOLD, 7, 4));
+    set_menu_back(ms.menu, Attr(0, 2, 0));
+    DrawBox(ms.win);
+    keypad(ms.win, TRUE);
+    const int len = static_cast<int>(std::strlen(title));
+    wattrset(ms.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(ms.win, 0, CenterCol(ms.win, len), title);
+}
+
+int main(int argc, char **argv)
+{
+    ProgName = argv[0];
+    if (getuid() != 0)
+        FatalExit("You must be the super-user to execute this program!", ProgName);
+    StartCurses();
+
+    std::fflush(stderr);
+    TermErr = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    close(2);
+    int fd = CreateTmpFile(ERRFILE);
+    if (fd >= 0 && fd != 2) {
+        dup2(fd, 2);
+        close(fd);
+    }
+    ErrFd = fcntl(2, F_DUPFD_CLOEXEC, 3);
+
+    if (argc > 1) {
+        int c;
+        while ((c = getopt(argc, argv, "p")) != -1)
+            if (c == 'p')
+                OptP = 1;
+    }
+
+    BackWin = newwin(0, 0, 0, 0);
+    BackPanel = new_panel(BackWin);
+    wattrset(BackWin, static_cast<int>(Attr(0, 2, 7)));
+    FillWin(BackWin, 177);
+
+    showcopyright();
+    ClearRelinkFlag();
+    ResetMenu();
+    if (post_menu(MainMenu) != E_OK)
+        FatalExit("Error return from post_menu in main().", ProgName);
+    wrefresh(MainWin);
+
+    while (MainKey()) {
+    }
+
+    unpost_menu(MainMenu);
+    del_panel(TitlePanel);
+    del_panel(MainPanel);
+    del_panel(BackPanel);
+    CloseMenu(MainMenu);
+    ITEM **items = menu_items(MainMenu);
+    free_menu(MainMenu);
+    free_items(items);
+    wrefresh(stdscr);
+    doupdate();
+    EndCurses();
+    if (ErrFd >= 0)
+        close(ErrFd);
+    close(2);
+    Run("rm -f /tmp/errfile");
+    return 0;
+}

@@ -1,0 +1,527 @@
+// zel: the System menu, the driver update from an update diskette, the
+// choice lists of the forms and the message box.
+#include "zel.h"
+#include "tkinternal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+WINDOW *SysWin = nullptr;
+
+const char *const DriveList[7] = {
+    "/dev/fd0135ds18", "/dev/rfd0135ds18", "/dev/fd1135ds18", "/dev/rfd1135ds18",
+    "/dev/fd096ds15",  "/dev/fd196ds15",   nullptr,
+};
+
+namespace {
+
+const char *const TARLOG = "/tmp/tarlog";
+const char *const RTNLOG = "/tmp/rtnlog";
+const char *const UPDATELOG = "/tmp/updatelog";
+
+const MENTRY SysTable[] = {
+    {"Build", "- Rebuild the Kernel"},
+    {"Update", "- Update device drivers"},
+    {"Image", "- Make or Restore Image"},
+    {nullptr, nullptr},
+};
+
+const char *const Updatable[] = {"pcyy", "pcyt", "mcyy", "trva"};
+
+std::vector<std::string> FoundDrivers()
+{
+    std::vector<std::string> found;
+    for (const char *d : Updatable)
+        if (IsDir(std::string("/etc/conf/pack.d/") + d))
+            found.push_back(d);
+    return found;
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::string FieldText(FIELD *f) { return field_buffer(f, 0); }
+
+void SysKeyHelp()
+{
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ");
+}
+
+// The update log, made anew (it follows no planted link).
+struct Log {
+    File f;
+    explicit Log(const char *path)
+    {
+        int fd = CreateTmpFile(path);
+        if (fd >= 0)
+            f.reset(fdopen(fd, "w"));
+    }
+    void put(const std::string &s)
+    {
+        if (f) {
+            std::fputs(s.c_str(), f.get());
+            std::fflush(f.get());
+        }
+    }
+};
+
+void UpdateError(WINDOW *w, Log &log, const std::string &line)
+{
+    beep();
+    RedrawAll({SysWin, w});
+    wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+    mvwaddstr(w, 5, 2, "Error encounted when executing the tar command.");
+    mvwaddstr(w, 6, 2, "Please refer to /tmp/tarlog and /tmp/updatelog for more detail.");
+    mvwaddstr(w, 8, 2, "Press any key to go back:");
+    log.put("the return code from tar command is " + line + "\n");
+    wrefresh(w);
+    wgetch(w);
+}
+
+// The update of driver d from drive v (F5); 1 when compress is missing.
+int RunUpdate(const std::string &d, const std::string &v)
+{
+    PanelWin work(LINES - 9, COLS - 14, 5, 7);
+    if (!work.ok())
+        FatalExit("Error return from newwin in updatescreen().", "system");
+    WINDOW *w = work.win;
+    DrawBox(w);
+    keypad(w, TRUE);
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    update_panels();
+    doupdate();
+    if (!Exists("/usr/bin/compress")) {
+        MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
+        return 1;
+    }
+    mvwaddstr(w, 1, 2, "Please insert the media then press any key to continue: ");
+    wrefresh(w);
+    wgetch(w);
+    ProgressLine(w, 3, "Checking the media...");
+    Log log(UPDATELOG);
+    const std::string pack = "/etc/conf/pack.d/" + d;
+    if (!IsDir(pack)) {
+        wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+        mvwaddstr(w, 4, 2, ("The " + d + " device driver is not in your system.").c_str());
+        mvwaddstr(w, 6, 2, "Please press any key to return: ");
+        wrefresh(w);
+        wgetch(w);
+        return 0;
+    }
+    PrepareTmpFile(TARLOG);
+    PrepareTmpFile(RTNLOG);
+    Run("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
+    std::string line;
+    if (FirstLine(RTNLOG, 511, line)) {
+        if (line == "0") {
+            ProgressLine(w, 5, "Copying the new driver and associated files to the system...");
+            log.put("OK...buf=" + line + "\n");
+            Run("mv " + pack + "/Driver.o " + pack + "/Driver.old");
+            log.put("Extracted files.\n");
+            // Only a hux that the diskette itself carries is installed below.
+            Run("rm -f /tmp/hux");
+            PrepareTmpFile(TARLOG);
+            PrepareTmpFile(RTNLOG);
+            Run("cd /;tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog");
+            log.put("Copied old " + d + " driver to " + pack + "/Driver.old\n");
+            std::string xline;
+            if (FirstLine(RTNLOG, 511, xline) && xline != "0") {
+                // The installed driver stays in place when the diskette cannot be read.
+                Run("mv " + pack + "/Driver.old " + pack + "/Driver.o");
+                UpdateError(w, log, xline);
+                return 0;
+            }
+            Run("rm -f /tmp/" + d + ".o;/usr/bin/compress -d /tmp/" + d + ".o.Z");
+            Run("cp /tmp/" + d + ".o " + pack + "/Driver.o");
+            log.put("Copied driver files.\n");
+            Run("rm -f /tmp/vorndl /tmp/zel /tmp/lsn /tmp/lvistra /tmp/cadel /tmp/lvinfo");
+            Run("rm -f /tmp/lvis.o;/usr/bin/compress -d /tmp/lvis.o.Z");
+            Run("/usr/bin/compress -d /tmp/cadel.Z /tmp/lvistra.Z /tmp/lsn.Z /tmp/zel.Z /tmp/RNOTE*.Z /tmp/lvinfo.Z");
+            log.put("Extracted files.\n");
+            Run("mv /tmp/" + d + ".o " + pack + "/Driver.o");
+            Run("cp /tmp/cadel /usr/bin/cadel > /dev/null 2>&1");
+            Run("cp /tmp/lvistra /usr/bin/lvistra > /dev/null 2>&1");
+            Run("cp /tmp/lsn /usr/bin/lsn > /dev/null 2>&1");
+            Run("cp /tmp/hux /usr/bin/hux > /dev/null 2>&1");
+            Run("cp /tmp/zel /usr/bin/zel > /dev/null 2>&1");
+            Run("rm -f /tmp/cadel /tmp/lvistra /tmp/lsn /tmp/zel /tmp/lvinfo");
+            log.put("Copied /tmp/" + d + ".o and to " + pack + "/Driver.o\n");
+            if (IsDir("/etc/conf/pack.d/lvis")) {
+                Run("mv /etc/conf/pack.d/lvis/Driver.o /etc/conf/pack.d/lvis/Driver.old");
+                Run("mv /tmp/lvis.o /etc/conf/pack.d/lvis/Driver.o");
+            }
+            if (IsDir("/etc/vorn/" + d)) {
+                const char *suffix = d == "trva" ? "e" : d == "pcyt" ? "r" : d == "pcyy" ? "p" : "m";
+                Run(std::string("mv /tmp/RNOTE*.") + suffix + " /etc/vorn/" + d);
+            }
+            Run("rm -r /tmp/_lbl /tmp/perms /tmp/*Driver.o /tmp/merge.* >/dev/null 2>&1");
+            wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+            mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
+            wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
+            mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
+            log.put("Complete the update.\n");
+            ProgressLine(w, 11, "Press any key to continue:");
+            wrefresh(w);
+            wgetch(w);
+        } else {
+            UpdateError(w, log, line);
+        }
+    }
+    doupdate();
+    return 0;
+}
+
+} // namespace
+
+void SetBottomRow() { BottomRow = LINES < 24 ? 24 : LINES - 1; }
+
+bool FirstLine(const std::string &path, size_t max, std::string &line)
+{
+    File f(std::fopen(path.c_str(), "r"));
+    if (!f)
+        return false;
+    std::vector<char> buf(max + 1);
+    if (!std::fgets(buf.data(), static_cast<int>(buf.size()), f.get()))
+        return false;
+    line = buf.data();
+    if (!line.empty())
+        line.pop_back();
+    return true;
+}
+
+void FormKeyHelp()
+{
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ");
+}
+
+void MsgBox(const std::string &text)
+{
+    const int width = static_cast<int>(text.size()) + 8;
+    int bh = 0, bw = 0;
+    getmaxyx(BackWin, bh, bw);
+    WINDOW *w = newwin(6, width, bh / 2 - 3, bw / 2 - width / 2);
+    if (!w)
+        return;
+    PANEL *p = new_panel(w);
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, 9), " Message ");
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    mvwaddnstr(w, 2, 4, text.c_str(), static_cast<int>(text.size()));
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    mvwaddstr(w, 4, width / 2 - 12, "Press ANY key to continue");
+    keypad(w, TRUE);
+    show_panel(p);
+    update_panels();
+    doupdate();
+    wrefresh(w);
+    wgetch(w);
+    hide_panel(p);
+    update_panels();
+    doupdate();
+    del_panel(p);
+    delwin(w);
+}
+
+std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
+                       bool drawBox)
+{
+    SetBottomRow();
+    std::vector<MENTRY> table;
+    for (const std::string &n : names)
+        table.push_back({n.c_str(), ""});
+    table.push_back({nullptr, nullptr});
+    ITEM **items = MakeItems(table.data(), nullptr);
+    MENU *menu = new_menu(items);
+    if (!menu) {
+        free_items(items);
+        return text;
+    }
+    set_menu_mark(menu, " ");
+    menu_opts_off(menu, O_NONCYCLIC);
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " ArrowKeys=Select                     <ENTER>=Accept                     Q=Quit ");
+    int rows = 0, cols = 0;
+    scale_menu(menu, &rows, &cols);
+    int frow = 0, fcol = 0, h, wd, off, nb;
+    field_info(current_field(form), &h, &wd, &frow, &fcol, &off, &nb);
+    std::string result = text;
+    WINDOW *w = newwin(rows + 2, cols + 2, frow + 10, fcol + 20 + cols);
+    if (w) {
+        PANEL *p = new_panel(w);
+        set_menu_win(menu, w);
+        WINDOW *sub = derwin(w, rows, cols, 1, 1);
+        set_menu_sub(menu, sub);
+        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
+        set_menu_back(menu, Attr(0, 2, 0));
+        wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+        if (drawBox)
+            DrawBox(w);
+        else
+            box(w, 0, 0);
+        keypad(w, TRUE);
+        if (post_menu(menu) == E_OK) {
+            show_panel(p);
+            update_panels();
+            doupdate();
+            // The field's text is blank-filled: the entry it names is matched without the blanks.
+            const std::string want = Trim(text);
+            if (!want.empty())
+                set_menu_pattern(menu, want.c_str());
+            menu_driver(menu, REQ_CLEAR_PATTERN);
+            for (;;) {
+                wrefresh(w);
+                const int key = MenuKey(w);
+                const int r = menu_driver(menu, key);
+                if (r == E_UNKNOWN_COMMAND) {
+                    if (key == 13 || key == 27) {
+                        result = ItemName(current_item(menu));
+                        break;
+                    }
+                } else if (r == E_OK) {
+                    menu_driver(menu, REQ_CLEAR_PATTERN);
+                    if (key == 'q' || key == 'Q') {
+                        result = ItemName(current_item(menu));
+                        break;
+                    }
+                } else if (key == 'q' || key == 'Q') {
+                    break;
+                }
+            }
+            unpost_menu(menu);
+        }
+        hide_panel(p);
+        update_panels();
+        doupdate();
+        del_panel(p);
+        free_menu(menu);
+        if (sub)
+            delwin(sub);
+        delwin(w);
+    } else {
+        free_menu(menu);
+    }
+    free_items(items);
+    return result;
+}
+
+std::string UpdateChoices(FORM *form, const std::string &text)
+{
+    FIELD **fields = form_fields(form);
+    if (current_field(form) == fields[1])
+        return ChoiceList(form, FoundDrivers(), text, false);
+    std::vector<std::string> drives(DriveList, DriveList + 6);
+    return ChoiceList(form, drives, text, false);
+}
+
+int updatescreen()
+{
+    SetBottomRow();
+    const std::vector<std::string> found = FoundDrivers();
+    if (found.empty()) {
+        scr2win("/etc/vorn/text/info/zel_noupdate");
+        return 0;
+    }
+    std::vector<const char *> drvList;
+    for (const std::string &d : found)
+        drvList.push_back(d.c_str());
+    drvList.push_back(nullptr);
+
+    FIELD *fields[5];
+    fields[0] = new_field(1, 32, 1, 2, 0, 0);
+    fields[1] = new_field(1, 4, 1, 35, 0, 0);
+    fields[2] = new_field(1, 15, 3, 6, 0, 0);
+    fields[3] = new_field(1, 16, 3, 23, 0, 0);
+    fields[4] = nullptr;
+    set_field_buffer(fields[0], 0, "The Device Driver to be updated:");
+    set_field_buffer(fields[2], 0, "From the drive:");
+    for (int i : {0, 2}) {
+        field_opts_off(fields[i], O_ACTIVE);
+        set_field_back(fields[i], Attr(0, 2, 0));
+    }
+    set_field_type(fields[1], TYPE_ENUM, const_cast<char **>(drvList.data()), 0, 0);
+    set_field_buffer(fields[1], 0, drvList[0]);
+    set_field_type(fields[3], TYPE_ENUM, const_cast<char **>(DriveList), 0, 0);
+    set_field_buffer(fields[3], 0, DriveList[0]);
+    for (int i : {1, 3}) {
+        field_opts_on(fields[i], O_VISIBLE | O_ACTIVE);
+        set_field_back(fields[i], Attr(0, 6, 0));
+        set_field_fore(fields[i], Attr(0, 6, 0));
+    }
+    FORM *form = new_form(fields);
+    set_field_init(form, FieldEnter);
+    set_field_term(form, FieldLeave);
+    int rows = 0, cols = 0;
+    scale_form(form, &rows, &cols);
+
+    int result = 0;
+    {
+        PanelWin fw(LINES - 16, COLS - 34, 10, 18);
+        if (!fw.ok())
+            FatalExit("Update: Failed to open a window in updatescreen().", "system");
+        WINDOW *w = fw.win;
+        WINDOW *sub = derwin(w, rows, cols, 2, 2);
+        set_form_win(form, w);
+        set_form_sub(form, sub);
+        DrawBox(w);
+        keypad(w, TRUE);
+        wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+        mvwaddstr(w, 0, CenterCol(w, 8), " Update ");
+        FormKeyHelp();
+        post_form(form);
+        update_panels();
+        doupdate();
+
+        bool done = false;
+        while (!done) {
+            const int key = wgetch(w);
+            switch (key) {
+            case KEY_UP:
+            case KEY_DOWN:
+            case 13:
+                if (!IsDir("/etc/conf/pack.d/" + Trim(FieldText(fields[1])))) {
+                    scr2win("/etc/vorn/text/info/zel_noupdate");
+                    done = true;
+                    break;
+                }
+                form_driver(form, REQ_NEXT_FIELD);
+                unpost_form(form);
+                post_form(form);
+                break;
+            case ' ':
+                form_driver(form, REQ_NEXT_CHOICE);
+                unpost_form(form);
+                post_form(form);
+                break;
+            case KEY_F(2): {
+                const std::string chosen = UpdateChoices(form, FieldText(current_field(form)));
+                set_field_buffer(current_field(form), 0, chosen.c_str());
+                unpost_form(form);
+                post_form(form);
+                FormKeyHelp();
+                touchwin(BackWin);
+                break;
+            }
+            case KEY_F(1):
+                scr2win("/etc/vorn/text/info/zel_update");
+                break;
+            case KEY_F(5): {
+                form_driver(form, REQ_VALIDATION);
+                const std::string d = Trim(FieldText(fields[1]));
+                const std::string v = Trim(FieldText(fields[3]));
+                // Only the names of the lists ever reach the command lines.
+                const bool known = std::find(found.begin(), found.end(), d) != found.end() &&
+                                   std::find(DriveList, DriveList + 6, v) != DriveList + 6;
+                if (known)
+                    result = RunUpdate(d, v);
+                done = true;
+                break;
+            }
+            case 27:
+            case 'q':
+            case 'Q':
+                done = true;
+                break;
+            default:
+                break;
+            }
+            update_panels();
+            doupdate();
+        }
+        unpost_form(form);
+        free_form(form);
+        delwin(sub);
+    }
+    for (int i = 0; i < 4; i++)
+        free_field(fields[i]);
+    RedrawAll({SysWin});
+    return result;
+}
+
+void sysscreen()
+{
+    SetBottomRow();
+    MenuScreen ms;
+    MakeMenuWindow(ms, SysTable, " System ", MenuRow + 2, MenuCol + 20, "error return from new_menu in sysscreen().",
+                   "error return from newwin in sysscreen().", "system");
+    SysWin = ms.win;
+    update_panels();
+    doupdate();
+    if (post_menu(ms.menu) != E_OK)
+        FatalExit("error return from post_menu in sysscreen().", "system");
+
+    auto act = [&](const std::string &name) {
+        if (name == "Build") {
+            RelinkKernel();
+            ClearRelinkFlag();
+        } else if (name == "Image") {
+            imagescreen();
+        } else if (name == "Update") {
+            updatescreen();
+            SysKeyHelp();
+        }
+        RedrawAll({SysWin});
+    };
+    for (;;) {
+        const int key = MenuKey(ms.win);
+        const int r = menu_driver(ms.menu, key);
+        if (r == E_UNKNOWN_COMMAND) {
+            if (key == 13) {
+                const int idx = item_index(current_item(ms.menu));
+                act(ItemName(current_item(ms.menu)));
+                set_current_item(ms.menu, ms.items[idx]);
+                doupdate();
+            } else if (key == 27) {
+                break;
+            } else if (key == KEY_F(1)) {
+                scr2win("/etc/vorn/text/info/zel_system");
+            } else {
+                beep();
+            }
+            update_panels();
+            Repost(ms.menu);
+        } else if (r == E_OK) {
+            ITEM *matched = current_item(ms.menu);
+            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
+            doupdate();
+            if (key == 'b' || key == 'B')
+                act("Build");
+            else if (key == 'i' || key == 'I')
+                act("Image");
+            else if (key == 'u' || key == 'U')
+                act("Update");
+            set_current_item(ms.menu, matched);
+            Repost(ms.menu);
+            doupdate();
+        } else if (key == 'q' || key == 'Q') {
+            break;
+        }
+        wrefresh(ms.win);
+        doupdate();
+    }
+    hide_panel(ms.pan);
+    unpost_menu(ms.menu);
+    WINDOW *sub = menu_sub(ms.menu);
+    free_menu(ms.menu);
+    free_items(ms.items);
+    if (sub)
+        delwin(sub);
+    del_panel(ms.pan);
+    delwin(ms.win);
+    SysWin = nullptr;
+    RedrawAll();
+}

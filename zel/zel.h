@@ -1,0 +1,74 @@
+// zel: the management menu. Shared state of its units (main, conf, system,
+// image) and the helpers they share.
+#pragma once
+
+#include "config.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// main.cpp
+extern const char *ProgName;  // argv[0]
+extern int OptP;              // -p: the Yt family on every system, -m to trvainst
+extern int MenuRow, MenuCol;  // origin of the main menu; sub-screens sit relative to it
+extern WINDOW *TitleWin;
+extern WINDOW *MainWin;
+extern MENU *MainMenu;
+
+// Runs cmd on the plain terminal and redraws the screen with `extra` on top.
+void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra = {});
+// Touches and refreshes the standard screen, BackWin, the title and main menu
+// windows and `extra`, then updates the panels and the screen.
+void RedrawAll(std::initializer_list<WINDOW *> extra = {});
+// Writes "0" into /tmp/relink_log: no relink pending.
+void ClearRelinkFlag();
+void CloseMenu(MENU *menu);
+void free_items(ITEM **items);
+// The menu window, its sub-window and the menu, placed and coloured as the
+// main menu's, titled on the top border. Fatal messages name `place`.
+struct MenuScreen {
+    ITEM **items = nullptr;
+    MENU *menu = nullptr;
+    WINDOW *win = nullptr;
+    PANEL *pan = nullptr;
+};
+void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
+                    const std::string &menuMsg, const std::string &winMsg, const char *place);
+void Repost(MENU *menu);
+bool IsDir(const std::string &path);
+bool Exists(const std::string &path);
+
+// conf.cpp
+enum { PICK_CHANGE = 0, PICK_INSTALL = 1, PICK_REMOVE = 2 };
+enum { FAM_TRVA, FAM_PCYT, FAM_PCYY, FAM_MCYY };
+extern const char *const FamilyNames[4];
+// Families offered for the mode on this system, in table order.
+std::vector<int> PickFamilies(int mode);
+// The command the Pick List runs for a family and mode.
+std::string PickCommand(int family, int mode);
+void confscreen();
+void ircscreen(int mode);
+
+// system.cpp
+extern WINDOW *SysWin;
+extern const char *const DriveList[7]; // null-terminated
+void SetBottomRow();
+void sysscreen();
+int updatescreen();
+std::string UpdateChoices(FORM *form, const std::string &text);
+void MsgBox(const std::string &text);
+// The F2 list over `names` below the field, as UpdateChoices and DriveChoices show it.
+std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
+                       bool drawBox);
+void FormKeyHelp();
+// First line of a file without its last character; false when none was read.
+bool FirstLine(const std::string &path, size_t max, std::string &line);
+
+// image.cpp
+void imagescreen();
+std::string DriveChoices(FORM *form, const std::string &text);
+int CreateImage(const std::string &drive);
+int InstallImage(const std::string &drive);
+// Blocking factor and volume size of the image on a drive.
+std::string ImageFormat(const std::string &drive);
