@@ -1,0 +1,183 @@
+// The System menu: the kernel rebuild and the driver update from an update
+// diskette (a tar archive of ./tmp in the drive's file).
+#include "zelkit.h"
+
+namespace {
+
+const std::string PACK = "/etc/conf/pack.d/trva/";
+
+// An installed trva package and an update diskette in /dev/fd0135ds18 whose
+// ./tmp holds `members` (name and content; each compressed as name.Z).
+void UpdateDisk(const Sim &sim, const std::vector<std::pair<std::string, std::string>> &members)
+{
+    sim.write(PACK + "Driver.o", "old driver\n");
+    for (const auto &m : members)
+        sim.write("/root/disk/tmp/" + m.first, m.second);
+    ASSERT_EQ(0, sim.sh("cd /root/disk && for f in tmp/*; do [ -f \"$f\" ] && compress -f \"$f\"; done; "
+                        "/usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp"));
+}
+
+void ToUpdateForm(Term &t)
+{
+    ToMainMenu(t);
+    t.type("s");
+    ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
+    t.settle();
+    t.type("u");
+    ASSERT_TRUE(t.waitFor("The Device Driver to be updated:")) << t.screen();
+    t.settle();
+}
+
+TEST(ZelSystem, UpdateInstallsTheDisketteDriverAndTools)
+{
+    Sim sim;
+    StandIns(sim);
+    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}, {"RNOTE42.e", "notes\n"}});
+    sim.write("/tmp/hux", "planted\n"); // not on the diskette: never installed
+    Term t(sim, Zel());
+    ToUpdateForm(t);
+    EXPECT_EQ("trva", Cells(t, 13, 55, 4)) << t.screen();
+    EXPECT_EQ("/dev/fd0135ds18 ", Cells(t, 15, 43, 16));
+    EXPECT_EQ(3, t.cell(13, 55).fg); // brown on black
+    EXPECT_EQ(" Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ",
+              Cells(t, 23, 0, 80));
+    t.type(" "); // the only driver: Space keeps it
+    t.settle();
+    EXPECT_EQ("trva", Cells(t, 13, 55, 4));
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The trva device driver has been updated.")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Please rebuild the kernel with the new trva driver."));
+    EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.old"));
+    EXPECT_EQ("new lsn\n", sim.read("/usr/bin/lsn"));
+    EXPECT_EQ("notes\n", sim.read("/etc/vorn/trva/RNOTE42.e"));
+    EXPECT_EQ(std::string::npos, sim.read("/usr/bin/hux").find("planted"));
+    EXPECT_NE(std::string::npos, sim.read("/tmp/updatelog").find("Complete the update.\n"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
+    ASSERT_TRUE(t.waitFor(" F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit "))
+        << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+// A diskette without the driver object, and one whose ./tmp cannot be
+// extracted: the installed driver stays, and the error is shown.
+TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
+{
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "extraction fails" : "no driver object");
+        Sim sim("ZelSystem.FailedUpdateKeepsTheInstalledDriver");
+        StandIns(sim);
+        if (listed) {
+            UpdateDisk(sim, {{"trva.o", "new driver\n"}});
+            sim.write("/tmp/trva.o.Z/in-the-way", "x\n");
+        } else {
+            UpdateDisk(sim, {{"pcyy.o", "other driver\n"}});
+        }
+        Term t(sim, Zel());
+        ToUpdateForm(t);
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor("press any key to continue:")) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Error encounted when executing the tar command.")) << t.screen();
+        EXPECT_TRUE(t.waitFor("Please refer to /tmp/tarlog and /tmp/updatelog for more detail."));
+        EXPECT_EQ(std::string::npos, t.screen().find("has been updated"));
+        EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
+        EXPECT_FALSE(sim.exists(PACK + "Driver.old"));
+        EXPECT_NE(std::string::npos, sim.read("/tmp/updatelog").find("the return code from tar command is "));
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone("Error encounted"));
+        t.settle();
+        t.key("Esc");
+        t.settle();
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
+}
+
+// F2 lists the drives with the current one highlighted; q leaves the field
+// as it was, Enter takes the highlighted drive. Up moves on to the next field.
+TEST(ZelSystem, DriveChoiceList)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.sh("mkdir -p /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy");
+    Term t(sim, Zel());
+    ToUpdateForm(t);
+    EXPECT_EQ("pcyy", Cells(t, 13, 55, 4)) << "the first found driver";
+    t.type(" ");
+    t.settle();
+    EXPECT_EQ("trva", Cells(t, 13, 55, 4));
+    t.key("Up"); // to the drive field
+    t.settle();
+    t.type(" ");
+    t.settle();
+    EXPECT_EQ("/dev/rfd0135ds18", Cells(t, 15, 43, 16));
+    t.key("F2");
+    ASSERT_TRUE(t.waitFor("/dev/fd196ds15")) << t.screen();
+    EXPECT_TRUE(t.waitFor(" ArrowKeys=Select                     <ENTER>=Accept                     Q=Quit "));
+    t.key("Down");
+    t.key("Down");
+    t.type("q");
+    ASSERT_TRUE(t.waitGone("/dev/fd196ds15")) << t.screen();
+    t.settle();
+    EXPECT_EQ("/dev/rfd0135ds18", Cells(t, 15, 43, 16)) << "q keeps the field";
+    for (int i = 0; i < 3; i++)
+        t.type(" ");
+    t.settle();
+    EXPECT_EQ("/dev/fd096ds15  ", Cells(t, 15, 43, 16));
+    // The blank-filled field text still finds its entry in the list.
+    t.key("F2");
+    ASSERT_TRUE(t.waitFor("/dev/fd196ds15")) << t.screen();
+    t.settle();
+    t.key("Down"); // from the highlighted /dev/fd096ds15
+    t.key("Enter");
+    ASSERT_TRUE(t.waitGone("/dev/rfd1135ds18")) << t.screen();
+    t.settle();
+    EXPECT_EQ("/dev/fd196ds15  ", Cells(t, 15, 43, 16)) << t.screen();
+    t.key("Esc");
+    t.settle();
+    t.key("Esc");
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+TEST(ZelSystem, BuildRelinksAndNoDriverShowsTheHelp)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.sh("rm -rf /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy /etc/conf/pack.d/pcyt /etc/conf/pack.d/mcyy");
+    Term t(sim, Zel());
+    ToMainMenu(t);
+    t.type("s");
+    ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
+    int r, c;
+    ASSERT_TRUE(t.find(" System ", &r, &c));
+    t.type("u");
+    ASSERT_TRUE(t.waitFor("there is no driver to update")) << t.screen();
+    t.type(" ");
+    t.settle();
+    t.type("b");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue: ")) << t.screen();
+    t.type(" ");
+    t.settle();
+    EXPECT_FALSE(Calls(sim, "./link_unix").empty());
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+    t.type("q");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+} // namespace
