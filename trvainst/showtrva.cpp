@@ -168,12 +168,13 @@ public:
         Put(top, c + 1, ACS_HLINE, Outline);
         VLine(c, top + 1, bottom);
     }
-    void LineConnectors(int col, int width) const
+    // The two line connectors, line 2 above line 1, from row top.
+    void LineConnectors(int top, int col) const
     {
-        Box(4, col, 6, col + width - 1);
-        Box(8, col, 10, col + width - 1);
-        Text(5, col + 1, "Line2", Label);
-        Text(9, col + 1, "Line1", Label);
+        Box(top, col, top + 2, col + 6);
+        Box(top + 4, col, top + 6, col + 6);
+        Text(top + 1, col + 1, "Line2", Label);
+        Text(top + 5, col + 1, "Line1", Label);
     }
     void ModuleConnector() const
     {
@@ -220,7 +221,6 @@ public:
         update_panels();
         doupdate();
         wgetch(win_);
-        wrefresh(win_);
     }
 
 private:
@@ -228,7 +228,7 @@ private:
     PANEL *pan_ = nullptr;
 };
 
-// The three frames of the full-length boards (17 x 78 at row 5, column 1).
+// The window of the full-length boards: 17 x 78 at row 5, column 1.
 constexpr int ROWS = 17, COLS78 = 78, TOP = 5, LEFT = 1, PROMPT_ROW = 16;
 const char UNIT[] = "showtrv";
 
@@ -238,7 +238,7 @@ void IsaOutline(const Picture &p)
     p.Board(0, 0, 12, 73, 41, 72);
     p.Connector(13, 41, 72, {{42, 50}, {53, 71}});
     p.Bracket(74, 1, 14);
-    p.LineConnectors(70, 7);
+    p.LineConnectors(4, 70);
 }
 
 // Yov ISA and EISA boards.
@@ -267,7 +267,7 @@ void McOutline(const Picture &p, bool yov)
         p.ModuleConnector();
     } else {
         p.PcRect(1, 0, 12, 4, PC_BLOCK, Attr(A_ALTCHARSET, 4, 7));
-        p.LineConnectors(70, 7);
+        p.LineConnectors(4, 70);
     }
 }
 
@@ -340,7 +340,7 @@ void showpci(const std::string &name)
         p.Text(row + 1, col + 12, "Half Length", p.Value);
     };
     if (name.find("TRV") != std::string::npos) {
-        p.LineConnectors(1, 7);
+        p.LineConnectors(3, 1);
         legend(5, 16);
     } else if (name.find("Yov") != std::string::npos) {
         p.PcRect(4, 2, 8, 6, PC_SHADE, p.Outline);
@@ -348,7 +348,7 @@ void showpci(const std::string &name)
         p.ChipAt(7, 20, 9, 26, "", 7, 20);
         legend(11, 21);
     } else if (name.find("K/Y") != std::string::npos) {
-        p.LineConnectors(1, 7);
+        p.LineConnectors(3, 1);
         p.ChipAt(3, 21, 5, 27, "", 3, 21);
         p.ChipAt(3, 30, 5, 36, "", 3, 30);
         p.ChipAt(7, 20, 9, 26, "", 7, 20);
