@@ -251,7 +251,8 @@ int CreateImage(const std::string &drive)
     WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest));
 
     PrepareTmpFile(RESTORER);
-    Run(std::string("cp /etc/vorn/sysrestore ") + RESTORER + " 2>/dev/null");
+    if (Run(std::string("cp /etc/vorn/sysrestore ") + RESTORER + " 2>/dev/null") != 0)
+        unlink(RESTORER);
     ProgressLine(w, 2, "Creating a list of tty's...");
     for (const char *find : DeviceFinds)
         Run(find + std::string(FINDLIST));

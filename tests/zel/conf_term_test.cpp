@@ -12,9 +12,9 @@ const std::string MCYY = "Vorn Sorrelband Yb(MC) Family";
 // A system with the TRVA package files only; `extra` adds to it.
 void Layout(const Sim &sim, const std::string &extra)
 {
-    ASSERT_EQ(0, sim.sh("rm -rf /etc/vorn/pcyy /etc/vorn/mcyy /etc/vorn/trva/TRVA /etc/vorn/trva/PCYT "
+    sim.write("/root/layout.sh", std::string("rm -rf /etc/vorn/pcyy /etc/vorn/mcyy /etc/vorn/trva/TRVA /etc/vorn/trva/PCYT "
                         "/etc/conf/pack.d/trva /etc/conf/pack.d/pcyy /etc/conf/pack.d/mcyy; mkdir -p /etc/vorn/trva; " +
-                        extra));
+                        extra + "\n"));
 }
 
 struct PickCase {

@@ -41,10 +41,13 @@ inline void StandIns(const Sim &sim)
         sim.write("/root/stand" + p, body, 0755);
 }
 
-// zel with its arguments, the stand-ins put in place first.
+// zel with its arguments, the stand-ins put in place first and then
+// /root/layout.sh run, when there is one (the shipped files are laid down at
+// every start).
 inline std::vector<std::string> Zel(const std::string &args = "")
 {
-    return {"/bin/sh", "-c", "cp -a /root/stand/. / 2>/dev/null; exec /usr/bin/zel " + args};
+    return {"/bin/sh", "-c",
+            "cp -a /root/stand/. / 2>/dev/null; [ -f /root/layout.sh ] && . /root/layout.sh; exec /usr/bin/zel " + args};
 }
 
 // Logged calls that begin with prefix.
