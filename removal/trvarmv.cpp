@@ -1,0 +1,308 @@
+// trvarmv: removes one board family of the trva driver (-e TRV/Y, K/Y and
+// Yov, -r Yt, -a Corvinth, -A Sorrelband 6400) with its markers, printers,
+// module port files, terminal types, device nodes and driver instances, then
+// rebuilds the driver for the families that remain or offers the relink.
+#include "rmvcommon.h"
+#include "trva.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+#include <unistd.h>
+
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 0;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+int BoardCount = 0;
+
+namespace {
+
+const std::string TRVADIR = "/etc/vorn/trva/";
+
+struct FAMILY {
+    char opt;
+    const char *name;
+    const char *display;
+    const char *header;
+    const char *conf;
+    const char *marker;
+    const char *title;       // work window title
+    const char *shortTitle;  // after the window was cleared
+    std::vector<std::string> portFiles;  // hux's module port file prefixes
+};
+
+// In the order -a, -A, -e, -r: the order the configuration files are read in.
+const FAMILY Families[] = {
+    {'a', "corv", "Corvinth", " Corvinth Removal Program", "/etc/vorn/trva/corvconf", "CORV",
+     " Corvinth Removal ", " Corvinth Removal ", {"CRYY"}},
+    {'A', "sb6400", "Vorn Sorrelband 6400", " Vorn Sorrelband 6400 Removal Program", "/etc/vorn/trva/sb6400conf",
+     "SB6400", " Sorrelband 6400 Removal ", " Sorrelband 6400 Removal ", {"SB6400"}},
+    {'e', "trva", "Sorrelband K/Y, TRV/Y and Yov", " TRVA Removal Program", "/etc/vorn/trva/trvaconf", "TRVA",
+     " Sorrelband K/Y, TRV/Y and YOV Removal ", " TRVA Removal ", {"YOV", "KY", "TRV"}},
+    {'r', "pcyt", "Sorrelband Yt", " PCYT Removal Program", "/etc/vorn/trva/pcytconf", "PCYT",
+     " Sorrelband Yt Removal ", " PC/Yt Removal ", {"PCYT"}},
+};
+enum { F_CORV, F_SB6400, F_TRVA, F_PCYT, F_COUNT };
+
+int Flag[F_COUNT] = {};
+const FAMILY *Chosen = nullptr;  // the last option given
+int LastFamily = 0;
+int LvisAnswer = 0;
+std::string ProgName;
+File RmvLog;
+
+void Log(const std::string &text)
+{
+    if (RmvLog)
+        std::fputs(text.c_str(), RmvLog.get());
+}
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// Only the families that this run removes may be installed for this to be
+// the last one: a marker of any other family means the driver stays.
+void CountMarkers()
+{
+    int others = 0;
+    for (int f = 0; f < F_COUNT; f++) {
+        if (!Flag[f] && Exists(TRVADIR + Families[f].marker))
+            others++;
+    }
+    LastFamily = others == 0;
+}
+
+void ReadConfFiles()
+{
+    for (int f = 0; f < F_COUNT; f++) {
+        if (!Flag[f])
+            continue;
+        std::ifstream in(Families[f].conf);
+        if (!in) {
+            int err = errno;
+            EndCurses();
+            errno = err;
+            std::perror(Families[f].conf);
+            std::exit(1);
+        }
+        if (ParseConf(in, 1) == -1) {
+            EndCurses();
+            std::exit(2);
+        }
+    }
+}
+
+// A prefix of the configuration list, when it is one that patterns and
+// command lines may carry.
+std::optional<std::string> Prefix(std::optional<std::string> p)
+{
+    if (p && SafeName(*p))
+        return p;
+    return std::nullopt;
+}
+
+void RemoveTrvaPrinters()
+{
+    std::vector<std::string> prefixes;
+    for (int f = 0; f < F_COUNT; f++) {
+        if (Flag[f])
+            prefixes.insert(prefixes.end(), Families[f].portFiles.begin(), Families[f].portFiles.end());
+    }
+    RemovePrinters(TRVADIR, prefixes);
+    for (const std::string &p : prefixes) {
+        for (const char *ext : {"prnt", "conf", "rc"})
+            RunPipe(Fmt("rm -f /etc/vorn/trva/%s*.%s", p.c_str(), ext));
+    }
+}
+
+void HuxHook()
+{
+    if (Flag[F_CORV])
+        Run("rm -f /etc/rc2.d/S99huxcryy");
+    else if (Flag[F_SB6400])
+        Run("rm -f /etc/rc2.d/S99huxsb6400");
+    else
+        Run(Fmt("rm -f /etc/rc2.d/S99hux%s", Chosen->name));
+}
+
+void RemoveFamilyPorts(const std::optional<std::string> &ytTty, const std::optional<std::string> &ytPr)
+{
+    if (Flag[F_CORV]) {
+        DropTtytypeLines("tty[aA]0[0-6][0-9a-f]");
+        RemoveMatching("/dev/ttp[aA]0[0-6][0-9a-f]");
+        RemoveMatching("/dev/tty[aA]0[0-6][0-9a-f]");
+    } else if (Flag[F_PCYT]) {
+        DropTtytypeLines("ttyr[1-4][a-pA-P]");
+        for (const auto &p : {ytTty, ytPr}) {
+            if (p)
+                RemoveMatching(Fmt("/dev/%s[1-4][a-pA-P]", p->c_str()));
+        }
+    } else if (Flag[F_SB6400]) {
+        // The 6400 ports are named with the 6400 family's own prefixes.
+        DropTtytypeLines("ttya[1-4][a-hA-H]");
+        for (const auto &p : {Prefix(TtyName("sb6400")), Prefix(PrName("sb6400"))}) {
+            if (p)
+                RemoveMatching(Fmt("/dev/%s[1-4][a-hA-H]", p->c_str()));
+        }
+    }
+    // The TRV/Y, K/Y and Yov ports go by their TTY ID letters below.
+}
+
+void RemoveLetterPorts(const std::optional<std::string> &tty, const std::optional<std::string> &pr)
+{
+    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
+        char id = 0;
+        if (n->kind == CNODE && n->conc.hasId)
+            id = n->conc.id;
+        else if (n->kind == MNODE && n->module.hasId)
+            id = n->module.id;
+        if (!std::islower(static_cast<unsigned char>(id)))
+            continue;
+        std::string cls = Fmt("%c%c", id, std::toupper(static_cast<unsigned char>(id)));
+        for (const auto &p : {tty, pr}) {
+            if (p)
+                RemoveMatching(Fmt("/dev/%s[%s][0-9][0-9]", p->c_str(), cls.c_str()));
+        }
+        if (tty)
+            DropTtytypeLines(Fmt("%s[%s][0-9][0-9]", tty->c_str(), cls.c_str()));
+    }
+}
+
+// A driver package known to the link kit goes: its configure entry, then
+// the package.
+void RemoveDriver(const std::string &name, const std::string &query, bool known, const char *logFmt)
+{
+    std::optional<std::string> line = FirstLine(query, 255);
+    if (!line)
+        return;
+    if (*line == "No such device" || !known || !IsMajor(*line)) {
+        Log(Fmt(logFmt, line->c_str()));
+        return;
+    }
+    std::string msg = Fmt("Removing past references to %s...", name.c_str());
+    Log(name == "lvis" ? msg : "\t" + msg);
+    Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str()));
+    ProgressLine(WorkWin, Row++, msg);
+    Run(Fmt("/etc/conf/bin/idinstall -d %s", name.c_str()));
+    Log("finished.\n");
+}
+
+void RemoveInstances()
+{
+    for (const char *x = "1abcdefghijklmn"; *x; x++) {
+        std::string name = Fmt("trv%c", *x);
+        bool known = Exists("/etc/conf/pack.d/" + name);
+        RemoveDriver(name, Fmt("cd /etc/conf/cf.d; ./configure -j %s", name.c_str()), known, "\t%s\n");
+    }
+    if (LvisAnswer)
+        RemoveDriver("lvis", "cd /etc/conf/cf.d;./configure -j lvis", true, "%s\n");
+}
+
+// trvainst rebuilds the driver for the families that remain.
+void Rebuild()
+{
+    savetty();
+    reset_shell_mode();
+    Run("/etc/vorn/trvainst -q");
+    resetty();
+    clearok(curscr, TRUE);
+    update_panels();
+    doupdate();
+}
+
+void Remove()
+{
+    if (!IsDir("/etc/conf/pack.d/trva"))
+        NotConfigured("TRVA device driver has not been configured in your system.");
+    bool yes = YesNo([] {
+        Say(1, 2, "Do you really want to remove all");
+        Say(2, 2, Fmt("Vorn %s boards (y/n)? ", Chosen->display));
+    });
+    if (!yes)
+        CloseAndExit(1);
+    Run(Fmt("rm -rf /etc/vorn/trva/%s", Chosen->marker));
+    Row = 2;
+    ProgressLine(WorkWin, Row++, Fmt("Begin to remove %s device driver...", Chosen->display));
+
+    bool offer = IsDir("/etc/conf/pack.d/lvis") && !IsDir("/etc/conf/pack.d/pcyy") &&
+                 !IsDir("/etc/conf/pack.d/pcyt") && !IsDir("/etc/conf/pack.d/mcyy") && LastFamily;
+    RemoveTrvaPrinters();
+    HuxHook();
+    if (offer)
+        LvisAnswer = AskLvis();
+    ProgressLine(WorkWin, ++Row, "Please wait...");
+    Row++;
+
+    std::optional<std::string> trvaTty = Prefix(TtyName("trva")), ytTty = Prefix(TtyName("pcyt"));
+    std::optional<std::string> trvaPr = Prefix(PrName("trva")), ytPr = Prefix(PrName("pcyt"));
+    RmvLog.reset(std::fopen("/etc/vorn/trva/rmvlog", "w"));
+
+    Run("cp /etc/ttytype /etc/ttytype.sco");
+    Run("cp /etc/ttytype /etc/ttytype.vorn");
+    RemoveFamilyPorts(ytTty, ytPr);
+    RemoveLetterPorts(trvaTty, trvaPr);
+    Run("rm -f /etc/ttytypex");
+    if (LvisAnswer)
+        RemoveMatching("/dev/lty[0-9][0-9][0-9]");
+
+    RemoveInstances();
+    Run("/etc/conf/bin/idinstall -d trv1");
+    Run("rm -f /etc/rc.d/5/vorndl");
+
+    if (++Row > 11) {
+        werase(WorkWin);
+        DrawBox(WorkWin);
+        for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
+            if (Flag[f])
+                WorkTitle(Families[f].shortTitle);
+        }
+        Row = 1;
+    }
+    if (!LastFamily)
+        Rebuild();
+    else
+        RelinkQuestion();
+    RmvLog.reset();
+    CloseAndExit(0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    ProgName = argv[0];
+    int c;
+    while ((c = getopt(argc, argv, "aAer")) != -1) {
+        for (int f = 0; f < F_COUNT; f++) {
+            if (c == Families[f].opt) {
+                Flag[f] = 1;
+                Chosen = &Families[f];
+            }
+        }
+    }
+    CountMarkers();
+    if (getuid() != 0)
+        FatalExit("You must be the super-user to execute this program!", ProgName.c_str());
+    if (!Chosen) {
+        std::fprintf(stderr, "usage: %s -e|-r|-a|-A\n", ProgName.c_str());
+        return 1;
+    }
+
+    StartCurses();
+    std::signal(SIGINT, SIG_IGN);
+    ReadConfFiles();
+
+    MakeWindows(newwin(0, 0, 0, 0),
+                Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1"), COLS - 9, 5,
+                "Error return from newwin in main().", ProgName.c_str());
+    for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
+        if (Flag[f]) {
+            WorkTitle(Families[f].title);
+            break;
+        }
+    }
+    Remove();
+}

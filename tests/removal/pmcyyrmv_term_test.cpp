@@ -1,0 +1,126 @@
+// pmcyyrmv on a pcyy or mcyy driver laid down in the link kit as pmcyyinst
+// leaves it: the files, nodes, printers and link-kit entries that go, the
+// Lumivistra offer, the relink question and the refusals.
+#include "rmvkit.h"
+
+namespace {
+
+const char YbConf[] = "config_begin\nboard\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n\tio 0x300\n\tmem 0xD0000\n"
+                      "\tnports 8\nttyname ttyb\nprname prb\nconfig_end\n";
+
+// An installed Yb driver: package, configure entry, lsn stub, nodes,
+// terminal types and hux's files with one printer.
+void InstallYb(const Sim &sim, const std::string &drv, bool configured = true)
+{
+    std::string dir = "/etc/vorn/" + drv + "/";
+    std::string up = drv == "pcyy" ? "PCYY" : "MCYY";
+    sim.write(dir + drv + "conf", YbConf);
+    std::string stub = drv.substr(0, 3) + "1";
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/" + drv + " /etc/conf/pack.d/" + stub +
+                        " && touch /dev/ttyb1a /dev/ttyb1A /dev/ttyb2h /dev/prb1a /dev/" + drv +
+                        "dl /dev/tty1a /dev/ttyb01 && printf 'unknown ttyb1a\\ndialup  ttyb1A\\n' >>/etc/ttytype"));
+    if (configured) {
+        ASSERT_EQ(0, sim.sh("cd /etc/conf/cf.d && ./configure -c -m 61 -a " + drv + "open " + drv + "close"));
+    }
+    AddPrinter(sim, "prb1a");
+    sim.write(dir + up + "11A.prnt", PrntFile({"prb1a   ", "        "}));
+    sim.write(dir + up + "11A.conf", "conf\n");
+    sim.write(dir + up + "11A.rc", "rc\n");
+    sim.write("/etc/rc2.d/S99hux" + drv, "sh " + dir + up + "11A.rc\n");
+    sim.clearCommandLog();
+}
+
+}  // namespace
+
+TEST(Pmcyyrmv, RemovesTheDriverWithLumivistraAndOffersTheRelink)
+{
+    Sim sim;
+    InstallYb(sim, "pcyy");
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/lvis && cd /etc/conf/cf.d && ./configure -c -m 63 -a lvisopen "
+                        "&& touch /dev/lty001"));
+    sim.clearCommandLog();
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+    ASSERT_TRUE(t.waitFor("all Vorn Sorrelband Yb boards (y/n)? ")) << t.screen();
+    int r, c;
+    ASSERT_TRUE(t.find("Are you sure you want to remove", &r, &c));
+    EXPECT_EQ(6, r);
+    EXPECT_EQ(5, c);
+    EXPECT_TRUE(Has(t.row(5), " Vorn Sorrelband Yb Removal ")) << t.screen();
+    EXPECT_TRUE(t.find("                Vorn Sorrelband Yb Removal Program Version 4.2.1", &r, &c));
+    EXPECT_EQ(1, r);
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you wish to remove Lumivistra devices also (y/n)? ")) << t.screen();
+    t.type("Y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+
+    for (const char *d : {"ttyb1a", "ttyb1A", "ttyb2h", "prb1a", "pcyydl", "lty001"})
+        EXPECT_FALSE(DevExists(sim, d)) << d;
+    EXPECT_TRUE(DevExists(sim, "tty1a"));
+    EXPECT_TRUE(DevExists(sim, "ttyb01"));
+    EXPECT_FALSE(Has(sim.read("/etc/ttytype"), "ttyb1"));
+    EXPECT_FALSE(sim.exists("/etc/ttytypex"));
+    std::string mdevice = sim.read("/etc/conf/cf.d/mdevice");
+    EXPECT_FALSE(Has(mdevice, "pcyy") || Has(mdevice, "lvis")) << mdevice;
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcyy"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis"));
+    EXPECT_EQ((std::vector<std::string>{"/etc/conf/bin/idinstall -d pcyy", "/etc/conf/bin/idinstall -d lvis",
+                                        "/etc/conf/bin/idinstall -e -d pcyy", "/etc/conf/bin/idinstall -e -d pcy1",
+                                        "/etc/conf/bin/idinstall -e -d lvis"}),
+              Calls(sim, "idinstall"));
+    EXPECT_EQ(std::vector<std::string>{"/usr/lib/lpadmin -x prb1a"}, Calls(sim, "lpadmin"));
+    EXPECT_FALSE(PrinterExists(sim, "prb1a"));
+    for (const char *f : {"PCYY11A.prnt", "PCYY11A.conf", "PCYY11A.rc"})
+        EXPECT_FALSE(sim.exists(std::string("/etc/vorn/pcyy/") + f)) << f;
+    EXPECT_FALSE(sim.exists("/etc/rc2.d/S99huxpcyy"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_EQ("\tExecute command sed -e '/ttyb[1-4][a-pA-P]$/D' /etc/ttytype.vorn >/etc/ttytypex\n"
+              "\tRemoving devices...\n"
+              "\tRemoving past references to Vorn Sorrelband Yb...finished.\n"
+              "Removing past references to lvis...finished.\n"
+              "Removing Vorn Sorrelband Yb device driver from the system...",
+              sim.read("/etc/vorn/pcyy/rmvlog"));
+}
+
+// -m without an mcyy package: the not-configured message, nothing removed.
+TEST(Pmcyyrmv, MissingPackageIsNotConfigured)
+{
+    Sim sim;
+    sim.write("/etc/vorn/mcyy/mcyyconf", YbConf);
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-m"});
+    ASSERT_TRUE(t.waitFor("Please press any key to abort: ")) << t.screen();
+    EXPECT_TRUE(t.find("Vorn Sorrelband Yb (MC) device driver has not being configured in your s", nullptr, nullptr))
+        << t.screen();
+    EXPECT_TRUE(t.find("                  Vorn Sorrelband Yb (MC) Removal Program Version 4.2.1", nullptr, nullptr))
+        << t.screen();
+    t.type("x");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(Calls(sim, "/etc/conf/").empty());
+}
+
+// -p while mcyy is installed: no Lumivistra question. A configure answer of
+// "No such device" is logged and only "idinstall -e -d" runs; the error file
+// in /tmp is made anew, whatever was planted at its name.
+TEST(Pmcyyrmv, NoSuchDeviceAndAnotherYbDriver)
+{
+    Sim sim;
+    InstallYb(sim, "pcyy", false);
+    sim.write("/etc/victim", "kept\n");
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/mcyy /etc/conf/pack.d/lvis && ln -s /etc/victim /tmp/pcyy.err"));
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+    ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    EXPECT_FALSE(t.find("Lumivistra", nullptr, nullptr)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(Calls(sim, "configure -m").empty());
+    EXPECT_EQ((std::vector<std::string>{"/etc/conf/bin/idinstall -e -d pcyy", "/etc/conf/bin/idinstall -e -d pcy1"}),
+              Calls(sim, "idinstall"));
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/pcyy/rmvlog"), "\tRemoving devices...\n\tNo such device\nRemoving"));
+    EXPECT_EQ("kept\n", sim.read("/etc/victim"));
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/mcyy"));
+}

@@ -1,0 +1,247 @@
+// trvarmv on TRVA families that trvainst installed in the simulated system:
+// what goes with the family, the rebuild for the families that remain, the
+// relink question of the last one, the refusals and the unsafe inputs.
+#include "rmvkit.h"
+
+namespace {
+
+const std::string T = "/etc/vorn/trva/";
+
+// trvainst's build-only run installs the marked families and relinks, so
+// that the device nodes exist.
+void Install(const Sim &sim, bool yt)
+{
+    sim.write(T + "TRVA", "TRUE\n");
+    sim.write(T + "trvaconf", TrvaData("trv64/trvaconf"));
+    if (yt) {
+        sim.write(T + "PCYT", "TRUE\n");
+        sim.write(T + "pcytconf", TrvaData("yt/pcytconf"));
+    }
+    Term t(sim, {"/etc/vorn/trvainst", "-q"});
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
+    t.type(" ");
+    ASSERT_EQ(0, t.wait());
+    ASSERT_TRUE(DevExists(sim, "ttya01"));
+    sim.clearCommandLog();
+}
+
+// hux's module port files and start-up hooks of both families, with printers.
+void HuxFiles(const Sim &sim)
+{
+    for (const char *p : {"pra01", "prb01", "prr1a"})
+        AddPrinter(sim, p);
+    sim.write(T + "TRV11A.prnt", PrntFile({"pra01   ", "        "}));
+    sim.write(T + "TRV11A.conf", "conf\n");
+    sim.write(T + "TRV11A.rc", "rc\n");
+    sim.write(T + "KY12A.prnt", PrntFile({"prb01   "}));
+    sim.write(T + "PCYT11A.prnt", PrntFile({"prr1a   ", "        "}));
+    sim.write(T + "PCYT11A.conf", "conf\n");
+    sim.write(T + "PCYT11A.rc", "rc\n");
+    sim.write("/etc/rc2.d/S99huxtrva", "sh /etc/vorn/trva/TRV11A.rc 2>/dev/null\n");
+    sim.write("/etc/rc2.d/S99huxpcyt", "sh /etc/vorn/trva/PCYT11A.rc 2>/dev/null\n");
+}
+
+int Confirm(Term &t)
+{
+    EXPECT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+    t.type("y");
+    return 0;
+}
+
+}  // namespace
+
+// Removing the Yt family while TRV/Y stays: only the Yt family's files,
+// printers, nodes and terminal types go, and trvainst rebuilds the driver.
+TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
+{
+    Sim sim;
+    Install(sim, true);
+    HuxFiles(sim);
+    // As the Yt run of trvainst adds them.
+    ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n"
+                        "unknown ttyr2d\\n' >>/etc/ttytype"));
+    ASSERT_TRUE(DevExists(sim, "ttyr1a"));
+    ASSERT_TRUE(Has(sim.read("/etc/ttytype"), "ttyr1a"));
+    Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+    ASSERT_TRUE(t.waitFor("Vorn Sorrelband Yt boards (y/n)? ")) << t.screen();
+    int r, c;
+    ASSERT_TRUE(t.find(" Sorrelband Yt Removal ", &r, &c)) << t.screen();
+    EXPECT_EQ(5, r);
+    EXPECT_TRUE(t.find("PCYT Removal Program Version 4.2.1", &r, &c));
+    EXPECT_EQ(1, r);
+    EXPECT_TRUE(t.find("Do you really want to remove all", &r, &c));
+    EXPECT_EQ(6, r);
+    EXPECT_EQ(7, c);
+    t.type("x"); // beeps, asks again
+    t.type("y");
+    // trvainst -q runs on the plain terminal and asks its own question.
+    ASSERT_TRUE(t.waitFor(" REMOVE DRIVER ", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait(60000));
+    EXPECT_TRUE(t.lineModeSane());
+
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_TRUE(sim.exists(T + "TRVA"));
+    EXPECT_FALSE(sim.exists("/etc/rc2.d/S99huxpcyt"));
+    EXPECT_TRUE(sim.exists("/etc/rc2.d/S99huxtrva"));
+    // The Yt family's module port files and printer go; the TRV/Y family's stay.
+    for (const char *f : {"PCYT11A.prnt", "PCYT11A.conf", "PCYT11A.rc"})
+        EXPECT_FALSE(sim.exists(T + f)) << f;
+    for (const char *f : {"TRV11A.prnt", "TRV11A.conf", "TRV11A.rc", "KY12A.prnt"})
+        EXPECT_TRUE(sim.exists(T + f)) << f;
+    EXPECT_FALSE(PrinterExists(sim, "prr1a"));
+    EXPECT_TRUE(PrinterExists(sim, "pra01"));
+    EXPECT_TRUE(PrinterExists(sim, "prb01"));
+    EXPECT_EQ(std::vector<std::string>{"/usr/lib/lpadmin -x prr1a"}, Calls(sim, "lpadmin -x"));
+    // Nodes and terminal types.
+    for (const char *d : {"ttyr1a", "ttyr2D", "prr1a"})
+        EXPECT_FALSE(DevExists(sim, d)) << d;
+    EXPECT_TRUE(DevExists(sim, "ttya01"));
+    std::string ttytype = sim.read("/etc/ttytype");
+    EXPECT_FALSE(Has(ttytype, "ttyr1")) << ttytype;
+    EXPECT_TRUE(Has(ttytype, "unknown ttya01\n")) << ttytype;
+    // The driver was taken out and built again for the TRV/Y family alone.
+    auto idinstall = Calls(sim, "idinstall");
+    EXPECT_TRUE(std::find(idinstall.begin(), idinstall.end(), "/etc/conf/bin/idinstall -a trva") != idinstall.end());
+    std::string node = sim.read("/etc/conf/node.d/trva");
+    EXPECT_FALSE(Has(node, "ttyr")) << node;
+    EXPECT_TRUE(Has(node, "01\tc\t")) << node;
+    std::string log = sim.read(T + "rmvlog");
+    EXPECT_TRUE(Has(log, "\tRemoving past references to trva...finished.\n")) << log;
+    EXPECT_TRUE(Has(log, "\tNo such device\n")) << log;
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}
+
+// The last family: everything goes, and the relink question is asked; "n"
+// leaves the relink due. The Lumivistra driver goes too when asked.
+TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
+{
+    Sim sim;
+    Install(sim, false);
+    HuxFiles(sim);
+    sim.sh("mkdir -p /etc/conf/pack.d/lvis && cd /etc/conf/cf.d && ./configure -c -m 63 -a lvisopen lvisclose "
+           "&& mknod /dev/lty001 c 63 1 && touch /dev/ttya1a /dev/tty1a");
+    sim.write("/etc/rc.d/5/vorndl", "start\n");
+    ASSERT_EQ(0, sim.sh("cp /etc/ttytype /etc/ttytype.base && "
+                        "printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyd16\\ndialup  ttyD16\\n' >>/etc/ttytype"));
+    sim.clearCommandLog();
+    Term t(sim, {"/etc/vorn/trvarmv", "-e"});
+    ASSERT_TRUE(t.waitFor("Vorn Sorrelband K/Y, TRV/Y and Yov boards (y/n)? ")) << t.screen();
+    EXPECT_TRUE(t.find(" Sorrelband K/Y, TRV/Y and YOV Removal ", nullptr, nullptr)) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you wish to remove Lumivistra devices also (y/n)? ")) << t.screen();
+    EXPECT_TRUE(t.find("Removing Lumivistra devices will affect ALL Vorn drivers.", nullptr, nullptr));
+    int r1, r2, c;
+    t.find("Do you wish to remove Lumivistra", &r1, &c);
+    t.type("q"); // a wrong key: the question again one row lower
+    t.settle();
+    t.find("Do you wish to remove Lumivistra", &r2, &c);
+    EXPECT_EQ(r1 + 1, r2) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    EXPECT_TRUE(t.find("change you specified.", nullptr, nullptr));
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+
+    EXPECT_FALSE(sim.exists(T + "TRVA"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_FALSE(sim.exists("/etc/rc2.d/S99huxtrva"));
+    EXPECT_FALSE(sim.exists("/etc/rc.d/5/vorndl"));
+    for (const char *f : {"TRV11A.prnt", "TRV11A.conf", "TRV11A.rc", "KY12A.prnt"})
+        EXPECT_FALSE(sim.exists(T + f)) << f;
+    EXPECT_TRUE(sim.exists(T + "PCYT11A.prnt")); // another family's
+    auto lp = Calls(sim, "lpadmin -x");
+    std::sort(lp.begin(), lp.end());
+    EXPECT_EQ((std::vector<std::string>{"/usr/lib/lpadmin -x pra01", "/usr/lib/lpadmin -x prb01"}), lp);
+    // Every node of the concentrators' letters, the Lumivistra nodes; not the
+    // platform's own serial port nor a 6400 name.
+    for (const char *d : {"ttya01", "ttyA16", "ttyd16", "prd16", "lty001"})
+        EXPECT_FALSE(DevExists(sim, d)) << d;
+    EXPECT_TRUE(DevExists(sim, "tty1a"));
+    EXPECT_TRUE(DevExists(sim, "ttya1a"));
+    std::string ttytype = sim.read("/etc/ttytype");
+    EXPECT_FALSE(Has(ttytype, "ttya01") || Has(ttytype, "ttyD16")) << ttytype;
+    EXPECT_EQ(sim.read("/etc/ttytype.base"), ttytype);
+    EXPECT_FALSE(sim.exists("/etc/ttytypex"));
+    // No instance and no lvis left in the link kit; no rebuild ran.
+    std::string mdevice = sim.read("/etc/conf/cf.d/mdevice");
+    EXPECT_FALSE(Has(mdevice, "trv") || Has(mdevice, "lvis")) << mdevice;
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/trva"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis"));
+    EXPECT_TRUE(Calls(sim, "NEXTMAJOR").empty());
+    std::string log = sim.read(T + "rmvlog");
+    EXPECT_TRUE(Has(log, "Removing past references to lvis...finished.\n")) << log;
+}
+
+// Refusals: no driver, a "no", no configuration file, an ordinary user.
+TEST(Trvarmv, RefusalsRemoveNothing)
+{
+    Sim sim;
+    sim.write(T + "TRVA", "TRUE\n");
+    sim.write(T + "PCYT", "TRUE\n");
+    sim.write(T + "pcytconf", TrvaData("yt/pcytconf"));
+    {
+        Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+        ASSERT_TRUE(t.waitFor("Please press any key to abort: ")) << t.screen();
+        EXPECT_TRUE(t.find("TRVA device driver has not been configured in your system.", nullptr, nullptr));
+        t.type(" ");
+        EXPECT_EQ(1, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+    }
+    ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/trva"));
+    {
+        Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+        ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+        t.type("N");
+        EXPECT_EQ(1, t.wait());
+    }
+    EXPECT_TRUE(sim.exists(T + "PCYT"));
+    std::string out;
+    sim.remove(T + "pcytconf");
+    EXPECT_EQ(1, sim.run({"/etc/vorn/trvarmv", "-r"}, &out));
+    EXPECT_TRUE(Has(out, "/etc/vorn/trva/pcytconf: No such file or directory")) << out;
+    sim.write(T + "pcytconf", "config_begin\nboard\tNoSuchBoard\nconfig_end\n");
+    EXPECT_EQ(2, sim.run({"/etc/vorn/trvarmv", "-r"}, &out));
+    EXPECT_TRUE(Has(out, "parse, line ")) << out;
+    EXPECT_EQ(1, sim.run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                          "/etc/vorn/trvarmv", "-r"},
+                         &out));
+    EXPECT_EQ("You must be the super-user to execute this program! /etc/vorn/trvarmv\n", out);
+    EXPECT_TRUE(sim.exists(T + "PCYT"));
+    EXPECT_TRUE(Calls(sim, "/etc/conf/").empty());
+}
+
+// -A when only the TRVA family is marked: the driver stays for TRVA and is
+// rebuilt; printer names that are no lp names never reach the shell; a
+// ttytype edit that cannot be written leaves /etc/ttytype whole.
+TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
+{
+    Sim sim;
+    Install(sim, false);
+    sim.write(T + "sb6400conf", TrvaData("sb6400/sb6400conf"));
+    sim.write(T + "SB640011A.prnt", PrntFile({"x;touch /tmp/planted", "sb1     "}));
+    AddPrinter(sim, "sb1");
+    // sed cannot read a directory: its empty output must not replace ttytype.
+    ASSERT_EQ(0, sim.sh("echo 'unknown ttya1a' >>/etc/ttytype && rm -f /etc/ttytype.vorn && mkdir /etc/ttytype.vorn"));
+    std::string before = sim.read("/etc/ttytype");
+    Term t(sim, {"/etc/vorn/trvarmv", "-A"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor(" REMOVE DRIVER ", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait(60000));
+    EXPECT_FALSE(sim.exists("/tmp/planted"));
+    EXPECT_FALSE(PrinterExists(sim, "sb1"));
+    EXPECT_FALSE(sim.exists(T + "SB640011A.prnt"));
+    EXPECT_EQ(before, sim.read("/etc/ttytype"));
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/trva"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
+    EXPECT_TRUE(sim.exists(T + "TRVA"));
+}
+
