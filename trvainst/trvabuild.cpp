@@ -10,6 +10,7 @@
 
 #include "boardtypes.h"
 #include "install.h"
+#include "tkinternal.h"
 #include "trvabuild_priv.h"
 
 using trvabuild::Fmt;
@@ -183,6 +184,39 @@ struct NODEPOS {
 };
 
 }  // namespace
+
+namespace trvabuild {
+
+std::optional<std::string> FirstLine(const std::string &cmd)
+{
+    Pipe p(popen(cmd.c_str(), "r"));
+    if (!p)
+        return std::nullopt;
+    std::string line;
+    int c;
+    while (line.size() < 99 && (c = std::fgetc(p.get())) != EOF) {
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (line.empty())
+        return std::nullopt;
+    line.pop_back();
+    return line;
+}
+
+bool IsMajor(const std::string &text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace trvabuild
 
 char HexChar(int n)
 {

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+using trvabuild::FirstLine;
 using trvabuild::Fmt;
+using trvabuild::IsMajor;
 
 namespace {
 
@@ -69,39 +71,6 @@ void ResetCheck()
 }
 
 bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
-// The first line a command prints, cut to 99 characters, without its last
-// character (the line end); nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd)
-{
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return std::nullopt;
-    std::string line;
-    int c;
-    while (line.size() < 99 && (c = std::fgetc(p.get())) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (line.empty())
-        return std::nullopt;
-    line.pop_back();
-    return line;
-}
-
-// configure's answers go into later command lines: only a whole decimal
-// number is a major number.
-bool IsMajor(const std::string &text)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
 
 std::optional<std::string> NextMajor()
 {

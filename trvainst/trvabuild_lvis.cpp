@@ -13,7 +13,9 @@
 #include <fstream>
 #include <istream>
 
+using trvabuild::FirstLine;
 using trvabuild::Fmt;
+using trvabuild::IsMajor;
 
 int LvisTtySize = 0;
 int LvisInfSize = 0;
@@ -41,37 +43,6 @@ int LineValue(const std::string &line)
     if (at == std::string::npos)
         return 0;
     return static_cast<int>(std::strtol(line.c_str() + at, nullptr, 0));
-}
-
-// The first line a command prints, cut to 99 characters, without its last
-// character; nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd)
-{
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return std::nullopt;
-    std::string line;
-    int c;
-    while (line.size() < 99 && (c = std::fgetc(p.get())) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (line.empty())
-        return std::nullopt;
-    line.pop_back();
-    return line;
-}
-
-bool IsMajor(const std::string &text)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
 }
 
 // Ends LvisInstall: the window is cleared, border included.

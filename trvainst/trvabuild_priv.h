@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace trvabuild {
@@ -18,5 +19,13 @@ std::string Fmt(const char *format, Args... args)
     s.resize(static_cast<size_t>(n));
     return s;
 }
+
+// The first line a command prints, cut to 99 characters, without its last
+// character (the line end); nullopt when it prints nothing.
+std::optional<std::string> FirstLine(const std::string &cmd);
+
+// configure's answers go into later command lines: only a whole decimal
+// number is a major number.
+bool IsMajor(const std::string &text);
 
 }  // namespace trvabuild
