@@ -1,6 +1,6 @@
 // pmcyyinst as the administrator uses it: the board form, its pages, the
 // address warnings, the second screen and the files a run leaves.
-#include "termtest.h"
+#include "pmcyykit.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,7 @@ struct Pmc {
     std::unique_ptr<Term> t;
     explicit Pmc(const std::string &args, const std::string &file = "", const std::string &conf = "")
     {
+        FamilyFiles(sim);
         if (!file.empty())
             sim.write(file, conf);
         std::vector<std::string> argv{"/etc/vorn/pmcyyinst"};
@@ -215,12 +216,6 @@ TEST(PmcyyForm, SameIoAddressStopsF5)
 
 TEST(PmcyyForm, AddressesClaimedByAnotherDriverWarn)
 {
-    Sim *sim;
-    Pmc r("-i -r", "/etc/conf/cf.d/sdevice", "");
-    sim = &r.sim;
-    (void)sim;
-    r.Keys("ESC");
-    r->wait();
     // sdevice: name Y units ipl itype vector sioa eioa scma ecma.
     Pmc w("-i -r", "/etc/conf/cf.d/sdevice",
           "lp\tY\t1\t3\t1\t7\t104\t107\t0\t0\nvga\tY\t1\t0\t0\t0\t0\t0\tD4000\tD5FFF\n");
@@ -338,6 +333,7 @@ TEST(PmcyyForm, CorvinthBoardsWithoutAddressesContinue)
 TEST(PmcyyProgram, RefusalsAndUnreadableFiles)
 {
     Sim sim;
+    FamilyFiles(sim);
     std::string out;
     EXPECT_EQ(1, sim.sh("setpriv --reuid=65534 /etc/vorn/pmcyyinst -p 2>&1", &out));
     EXPECT_NE(std::string::npos, out.find("You must be the super-user to execute this program!")) << out;

@@ -1,0 +1,44 @@
+// Helpers shared by the driver builds of pmcyyinst.
+#pragma once
+
+#include "pmcyyinst.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+extern WINDOW *ProgWin;
+extern PANEL *ProgPanel;
+extern int ProgRow;
+extern int LvisTtySize, LvisInfSize;
+
+namespace pmcyybuild {
+
+template <typename... Args> std::string Fmt(const char *format, Args... args)
+{
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    if (n <= 0)
+        return std::string();
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&s[0], s.size(), format, args...);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// First line of a command's output, up to 255 characters, without its last
+// character; nullopt when it prints nothing.
+std::optional<std::string> FirstLine(const std::string &cmd);
+// Only a whole decimal number is taken as a major number.
+bool IsMajor(const std::string &text);
+// A device-name prefix that may go into a command line.
+bool SafePrefix(const std::string &prefix);
+// The progress window of a build (none in BatchMode).
+void OpenProgWin(const char *failure, const char *firstLine);
+void Progress(const std::string &text);
+void MajorLine(const std::string &major);
+// Whether the last idinstall -a reported a failure in /tmp/vornlog.
+bool InstallFailed();
+// 1-26 to a-z, 27-32 to a-f, any other value to 'x'.
+char PortLetter(int n);
+
+} // namespace pmcyybuild

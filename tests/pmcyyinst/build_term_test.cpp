@@ -1,0 +1,229 @@
+// The pcyy, mcyy, lsn stub and Lumivistra builds of pmcyyinst: the whole
+// road from the board form, the batch runs, and the packages the link kit
+// receives.
+#include "pmcyykit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+using termtest::Sim;
+using termtest::Term;
+
+namespace {
+
+const char TwoPcyy[] = "config_begin\n"
+                       "board Vorn_Sorrelband_8b_ISA(EIA-232/RS-422) io 0x320 mem 0x0D0000 nports 8\n"
+                       "board Vorn_Sorrelband_4b_ISA(EIA-232/RS-422) io 0x200 mem 0x0D2000 nports 4\n"
+                       "ttyname ttyb\ncuname ttyB\nprname prb\naltpin 1\nconfig_end\n";
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        lines.push_back(l);
+    return lines;
+}
+
+bool Has(const std::vector<std::string> &lines, const std::string &line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool Logged(const Sim &sim, const std::string &text)
+{
+    for (const std::string &l : sim.commandLog()) {
+        if (l.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+void Key(Term &t, const std::string &k)
+{
+    if (k == "Space")
+        t.type(" ");
+    else if (k.size() == 1)
+        t.type(k);
+    else
+        t.key(k);
+    t.settle(100);
+}
+
+TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    sim.write("/etc/ttytype", "console console\nunknown ttyb1a\ndialup  ttyb3P\nunknown tty01\n");
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    t.settle(300);
+    Key(t, "F3");
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
+    Key(t, "Space");   // no Lumivistra
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Configuring a stub driver for lsn ..."));
+    EXPECT_TRUE(t.waitFor("Please press any key to continue:"));
+    Key(t, "x");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Vorn Y* device driver configuration completed."));
+    EXPECT_TRUE(t.waitFor("Removing IXANY from /etc/gettydefs..."));
+    Key(t, "z");   // beeps, asks again
+    Key(t, "n");
+    EXPECT_EQ(0, t.wait()) << t.screen();
+
+    EXPECT_EQ("#define\tUNIX\t1\n#define\tIS_386\t1\n\n"
+              "#include\t<sys/types.h>\n#include\t<sys/tty.h>\n\n"
+              "struct\ttty\tpcyy_tty[64];\n\n"
+              "unsigned int\tpcyy_fep_port[] = {0x320, 0x200, 0x000, 0x000};\n"
+              "unsigned long\tpcyy_fep_mem[] = {0x0D0000L, 0x0D2000L, 0x000000L, 0x000000L};\n"
+              "unsigned int\tpcyy_altpin[] = {1, 1, 1, 1};\n\n"
+              "\n/* Multiscreen merge controls of the pcyy driver. */\n#define\tPCYY_MERGE\tMRG_CNTLS|0x10\n",
+              sim.read("/etc/conf/pack.d/pcyy/space.c"));
+    EXPECT_EQ("pcyy\tY\t32\t0\t0\t0\t320\t320\t0\t0\npcyy\tY\t32\t0\t0\t0\t200\t200\t0\t0\n",
+              sim.read("/etc/conf/sdevice.d/pcyy"));
+    EXPECT_EQ("pcyy\tIocrwi\tictH\tpcyy\t0\t0\t1\t128\t-1\n", sim.read("/etc/conf/mdevice.d/pcyy").substr(0, 39));
+    const auto node = Lines(sim.read("/etc/conf/node.d/pcyy"));
+    EXPECT_EQ(48u, node.size());
+    for (const char *l : {"pcyy\tttyb1a\tc\t128", "pcyy\tttyb1H\tc\t7", "pcyy\tprb1h\tc\t199", "pcyy\tprb1A\tc\t64",
+                          "pcyy\tttyb2a\tc\t144", "pcyy\tttyb2A\tc\t16", "pcyy\tprb2a\tc\t208", "pcyy\tprb2D\tc\t83"})
+        EXPECT_TRUE(Has(node, l)) << l;
+    const auto init = Lines(sim.read("/etc/conf/init.d/pcyy"));
+    EXPECT_EQ(24u, init.size());
+    EXPECT_TRUE(Has(init, "D2d:23:off:/etc/getty ttyb2d m"));
+    EXPECT_TRUE(Has(init, "D1A:23:off:/etc/getty ttyb1A 2"));
+    // The old entries of the prefix go, the others stay; the new ones follow.
+    const auto tt = Lines(sim.read("/etc/ttytype"));
+    EXPECT_EQ("console console", tt.at(0));
+    EXPECT_EQ("unknown tty01", tt.at(1));
+    EXPECT_EQ("unknown ttyb1a", tt.at(2));
+    EXPECT_EQ("dialup  ttyb2D", tt.back());
+    EXPECT_EQ(2u + 24u, tt.size());
+    EXPECT_EQ("pcy1 pcyydl c 0\n", sim.read("/etc/conf/node.d/pcy1"));
+    EXPECT_EQ("pcy1\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", sim.read("/etc/conf/sdevice.d/pcy1"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1/space.c"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_TRUE(Logged(sim, "./configure -c -m 60 -a pcy1open pcy1close pcy1read pcy1write pcy1ioctl pcy1init -l 4"));
+    EXPECT_TRUE(Logged(sim, "./configure -c -m 61 -a pcyyopen pcyyclose pcyyread pcyywrite pcyyioctl pcyyinit pcyy_tty -l 4"));
+    EXPECT_FALSE(Logged(sim, "idinstall -a lvis"));
+    EXPECT_EQ(sim.read("/etc/vorn/pcyy/pcyyconf.bak"), sim.read("/etc/vorn/pcyy/pcyyconf"));
+    const std::string log = sim.read("/etc/vorn/pcyy/pcyylog");
+    EXPECT_EQ(0u, log.find("BEGIN:\tVorn Y* installation.\n\n\tcp /etc/vorn/pcyy/Driver.o /tmp/Driver.o\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("\tMajor device number is 61.\n\n"));
+    EXPECT_NE(std::string::npos, log.find("END:\tVorn Y* installation.\n"));
+}
+
+TEST(McyyBuild, BatchRunBuildsTheMicroChannelPackages)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/mcyy/mcyyconf",
+              "config_begin\nboard Vorn_Sorrelband_2b_MC(EIA-232) io 0x0 mem 0x00 nports 2\n"
+              "ttyname ttym\nprname prm\nconfig_end\n");
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -m </dev/null >/root/out 2>&1")) << sim.read("/root/out");
+    EXPECT_EQ("", sim.read("/root/out")) << "no screen in batch mode";
+    const std::string space = sim.read("/etc/conf/pack.d/mcyy/space.c");
+    EXPECT_NE(std::string::npos,
+              space.find("struct\ttty\tmcyy_tty[32];\n\nint\t\tmcyy_cncrd = 1;\n\n"
+                         "unsigned int\tmcyy_fep_port[] = {0x0, 0x0, 0x0, 0x0};\n"
+                         "unsigned long\tmcyy_fep_mem[] = {0x00L, 0x00L, 0x00L, 0x00L};\n"
+                         "unsigned int\tmcyy_altpin[] = {0, 0, 0, 0};\n\n"
+                         "unsigned int   use_fastbaud = 1;\n"))
+        << space;
+    EXPECT_EQ("mcyy\tY\t32\t0\t0\t0\t0\t0\t0\t0\n", sim.read("/etc/conf/sdevice.d/mcyy"));
+    EXPECT_EQ("mcyy\tttym1a\tc\t128\nmcyy\tttym1A\tc\t0\nmcyy\tprm1a\tc\t192\nmcyy\tprm1A\tc\t64\n"
+              "mcyy\tttym1b\tc\t129\nmcyy\tttym1B\tc\t1\nmcyy\tprm1b\tc\t193\nmcyy\tprm1B\tc\t65\n",
+              sim.read("/etc/conf/node.d/mcyy"));
+    EXPECT_EQ("mcy1 pcyydl c 0\n", sim.read("/etc/conf/node.d/mcy1"));
+    EXPECT_TRUE(sim.exists("/etc/ttytype.vorn"));
+    EXPECT_NE(std::string::npos, sim.read("/etc/ttytype").find("dialup  ttym1B\n"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}
+
+// A failed link-kit installation is a failure of the run, also without
+// screens: the family file keeps its old contents and the status is 1.
+TEST(PcyyBuild, FailedInstallationCommitsNothing)
+{
+    {
+        Sim sim;
+        FamilyFiles(sim);
+    FamilyFiles(sim);
+        sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+        sim.setting("idinstall.pcyy.status", "1");
+        EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
+        EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+        sim.setting("idinstall.pcyy.status", "0");
+        sim.setting("idinstall.pcy1.status", "1");
+        sim.clearCommandLog();
+        EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
+        EXPECT_TRUE(Logged(sim, "idinstall -a pcy1"));
+        EXPECT_FALSE(Logged(sim, "idinstall -a pcyy")) << "no pcyy build after a failed stub";
+        EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+    }
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    sim.setting("idinstall.pcyy.status", "1");
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-c", "-p"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    t.settle(300);
+    Key(t, "F3");
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    Key(t, "Space");
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
+    Key(t, "x");
+    ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)?")) << t.screen();
+    Key(t, "n");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
+    Key(t, "n");
+    EXPECT_EQ(1, t.wait()) << t.screen();
+    EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+}
+
+TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-r"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    t.settle(300);
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    Key(t, "Down");
+    Key(t, "Space");   // 32 -> 64
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Configuring lvis device driver..."));
+    Key(t, "x");
+    EXPECT_EQ(0, t.wait()) << t.screen();
+    EXPECT_EQ("64", sim.read("/etc/vorn/lvis/lvisno"));
+    EXPECT_EQ("Yes", sim.read("/etc/vorn/lvis/lvisinstall"));
+    EXPECT_EQ("lvis\tY\t64\t0\t0\t0\t0\t0\t0\t0\n", sim.read("/etc/conf/sdevice.d/lvis"));
+    EXPECT_EQ("lvis\tlty\tc\t64\n", sim.read("/etc/conf/node.d/lvis"));
+    EXPECT_FALSE(Logged(sim, "idinstall -a pcy1"));
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/pcytconf.bak"));
+}
+
+TEST(LvisBuild, BatchDeviceCountFromLvisno)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/lvis/lvisno", "devices\n 96 of them\nnone\n32");
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -D -m </dev/null >/dev/null 2>&1"));
+    EXPECT_EQ("lvis\tY\t32\t0\t0\t0\t0\t0\t0\t0\n", sim.read("/etc/conf/sdevice.d/lvis"));
+    sim.remove("/etc/vorn/lvis/lvisno");
+    sim.clearCommandLog();
+    EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -D -m </dev/null >/dev/null 2>&1"));
+    EXPECT_FALSE(Logged(sim, "idinstall"));
+}
+
+} // namespace
