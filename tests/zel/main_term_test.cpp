@@ -157,6 +157,34 @@ TEST(ZelMain, RelinkQuestionAtExit)
     }
 }
 
+// A relink flag that a program took away: the screen is ended, status 1.
+TEST(ZelMain, MissingRelinkFlagAtExit)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/root/child.sh", "rm -f /tmp/relink_log\n");
+    Term t(sim, Zel());
+    ToMainMenu(t);
+    t.type("p");
+    ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+// Below 24 lines the key help has no row to go to.
+TEST(ZelMain, ShortTerminalHasNoKeyHelp)
+{
+    Sim sim;
+    StandIns(sim);
+    Term t(sim, Zel(), 22, 80);
+    ToMainMenu(t);
+    EXPECT_EQ(std::string::npos, t.screen().find("<ESC>=Quit")) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
 TEST(ZelMain, RelinkAtExitRelinksAndClearsTheFlag)
 {
     Sim sim;
