@@ -96,6 +96,9 @@ TEST(Pmcyyrmv, MissingPackageIsNotConfigured)
         << t.screen();
     EXPECT_TRUE(t.find("                  Vorn Sorrelband Yb (MC) Removal Program Version 4.2.1", nullptr, nullptr))
         << t.screen();
+    // The header is longer than the title box: it is cut at the border
+    // rather than wrapped over the box's next row.
+    EXPECT_EQ(179u, t.cell(2, 0).codepoint) << t.screen();
     t.type("x");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(Calls(sim, "/etc/conf/").empty());
@@ -123,4 +126,22 @@ TEST(Pmcyyrmv, NoSuchDeviceAndAnotherYbDriver)
     EXPECT_TRUE(Has(sim.read("/etc/vorn/pcyy/rmvlog"), "\tRemoving devices...\n\tNo such device\nRemoving"));
     EXPECT_EQ("kept\n", sim.read("/etc/victim"));
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/mcyy"));
+}
+
+// A configure answer that is no major number never reaches a command line.
+TEST(Pmcyyrmv, ConfigureAnswerOtherThanANumberIsOnlyLogged)
+{
+    Sim sim;
+    InstallYb(sim, "pcyy", false);
+    ASSERT_EQ(0, sim.sh("printf 'pcyy\\tIoc\\tic\\tpcyy\\t0\\t61;touch${IFS}/tmp/pwn\\t0\\t255\\t-1\\n' "
+                        ">>/etc/conf/cf.d/mdevice"));
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+    ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_FALSE(sim.exists("/tmp/pwn"));
+    EXPECT_TRUE(Calls(sim, "configure -m").empty());
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/pcyy/rmvlog"), "\t61;touch${IFS}/tmp/pwn\n")) << sim.read("/etc/vorn/pcyy/rmvlog");
 }
