@@ -1,10 +1,6 @@
 // The Yy configuration list, its keyword table, the reader and list queries.
 #include "pmcyy.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
-#include <vector>
 
 PMCNODE PmcList;
 
@@ -66,7 +62,7 @@ const KEYWORD PmcKeyTable[] = {
 
 namespace {
 
-std::vector<std::unique_ptr<PMCNODE>> PmcNodeStore;
+NODESTORE<PMCNODE> PmcNodeStore;
 
 // Message for a board name met where the tail is no board; null when code
 // is no board name.
@@ -105,11 +101,7 @@ const char *BoardNameText(int code)
     }
 }
 
-int Fail(const std::string &text)
-{
-    PmcParseErr(text);
-    return -1;
-}
+int Fail(const std::string &text) { return LexFail(PmcLex, text); }
 
 PMCNODE *Append(PMCNODE *&tail, int kind)
 {
@@ -123,22 +115,9 @@ PMCNODE *Append(PMCNODE *&tail, int kind)
     return node;
 }
 
-int ReadWord(std::istream &fp, std::string &word, const char *eofText = "unexpected end of file")
-{
-    const std::string *tok = PmcGetToken(fp);
-    if (!tok)
-        return Fail(eofText);
-    word = *tok;
-    return 0;
-}
-
 int ReadNumber(std::istream &fp, const char *badText, long long &value, std::string &text)
 {
-    if (ReadWord(fp, text))
-        return -1;
-    if (ConfNumber(text, value))
-        return Fail(badText);
-    return 0;
+    return LexNumber(PmcLex, fp, badText, value, text);
 }
 
 int SaveText(std::string &field, const std::string &text)
@@ -190,20 +169,7 @@ int DoValue(PMCNODE *&tail, std::istream &fp, int code)
     PMCNODE *node = Append(tail, kind);
     if (!node)
         return -1;
-    std::string word;
-    if (IsTextValueKind(kind)) {
-        if (ReadWord(fp, word, "unexpeced end of file"))
-            return -1;
-        // The prefixes end up in device paths and shell command lines.
-        if (!ValidDevName(word))
-            return Fail(BadValueText(kind));
-        return SaveText(node->value.text, word);
-    }
-    long long v;
-    if (ReadNumber(fp, BadValueText(kind), v, word))
-        return -1;
-    node->value.num = static_cast<int>(v);
-    return 0;
+    return LexValue(PmcLex, fp, kind, node->value);
 }
 
 int DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
@@ -269,27 +235,9 @@ std::optional<std::string> FirstText(int kind)
 
 }  // namespace
 
-PMCNODE *PmcNewNode(int kind)
-{
-    try {
-        PmcNodeStore.push_back(std::make_unique<PMCNODE>());
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-    PMCNODE *node = PmcNodeStore.back().get();
-    node->kind = kind;
-    return node;
-}
+PMCNODE *PmcNewNode(int kind) { return StoreNew(PmcNodeStore, kind); }
 
-void PmcFreeNode(PMCNODE *node)
-{
-    auto it = std::find_if(PmcNodeStore.begin(), PmcNodeStore.end(),
-                           [node](const std::unique_ptr<PMCNODE> &p) { return p.get() == node; });
-    if (it == PmcNodeStore.end())
-        return;
-    std::swap(*it, PmcNodeStore.back());
-    PmcNodeStore.pop_back();
-}
+void PmcFreeNode(PMCNODE *node) { StoreFree(PmcNodeStore, node); }
 
 void PmcClearConf()
 {
@@ -297,15 +245,7 @@ void PmcClearConf()
     PmcNodeStore.clear();
 }
 
-int PmcStrSave(std::string &field, const std::string &text)
-{
-    try {
-        field = text;
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-    return 0;
-}
+int PmcStrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
 
 const char *PmcKeywordOf(int code) { return KeywordWord(PmcKeyTable, code); }
 
@@ -344,17 +284,7 @@ int PmcCheckNode(PMCNODE *node)
 
 int PmcParseConf(std::istream &fp, std::ostream *err)
 {
-    PmcLex.err = err;
-    PmcLineNo = 1;
-    int result;
-    try {
-        result = ParseBody(fp);
-    } catch (const std::bad_alloc &) {
-        PmcParseErr("out of memory");
-        result = -1;
-    }
-    PmcLex.err = nullptr;
-    return result;
+    return LexRead(PmcLex, err, [&] { return ParseBody(fp); });
 }
 
 int PmcCountBoards()

@@ -124,6 +124,60 @@ void LexError(const CONFLEX &lx, const std::string &text)
     out << "parse, line " << lx.LineNo << ": " << text << '\n';
 }
 
+int LexFail(const CONFLEX &lx, const std::string &text)
+{
+    LexError(lx, text);
+    return -1;
+}
+
+int LexWord(CONFLEX &lx, std::istream &fp, std::string &word, const char *eofText)
+{
+    const std::string *tok = LexToken(lx, fp);
+    if (!tok)
+        return LexFail(lx, eofText);
+    word = *tok;
+    return 0;
+}
+
+int LexNumber(CONFLEX &lx, std::istream &fp, const char *badText, long long &value,
+              std::string &text)
+{
+    if (LexWord(lx, fp, text))
+        return -1;
+    if (ConfNumber(text, value))
+        return LexFail(lx, badText);
+    return 0;
+}
+
+int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value)
+{
+    std::string word;
+    if (IsTextValueKind(kind)) {
+        if (LexWord(lx, fp, word, "unexpeced end of file"))
+            return -1;
+        if (!ValidDevName(word))
+            return LexFail(lx, BadValueText(kind));
+        if (ConfStrSave(value.text, word))
+            return LexFail(lx, "out of memory");
+        return 0;
+    }
+    long long v;
+    if (LexNumber(lx, fp, BadValueText(kind), v, word))
+        return -1;
+    value.num = static_cast<int>(v);
+    return 0;
+}
+
+int ConfStrSave(std::string &field, const std::string &text)
+{
+    try {
+        field = text;
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    return 0;
+}
+
 int ConfNumber(const std::string &token, long long &value)
 {
     if (token.empty())

@@ -3,8 +3,12 @@
 // writers. Each format keeps its own lexer state, tables and messages.
 #pragma once
 
+#include <algorithm>
 #include <iosfwd>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 // One entry of a keyword table; a table ends with an entry of code 0.
 struct KEYWORD {
@@ -110,6 +114,72 @@ const std::string *LexToken(CONFLEX &lx, std::istream &fp);
 int LexKeyword(CONFLEX &lx, std::istream &fp, const KEYWORD *table);
 // "parse, line %d: %s\n" on the lexer's error stream.
 void LexError(const CONFLEX &lx, const std::string &text);
+
+// Pieces of the two readers. Each returns 0, or -1 once its message has gone
+// out through LexError.
+
+// text on the lexer's error stream; returns -1.
+int LexFail(const CONFLEX &lx, const std::string &text);
+// The word after a keyword; eofText at the end of the file.
+int LexWord(CONFLEX &lx, std::istream &fp, std::string &word,
+            const char *eofText = "unexpected end of file");
+// The number after a keyword, its text in text; badText when it is no number.
+int LexNumber(CONFLEX &lx, std::istream &fp, const char *badText, long long &value,
+              std::string &text);
+// The value of a value line of that kind: a device-name prefix for kinds 5
+// to 7 (it ends up in device paths and shell command lines), else a number.
+int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value);
+
+// One read of a file by body(): messages to err (standard error when null),
+// lines counted from 1, running out of memory a failure like any other.
+template <typename Body>
+int LexRead(CONFLEX &lx, std::ostream *err, Body body)
+{
+    lx.err = err;
+    lx.LineNo = 1;
+    int result;
+    try {
+        result = body();
+    } catch (const std::bad_alloc &) {
+        LexError(lx, "out of memory");
+        result = -1;
+    }
+    lx.err = nullptr;
+    return result;
+}
+
+// Copies text into field; -1 when memory runs out.
+int ConfStrSave(std::string &field, const std::string &text);
+
+// Owner of the nodes of one list.
+template <typename NODE>
+using NODESTORE = std::vector<std::unique_ptr<NODE>>;
+
+// A new zeroed node of that kind owned by store; null when memory runs out.
+template <typename NODE>
+NODE *StoreNew(NODESTORE<NODE> &store, int kind)
+{
+    try {
+        store.push_back(std::make_unique<NODE>());
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    NODE *node = store.back().get();
+    node->kind = kind;
+    return node;
+}
+
+// Frees a node of store; any other pointer is left alone.
+template <typename NODE>
+void StoreFree(NODESTORE<NODE> &store, NODE *node)
+{
+    auto it = std::find_if(store.begin(), store.end(),
+                           [node](const std::unique_ptr<NODE> &p) { return p.get() == node; });
+    if (it == store.end())
+        return;
+    std::swap(*it, store.back());
+    store.pop_back();
+}
 
 // A number of the whole token, base 0 (0x hexadecimal, leading 0 octal, else
 // decimal). Returns 0 and sets value, or -1 when the token is no number.

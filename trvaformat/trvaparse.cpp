@@ -1,10 +1,6 @@
 // The TRVA configuration list, its keyword table and the reader.
 #include "trva.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
-#include <vector>
 
 TRVANODE ConfList;
 std::string IdAlphabet;
@@ -88,7 +84,7 @@ const KEYWORD KeyTable[] = {
 namespace {
 
 // Owner of every node handed out by NewNode.
-std::vector<std::unique_ptr<TRVANODE>> NodeStore;
+NODESTORE<TRVANODE> NodeStore;
 
 // Message for a board name met where the tail is no board; null when code
 // is no board name.
@@ -144,11 +140,7 @@ struct PARSESTATE {
 
 bool TailIs(const PARSESTATE &st, int kind) { return st.tail->kind == kind; }
 
-int Fail(const std::string &text)
-{
-    ParseErr(text);
-    return -1;
-}
+int Fail(const std::string &text) { return LexFail(TrvaLex, text); }
 
 // Links a new node of that kind after the tail.
 TRVANODE *Append(PARSESTATE &st, int kind)
@@ -164,23 +156,12 @@ TRVANODE *Append(PARSESTATE &st, int kind)
 }
 
 // The word after a keyword; -1 with the message at the end of the file.
-int ReadWord(std::istream &fp, std::string &word, const char *eofText = "unexpected end of file")
-{
-    const std::string *tok = GetToken(fp);
-    if (!tok)
-        return Fail(eofText);
-    word = *tok;
-    return 0;
-}
+int ReadWord(std::istream &fp, std::string &word) { return LexWord(TrvaLex, fp, word); }
 
 // The number after a keyword; its text in text.
 int ReadNumber(std::istream &fp, const char *badText, long long &value, std::string &text)
 {
-    if (ReadWord(fp, text))
-        return -1;
-    if (ConfNumber(text, value))
-        return Fail(badText);
-    return 0;
+    return LexNumber(TrvaLex, fp, badText, value, text);
 }
 
 int SaveText(std::string &field, const std::string &text)
@@ -425,20 +406,7 @@ int DoValue(PARSESTATE &st, std::istream &fp, int code)
     TRVANODE *node = Append(st, kind);
     if (!node)
         return -1;
-    std::string word;
-    if (IsTextValueKind(kind)) {
-        if (ReadWord(fp, word, "unexpeced end of file"))
-            return -1;
-        // The prefixes end up in device paths and shell command lines.
-        if (!ValidDevName(word))
-            return Fail(BadValueText(kind));
-        return SaveText(node->value.text, word);
-    }
-    long long v;
-    if (ReadNumber(fp, BadValueText(kind), v, word))
-        return -1;
-    node->value.num = static_cast<int>(v);
-    return 0;
+    return LexValue(TrvaLex, fp, kind, node->value);
 }
 
 int DoKeyword(PARSESTATE &st, std::istream &fp, int code)
@@ -512,27 +480,9 @@ int ParseBody(std::istream &fp, int keepIds)
 
 }  // namespace
 
-TRVANODE *NewNode(int kind)
-{
-    try {
-        NodeStore.push_back(std::make_unique<TRVANODE>());
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-    TRVANODE *node = NodeStore.back().get();
-    node->kind = kind;
-    return node;
-}
+TRVANODE *NewNode(int kind) { return StoreNew(NodeStore, kind); }
 
-void FreeNode(TRVANODE *node)
-{
-    auto it = std::find_if(NodeStore.begin(), NodeStore.end(),
-                           [node](const std::unique_ptr<TRVANODE> &p) { return p.get() == node; });
-    if (it == NodeStore.end())
-        return;
-    std::swap(*it, NodeStore.back());
-    NodeStore.pop_back();
-}
+void FreeNode(TRVANODE *node) { StoreFree(NodeStore, node); }
 
 void ClearConf()
 {
@@ -540,15 +490,7 @@ void ClearConf()
     NodeStore.clear();
 }
 
-int StrSave(std::string &field, const std::string &text)
-{
-    try {
-        field = text;
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-    return 0;
-}
+int StrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
 
 const char *KeywordOf(int code) { return KeywordWord(KeyTable, code); }
 
@@ -640,15 +582,5 @@ int CheckNode(TRVANODE *node)
 
 int ParseConf(std::istream &fp, int keepIds, std::ostream *err)
 {
-    TrvaLex.err = err;
-    LineNo = 1;
-    int result;
-    try {
-        result = ParseBody(fp, keepIds);
-    } catch (const std::bad_alloc &) {
-        ParseErr("out of memory");
-        result = -1;
-    }
-    TrvaLex.err = nullptr;
-    return result;
+    return LexRead(TrvaLex, err, [&] { return ParseBody(fp, keepIds); });
 }
