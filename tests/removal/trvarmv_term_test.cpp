@@ -9,13 +9,17 @@ const std::string T = "/etc/vorn/trva/";
 
 // trvainst's build-only run installs the marked families and relinks, so
 // that the device nodes exist.
-void Install(const Sim &sim, bool yt)
+// Besides TRV/Y, the family of marker ("PCYT", "CORV") when given.
+void Install(const Sim &sim, const std::string &marker)
 {
     sim.write(T + "TRVA", "TRUE\n");
     sim.write(T + "trvaconf", TrvaData("trv64/trvaconf"));
-    if (yt) {
+    if (marker == "PCYT") {
         sim.write(T + "PCYT", "TRUE\n");
         sim.write(T + "pcytconf", TrvaData("yt/pcytconf"));
+    } else if (marker == "CORV") {
+        sim.write(T + "CORV", "TRUE\n");
+        sim.write(T + "corvconf", TrvaData("corv/corvconf"));
     }
     Term t(sim, {"/etc/vorn/trvainst", "-q"});
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
@@ -59,7 +63,7 @@ int Confirm(Term &t)
 TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
 {
     Sim sim;
-    Install(sim, true);
+    Install(sim, "PCYT");
     HuxFiles(sim);
     // As the Yt run of trvainst adds them.
     ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n"
@@ -122,7 +126,7 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
 TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
 {
     Sim sim;
-    Install(sim, false);
+    Install(sim, "");
     HuxFiles(sim);
     sim.sh("mkdir -p /etc/conf/pack.d/lvis && cd /etc/conf/cf.d && ./configure -c -m 63 -a lvisopen lvisclose "
            "&& mknod /dev/lty001 c 63 1 && touch /dev/ttya1a /dev/tty1a");
@@ -223,7 +227,7 @@ TEST(Trvarmv, RefusalsRemoveNothing)
 TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
 {
     Sim sim;
-    Install(sim, false);
+    Install(sim, "");
     sim.write(T + "sb6400conf", TrvaData("sb6400/sb6400conf"));
     sim.write(T + "SB640011A.prnt", PrntFile({"x;touch /tmp/planted", "sb1     "}));
     AddPrinter(sim, "sb1");
@@ -245,3 +249,39 @@ TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
     EXPECT_TRUE(sim.exists(T + "TRVA"));
 }
 
+
+// Corvinth: its names (a0/A0, board, hex port) go, with its hux files; the
+// TRV/Y family's ports and files stay and the driver is built again.
+TEST(Trvarmv, CorvinthRemovalKeepsTheOtherFamily)
+{
+    Sim sim;
+    Install(sim, "CORV");
+    ASSERT_TRUE(DevExists(sim, "ttya000"));
+    AddPrinter(sim, "ttpa001");
+    sim.write(T + "CRYY11A.prnt", PrntFile({"        ", "ttpa001 "}));
+    sim.write(T + "TRV11A.prnt", PrntFile({"        "}));
+    sim.write("/etc/rc2.d/S99huxcryy", "sh /etc/vorn/trva/CRYY11A.rc\n");
+    ASSERT_EQ(0, sim.sh("touch /dev/ttpa00f && printf 'unknown ttya000\\ndialup  ttyA00f\\nunknown ttya01\\n' "
+                        ">>/etc/ttytype"));
+    sim.clearCommandLog();
+    Term t(sim, {"/etc/vorn/trvarmv", "-a"});
+    ASSERT_TRUE(t.waitFor("Vorn Corvinth boards (y/n)? ")) << t.screen();
+    EXPECT_TRUE(Has(t.row(5), " Corvinth Removal ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait(60000));
+    for (const char *d : {"ttya000", "ttyA00f", "ttpa00f"})
+        EXPECT_FALSE(DevExists(sim, d)) << d;
+    EXPECT_TRUE(DevExists(sim, "ttya01"));
+    std::string ttytype = sim.read("/etc/ttytype");
+    EXPECT_FALSE(Has(ttytype, "ttya000") || Has(ttytype, "ttyA00f")) << ttytype;
+    EXPECT_TRUE(Has(ttytype, "unknown ttya01\n")) << ttytype;
+    EXPECT_FALSE(sim.exists(T + "CORV"));
+    EXPECT_FALSE(sim.exists(T + "CRYY11A.prnt"));
+    EXPECT_TRUE(sim.exists(T + "TRV11A.prnt"));
+    EXPECT_FALSE(sim.exists("/etc/rc2.d/S99huxcryy"));
+    EXPECT_EQ(std::vector<std::string>{"/usr/lib/lpadmin -x ttpa001"}, Calls(sim, "lpadmin -x"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
+    EXPECT_FALSE(Has(sim.read("/etc/conf/node.d/trva"), "a000")) << sim.read("/etc/conf/node.d/trva");
+}
