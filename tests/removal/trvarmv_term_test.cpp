@@ -146,9 +146,17 @@ TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
     t.settle();
     t.find("Do you wish to remove Lumivistra", &r2, &c);
     EXPECT_EQ(r1 + 1, r2) << t.screen();
+    t.type("qq"); // two rows more: the progress lines then run past row 11
+    t.settle();
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
     EXPECT_TRUE(t.find("change you specified.", nullptr, nullptr));
+    // The window started again at the top under its short title.
+    int r, cc;
+    ASSERT_TRUE(t.find("You must create a new kernel to affect the driver", &r, &cc)) << t.screen();
+    EXPECT_EQ(6, r);
+    EXPECT_TRUE(Has(t.row(5), " TRVA Removal ")) << t.screen();
+    EXPECT_FALSE(t.find("Please wait...", nullptr, nullptr)) << t.screen();
     t.type("n");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
