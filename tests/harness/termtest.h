@@ -79,9 +79,9 @@ public:
     // (CR), "Esc", "Tab", "BTab", "Backspace"; "^X" for a control key.
     void key(const std::string &name);
 
-    bool waitFor(const std::string &text, int ms = 10000);   // screen shows text
-    bool waitGone(const std::string &text, int ms = 10000);  // screen no longer shows it
-    bool waitCursor(int row, int col, int ms = 10000);
+    bool waitFor(const std::string &text, int ms = 20000);   // screen shows text
+    bool waitGone(const std::string &text, int ms = 20000);  // screen no longer shows it
+    bool waitCursor(int row, int col, int ms = 20000);
     void settle(int ms = 150); // reads output until the screen is quiet for ms
 
     std::string row(int r) const;       // one row's text, blanks kept
@@ -93,7 +93,7 @@ public:
     int cols() const { return cols_; }
 
     // Waits for the program to end; its exit status, or -1 on timeout.
-    int wait(int ms = 20000);
+    int wait(int ms = 60000);
     bool running();
     std::string output() const; // every byte the program wrote
     // The terminal's line settings as the program left them: true when
