@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conftest.h"
 #include "pmcyy.h"
 #include "trva.h"
 
@@ -12,41 +13,11 @@ int BoardCount = 0;
 
 namespace {
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+PARSED Parse(const std::string &text) { return ParseWith(PmcParseConf, text); }
 
-struct PARSED {
-    int result;
-    std::string messages;
-};
+std::string Written() { return WrittenBy(PmcWriteConf); }
 
-PARSED Parse(const std::string &text)
-{
-    std::istringstream in(text);
-    std::ostringstream err;
-    int r = PmcParseConf(in, &err);
-    return {r, err.str()};
-}
-
-std::string Written()
-{
-    std::ostringstream out;
-    PmcWriteConf(out, "", "");
-    return out.str();
-}
-
-PMCNODE *Node(int n)
-{
-    PMCNODE *p = PmcList.next;
-    while (p && n-- > 0)
-        p = p->next;
-    return p;
-}
+PMCNODE *Node(int n) { return NthNode(PmcList, n); }
 
 class PmcTest : public ::testing::Test {
 protected:
@@ -84,12 +55,6 @@ TEST(PmcKeywords, TableAndLookups)
         }
     }
 }
-
-struct BADCASE {
-    const char *name;
-    const char *text;
-    const char *messages;
-};
 
 // Malformed files: one message and -1 each (lines as the lexer has reached them).
 const BADCASE BadFiles[] = {
@@ -140,8 +105,7 @@ TEST_P(PmcBadFile, GivesItsMessageAndLine)
     EXPECT_EQ(p.messages, GetParam().messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PmcBadFile, ::testing::ValuesIn(BadFiles),
-                         [](const ::testing::TestParamInfo<BADCASE> &i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PmcBadFile, ::testing::ValuesIn(BadFiles), BadCaseName);
 
 TEST_F(PmcTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
 {

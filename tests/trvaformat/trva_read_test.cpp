@@ -80,12 +80,6 @@ TEST(TrvaLexer, FortyNineCharactersThenBlanksThenAWord)
     EXPECT_EQ(*t, "y");
 }
 
-struct BADCASE {
-    const char *name;
-    const char *text;
-    const char *messages;
-};
-
 // Malformed files: each gives exactly one message and -1. The line is the one
 // the lexer has reached: a token that ends its line has consumed its newline.
 const BADCASE BadFiles[] = {
@@ -217,8 +211,7 @@ TEST_P(TrvaBadFile, GivesItsMessageAndLine)
     EXPECT_EQ(p.messages, GetParam().messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TrvaBadFile, ::testing::ValuesIn(BadFiles),
-                         [](const ::testing::TestParamInfo<BADCASE> &i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, TrvaBadFile, ::testing::ValuesIn(BadFiles), BadCaseName);
 
 // A board name where the tail is no board: one message per code.
 TEST_F(TrvaTest, BoardNameWithoutBoardGivesTheNameOfItsCode)

@@ -1,0 +1,64 @@
+// Helpers of the tests of both configuration formats (TRVA and Yy).
+#pragma once
+
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct PARSED {
+    int result;
+    std::string messages;
+};
+
+// Reads text with read(in, err); returns the result and what went to err.
+template <typename Reader>
+PARSED ParseWith(Reader read, const std::string &text)
+{
+    std::istringstream in(text);
+    std::ostringstream err;
+    int r = read(in, &err);
+    return {r, err.str()};
+}
+
+// What write(out, prefix, comment) makes of the list with no prefix or comment.
+template <typename Writer>
+std::string WrittenBy(Writer write)
+{
+    std::ostringstream out;
+    write(out, "", "");
+    return out.str();
+}
+
+// The n-th node (from 0) after the list head, null past the end.
+template <typename NODE>
+NODE *NthNode(NODE &list, int n)
+{
+    NODE *p = list.next;
+    while (p && n-- > 0)
+        p = p->next;
+    return p;
+}
+
+// A malformed file and the messages it gives.
+struct BADCASE {
+    const char *name;
+    const char *text;
+    const char *messages;
+};
+
+inline std::string BadCaseName(const ::testing::TestParamInfo<BADCASE> &info)
+{
+    return info.param.name;
+}
