@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzzkit.h"
 #include "pmcyy.h"
 #include "trva.h"
 
@@ -14,30 +15,17 @@ int BoardCount = 0;
 
 namespace {
 
-int Read(const std::string &text)
-{
-    std::istringstream in(text);
-    std::ostringstream err;
-    int r = PmcParseConf(in, &err);
-    std::string msg = err.str();
-    if (r == 0 ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
-        std::abort();
-    return r;
-}
+int Read(const std::string &text) { return CheckedRead(PmcParseConf, text); }
 
 std::string Write(const std::string &prefix = "", const std::string &comment = "")
 {
-    std::ostringstream out;
-    PmcWriteConf(out, prefix, comment);
-    return out.str();
+    return WrittenBy(PmcWriteConf, prefix, comment);
 }
 
 void CheckSafe()
 {
-    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
-        if (IsTextValueKind(n->kind) && !n->value.text.empty() && !ValidDevName(n->value.text))
-            std::abort();
-    }
+    for (const PMCNODE *n = PmcList.next; n; n = n->next)
+        CheckValueSafe(n);
 }
 
 // True when every board is typed; trvaFamilies tells whether all of them

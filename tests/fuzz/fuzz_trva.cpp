@@ -3,9 +3,12 @@
 // into the same list; refused prefixes and letters never reach the list.
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
+#include "fuzzkit.h"
 #include "trva.h"
 
 int BoardCount = 0;
@@ -14,29 +17,20 @@ namespace {
 
 int Read(const std::string &text, int keepIds)
 {
-    std::istringstream in(text);
-    std::ostringstream err;  // keeps the fuzzer's log small
-    int r = ParseConf(in, keepIds, &err);
-    // One line per failure, none on success.
-    std::string msg = err.str();
-    if (r == 0 ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
-        std::abort();
-    return r;
+    auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err); };
+    return CheckedRead(read, text);
 }
 
 std::string Write(const std::string &prefix = "", const std::string &comment = "")
 {
-    std::ostringstream out;
-    WriteConf(out, prefix, comment);
-    return out.str();
+    return WrittenBy(WriteConf, prefix, comment);
 }
 
 // What later reaches paths and command lines is always a safe word.
 void CheckSafe()
 {
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        if (IsTextValueKind(n->kind) && !n->value.text.empty() && !ValidDevName(n->value.text))
-            std::abort();
+        CheckValueSafe(n);
         char id = n->kind == CNODE ? n->conc.id : n->kind == MNODE ? n->module.id : 'a';
         bool hasId = n->kind == CNODE ? n->conc.hasId : n->kind == MNODE && n->module.hasId;
         if (hasId && (id < 'a' || id > 'z'))
