@@ -107,8 +107,11 @@ void DisplayHeader()
         t = &Install[OptP ? 0 : OptR ? 1 : OptA ? 2 : OptBigA ? 3 : 4];
     else
         t = &Change[OptP ? 0 : OptA ? 1 : OptBigA ? 2 : OptR ? 3 : 4];
-    WINDOW *win = newwin(4, COLS, 0, 0);
-    PANEL *panel = win ? new_panel(win) : nullptr;
+    // The header stays for the life of the program.
+    static WINDOW *win = nullptr;
+    static PANEL *panel = nullptr;
+    win = newwin(4, COLS, 0, 0);
+    panel = win ? new_panel(win) : nullptr;
     if (!panel)
         FatalExit("Error return from newwin in DisplayHeader().", ProgName.c_str());
     FillWin(win, 177 | Attr(A_ALTCHARSET, 7, 2));

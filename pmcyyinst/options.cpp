@@ -180,5 +180,11 @@ int SecondWin()
     }
     hide_panel(panel);
     UpdateScreen();
+    // The fields stay: SaveBoards reads the Altpin setting from AltpinField.
+    unpost_form(form);
+    free_form(form);
+    del_panel(panel);
+    delwin(sub);
+    delwin(win);
     return result;
 }

@@ -61,6 +61,12 @@ void OpenProgWin(const char *failure, const char *firstLine)
 {
     if (BatchMode)
         return;
+    // Each build makes its window anew.
+    if (ProgPanel)
+        del_panel(ProgPanel);
+    if (ProgWin)
+        delwin(ProgWin);
+    ProgPanel = nullptr;
     ProgWin = newwin(LINES - 8, COLS - 14, 5, 7);
     ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
     if (!ProgPanel)
