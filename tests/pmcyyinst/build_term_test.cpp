@@ -227,3 +227,21 @@ TEST(LvisBuild, BatchDeviceCountFromLvisno)
 }
 
 } // namespace
+
+namespace {
+
+// A file without a ttyname line: the new entries have no prefix, and no
+// entry of another driver is taken out of /etc/ttytype for it.
+TEST(PcyyBuild, NoTtyPrefixKeepsTheOtherEntries)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf",
+              "config_begin\nboard Vorn_Sorrelband_2b_ISA io 0x300 mem 0x0D0000 nports 2\nprname prb\nconfig_end\n");
+    sim.write("/etc/ttytype", "console console\nunknown tty1a\ndialup  tty2B\n");
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
+    EXPECT_EQ("console console\nunknown tty1a\ndialup  tty2B\nunknown 1a\ndialup  1A\nunknown 1b\ndialup  1B\n",
+              sim.read("/etc/ttytype"));
+}
+
+} // namespace
