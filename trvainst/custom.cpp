@@ -126,18 +126,14 @@ void Store(const CUSTOM &cs)
     Diagram(cs);
 }
 
-// The count check of the TRV/Y screen: both lines and the board's HMX
-// modules at most 14, at least 1.
-int TrvCount(int board, int field, const std::string &text)
+// The end of a count check: text in field f makes total with the others.
+// Past limit the field gets the largest count that fits, a total of none
+// gets 1; both ring the bell, show the concentrator help and return 0. 1
+// when text stands.
+int KeepCount(FIELD *f, const std::string &text, int total, int limit, int others)
 {
-    if (Slot().kind[field] != FK_CONCS2)
-        return 1;
-    FIELD *f = Slot().fields[field];
-    const int other = Number(field == COUNT ? LINE_FIELDS + COUNT : COUNT);
-    const int m = CountModules(board);
-    const int total = std::atoi(text.c_str()) + other + m;
-    if (total >= 15) {
-        SetFieldText(f, NumText(std::max(14 - other - m, 0)));
+    if (total > limit) {
+        SetFieldText(f, NumText(std::max(limit - others, 0)));
         beep();
         scr2win("/etc/vorn/text/info/trva_conc1");
         return 0;
@@ -150,6 +146,19 @@ int TrvCount(int board, int field, const std::string &text)
     }
     SetFieldText(f, text);
     return 1;
+}
+
+// The count check of the TRV/Y screen: both lines and the board's HMX
+// modules at most 14, at least 1.
+int TrvCount(int board, int field, const std::string &text)
+{
+    if (Slot().kind[field] != FK_CONCS2)
+        return 1;
+    FIELD *f = Slot().fields[field];
+    const int other = Number(field == COUNT ? LINE_FIELDS + COUNT : COUNT);
+    const int m = CountModules(board);
+    const int total = std::atoi(text.c_str()) + other + m;
+    return KeepCount(f, text, total, 14, other + m);
 }
 
 int CountCheck(const CUSTOM &cs, int field, const std::string &text)
@@ -344,20 +353,7 @@ int CheckKyCount(int field, const std::string &text)
     FIELD *f = Slot().fields[field];
     const int other = Number(field == COUNT ? LINE_FIELDS + COUNT : COUNT);
     const int total = other + std::atoi(text.c_str());
-    if (total > 8) {
-        SetFieldText(f, NumText(std::max(8 - other, 0)));
-        beep();
-        scr2win("/etc/vorn/text/info/trva_conc1");
-        return 0;
-    }
-    if (total == 0) {
-        beep();
-        scr2win("/etc/vorn/text/info/trva_conc1");
-        SetFieldText(f, "1");
-        return 0;
-    }
-    SetFieldText(f, text);
-    return 1;
+    return KeepCount(f, text, total, 8, other);
 }
 
 void KyCableChange(int board, int field, const std::string &text, int typeCode)
