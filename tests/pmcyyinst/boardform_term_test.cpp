@@ -347,3 +347,38 @@ TEST(PmcyyProgram, RefusalsAndUnreadableFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The 6400 family: the count is fixed by the file, F5 continues from any
+// page, and the second screen asks only for the Altpin setting.
+TEST(PmcyyForm, SorrelbandFamilyKeepsItsCountAndLeavesLumivistraAlone)
+{
+    Pmc r("-c -A", "/etc/vorn/trva/sb6400conf",
+          "config_begin\nboard Vorn_Sorrelband_8h_PCI nports 8\nboard Vorn_Umbrelix_RAS_48_PT2\n"
+          "ttyname ttyh\nprname prh\naltpin 0\nconfig_end\n");
+    EXPECT_TRUE(At(*r.t, 1, 1, "                  Vorn Sorrelband Change/Show Version 4.2.1")) << r->screen();
+    EXPECT_TRUE(r.Shows(2, 14, "Current Board:  1")) << r->screen();
+    EXPECT_TRUE(r.CursorOn(2, 30)) << "the count is not active\n" << r->screen();
+    EXPECT_EQ(" F1=Help       F2=Choices      F3=NextBoard      F4=ShowBoard       F5=Continue ", r->row(23));
+    r.Keys("Space");
+    EXPECT_TRUE(r.Shows(2, 14, "Current Board:  2")) << r->screen();
+    EXPECT_TRUE(r.Shows(3, 30, "Vorn_Umbrelix_RAS_48_PT2"));
+    EXPECT_TRUE(r.Shows(9, 30, "/dev/ttyh2_01 - /dev/ttyh2_48"));
+    EXPECT_TRUE(r.Shows(11, 30, "/dev/prh2_01 - /dev/prh2_48"));
+    r.Keys("Space");
+    r.Keys("F5");
+    ASSERT_TRUE(r->waitFor(" Additional Options ")) << r->screen();
+    EXPECT_EQ(std::string::npos, r->screen().find("Lumivistra"));
+    r.Keys("Space");   // Altpin On
+    r.Keys("F5");
+    EXPECT_EQ(0, r->wait()) << r->screen();
+    EXPECT_FALSE(r.sim.exists("/etc/vorn/lvis/lvisinstall"));
+    EXPECT_FALSE(r.sim.exists("/etc/vorn/lvis/lvisno"));
+    EXPECT_EQ("1\n", r.sim.read("/etc/vorn/trva/kolaltpin"));
+    EXPECT_EQ("config_begin\nboard\tVorn_Sorrelband_8h_PCI\n\tnports 8\nboard\tVorn_Umbrelix_RAS_48_PT2\n"
+              "ttyname ttyh\nprname prh\naltpin 1\nconfig_end\n",
+              r.sim.read("/etc/vorn/trva/sb6400conf"));
+}
+
+} // namespace
