@@ -119,7 +119,8 @@ void DisplayHeader()
     box(win, 0, 0);
     char line[128];
     std::snprintf(line, sizeof line, t->format, t->title, "Version 4.2.1");
-    mvwaddstr(win, 1, 1, line);
+    // The title line stops at the box: a longer one would wrap onto it.
+    mvwaddnstr(win, 1, 1, line, COLS - 2);
     show_panel(panel);
     update_panels();
 }

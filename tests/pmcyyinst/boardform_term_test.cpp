@@ -97,6 +97,8 @@ TEST(PmcyyForm, PcyyPageLayoutColoursAndKeyHelp)
 {
     Pmc r("-i -p");
     EXPECT_TRUE(At(*r.t, 1, 1, "                        Vorn Yb/Yd Installation Version 4.2.1                 ")) << r->screen();
+    EXPECT_EQ(r->cell(2, 79).codepoint, r->cell(2, 0).codepoint) << "the title line ends inside the box";
+    EXPECT_EQ(r->cell(1, 79).codepoint, r->cell(2, 0).codepoint);
     EXPECT_TRUE(r.Shows(0, 1, "Total number of boards to be installed:  1")) << r->screen();
     EXPECT_TRUE(r.Shows(2, 14, "              ")) << "one board: no current board";
     EXPECT_TRUE(r.Shows(3, 17, "Board Type:  Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)"));
