@@ -228,18 +228,7 @@ void FreePopup(POPUP &p)
             free_item(item);
         item = nullptr;
     }
-    if (p.panel) {
-        del_panel(p.panel);
-        p.panel = nullptr;
-    }
-    if (p.sub) {
-        delwin(p.sub);
-        p.sub = nullptr;
-    }
-    if (p.win) {
-        delwin(p.win);
-        p.win = nullptr;
-    }
+    DropWindows(p.panel, p.sub, p.win);
 }
 
 // Current field's row and column in its form.

@@ -99,6 +99,22 @@ int CurrentIndex(const FORMSLOT &slot)
     return -1;
 }
 
+void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win)
+{
+    if (panel) {
+        del_panel(panel);
+        panel = nullptr;
+    }
+    if (sub) {
+        delwin(sub);
+        sub = nullptr;
+    }
+    if (win) {
+        delwin(win);
+        win = nullptr;
+    }
+}
+
 int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
 {
     int frows = 0, fcols = 0;
@@ -114,18 +130,7 @@ int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
         x = std::max(0, COLS - cols);
     if (y + rows > LINES)
         y = std::max(0, LINES - rows);
-    if (slot.panel) {
-        del_panel(slot.panel);
-        slot.panel = nullptr;
-    }
-    if (slot.sub) {
-        delwin(slot.sub);
-        slot.sub = nullptr;
-    }
-    if (slot.win) {
-        delwin(slot.win);
-        slot.win = nullptr;
-    }
+    DropWindows(slot.panel, slot.sub, slot.win);
     slot.win = newwin(rows, cols, y, x);
     if (!slot.win)
         return 1;

@@ -131,6 +131,9 @@ int CurrentIndex(const FORMSLOT &slot);
 // the form is wider), its panel, the form's sub-window at (1, 1), border and
 // keypad. 1 when the window or panel cannot be made.
 int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
+// Deletes a panel, a sub-window and their window, those that are made, and
+// nulls the three.
+void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win);
 // Update the panels and the physical screen.
 void UpdateScreen();
 

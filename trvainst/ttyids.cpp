@@ -268,14 +268,7 @@ void OpenIdWin(int y, int x, int off, const char *title, chtype titleAttr, const
     set_field_term(IdSlot.form, FieldLeave);
     int rows, cols;
     scale_form(IdSlot.form, &rows, &cols);
-    if (IdSlot.panel)
-        del_panel(IdSlot.panel);
-    if (IdSlot.sub)
-        delwin(IdSlot.sub);
-    if (IdSlot.win)
-        delwin(IdSlot.win);
-    IdSlot.panel = nullptr;
-    IdSlot.sub = nullptr;
+    DropWindows(IdSlot.panel, IdSlot.sub, IdSlot.win);
     int h = rows + 2 * off, w = cols + 2 * off;
     if (y + h > LINES)
         y = std::max(0, LINES - h);
