@@ -529,6 +529,19 @@ bool Term::waitCursor(int row, int col, int ms)
     }
 }
 
+void Term::press(const std::string &name, int times, int ms)
+{
+    for (int i = 0; i < times; i++) {
+        if (name == "Space")
+            type(" ");
+        else if (name.size() == 1)
+            type(name);
+        else
+            key(name);
+        settle(ms);
+    }
+}
+
 void Term::settle(int ms)
 {
     size_t before;

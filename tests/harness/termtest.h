@@ -78,6 +78,9 @@ public:
     // "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Enter"
     // (CR), "Esc", "Tab", "BTab", "Backspace"; "^X" for a control key.
     void key(const std::string &name);
+    // name typed times over, the screen left to settle for ms after each:
+    // "Space" and one character as typed, any other name as key(name).
+    void press(const std::string &name, int times, int ms);
 
     bool waitFor(const std::string &text, int ms = 20000);   // screen shows text
     bool waitGone(const std::string &text, int ms = 20000);  // screen no longer shows it

@@ -47,18 +47,7 @@ struct Session {
     Term &operator*() { return *t; }
     Term *operator->() { return t.get(); }
 
-    void Key(const std::string &name, int times = 1)
-    {
-        for (int i = 0; i < times; i++) {
-            if (name == "Space")
-                t->type(" ");
-            else if (name.size() == 1)
-                t->type(name);
-            else
-                t->key(name);
-            t->settle(100);
-        }
-    }
+    void Key(const std::string &name, int times = 1) { t->press(name, times, 100); }
     // Keys that open a screen or a help window wait for its text.
     bool KeyFor(const std::string &name, const std::string &text)
     {

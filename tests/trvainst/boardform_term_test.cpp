@@ -22,18 +22,7 @@ struct Form {
     }
     Term &operator*() { return *t; }
     Term *operator->() { return t.get(); }
-    void Keys(const std::string &name, int times = 1)
-    {
-        for (int i = 0; i < times; i++) {
-            if (name == "Space")
-                t->type(" ");
-            else if (name.size() == 1)
-                t->type(name);
-            else
-                t->key(name);
-            t->settle(80);
-        }
-    }
+    void Keys(const std::string &name, int times = 1) { t->press(name, times, 80); }
     bool Shows(int formRow, int formCol, const std::string &text) const
     {
         return At(*t, Row(formRow), Col(formCol), text);
