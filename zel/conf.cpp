@@ -137,14 +137,7 @@ void ircscreen(int mode)
         touchwin(confWin);
     werase(ms.win);
     wrefresh(ms.win);
-    del_panel(ms.pan);
-    unpost_menu(ms.menu);
-    WINDOW *sub = menu_sub(ms.menu);
-    free_menu(ms.menu);
-    free_items(ms.items);
-    if (sub)
-        delwin(sub);
-    delwin(ms.win);
+    FreeMenuWindow(ms);
     update_panels();
     doupdate();
 }
@@ -210,14 +203,7 @@ void confscreen()
     update_panels();
     doupdate();
     // Built anew at the next call; this one is freed rather than kept.
-    unpost_menu(ms.menu);
-    WINDOW *sub = menu_sub(ms.menu);
-    free_menu(ms.menu);
-    free_items(ms.items);
-    if (sub)
-        delwin(sub);
-    del_panel(ms.pan);
-    delwin(ms.win);
+    FreeMenuWindow(ms);
     ConfWin = nullptr;
     RedrawAll();
 }

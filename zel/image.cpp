@@ -411,14 +411,7 @@ void imagescreen()
         doupdate();
     }
     hide_panel(ms.pan);
-    unpost_menu(ms.menu);
-    WINDOW *sub = menu_sub(ms.menu);
-    free_menu(ms.menu);
-    free_items(ms.items);
-    if (sub)
-        delwin(sub);
-    del_panel(ms.pan);
-    delwin(ms.win);
+    FreeMenuWindow(ms);
     ImgWin = nullptr;
     RedrawAll({SysWin});
 }

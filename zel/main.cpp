@@ -323,6 +323,19 @@ void CloseMenu(MENU *menu)
     delwin(w);
 }
 
+void FreeMenuWindow(MenuScreen &ms)
+{
+    unpost_menu(ms.menu);
+    WINDOW *sub = menu_sub(ms.menu);
+    free_menu(ms.menu);
+    free_items(ms.items);
+    if (sub)
+        delwin(sub);
+    del_panel(ms.pan);
+    delwin(ms.win);
+    ms = MenuScreen{};
+}
+
 void free_items(ITEM **items)
 {
     if (!items)

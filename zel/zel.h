@@ -35,6 +35,8 @@ struct MenuScreen {
 };
 void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
                     const std::string &menuMsg, const std::string &winMsg, const char *place);
+// Frees what MakeMenuWindow made: menu, items, sub-window, panel, window.
+void FreeMenuWindow(MenuScreen &ms);
 void Repost(MENU *menu);
 bool IsDir(const std::string &path);
 bool Exists(const std::string &path);
