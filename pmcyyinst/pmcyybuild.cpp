@@ -17,34 +17,7 @@ int ProgRow = 2;
 
 namespace pmcyybuild {
 
-std::optional<std::string> FirstLine(const std::string &cmd)
-{
-    std::unique_ptr<FILE, int (*)(FILE *)> p(popen(cmd.c_str(), "r"), pclose);
-    if (!p)
-        return std::nullopt;
-    std::string line;
-    int c;
-    while (line.size() < 255 && (c = std::fgetc(p.get())) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (line.empty())
-        return std::nullopt;
-    line.pop_back();
-    return line;
-}
 
-bool IsMajor(const std::string &text)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    for (unsigned char c : text) {
-        if (!std::isdigit(c))
-            return false;
-    }
-    return true;
-}
 
 bool SafePrefix(const std::string &prefix)
 {
@@ -100,14 +73,6 @@ bool InstallFailed()
     return !(in >> word) || word != "0";
 }
 
-char PortLetter(int n)
-{
-    if (n >= 1 && n <= 26)
-        return static_cast<char>('a' + n - 1);
-    if (n >= 27 && n <= 32)
-        return static_cast<char>('a' + n - 27);
-    return 'x';
-}
 
 } // namespace pmcyybuild
 

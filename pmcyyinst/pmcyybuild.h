@@ -27,9 +27,7 @@ template <typename... Args> std::string Fmt(const char *format, Args... args)
 
 // First line of a command's output, up to 255 characters, without its last
 // character; nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd);
-// Only a whole decimal number is taken as a major number.
-bool IsMajor(const std::string &text);
+inline std::optional<std::string> FirstLine(const std::string &cmd) { return ::FirstLine(cmd, 255); }
 // A device-name prefix that may go into a command line.
 bool SafePrefix(const std::string &prefix);
 // The progress window of a build (none in BatchMode).
@@ -38,7 +36,5 @@ void Progress(const std::string &text);
 void MajorLine(const std::string &major);
 // Whether the last idinstall -a reported a failure in /tmp/vornlog.
 bool InstallFailed();
-// 1-26 to a-z, 27-32 to a-f, any other value to 'x'.
-char PortLetter(int n);
 
 } // namespace pmcyybuild

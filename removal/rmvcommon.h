@@ -71,11 +71,6 @@ bool AskLvis();
 // The closing relink question; "n" leaves 1 in /tmp/relink_log.
 void RelinkQuestion();
 
-// The first line a command prints, at most max characters, without its last
-// character; nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd, size_t max);
-// Only a whole decimal number is a major number for a command line.
-bool IsMajor(const std::string &text);
 // Device-name prefixes and lp printer names go into patterns and command
 // lines: letters, digits, '_' and '-' only, at most 14.
 bool SafeName(const std::string &name);

@@ -61,6 +61,19 @@ int ChkErrLog();     // 0 nothing to report, 1 review wanted, 2 declined
 int ShowErrLog();    // 0 shown, 1 no /tmp/instlog, -1 menu not posted
 void RelinkKernel();
 
+// Helpers of the driver builds and removals that run link-kit commands
+// (linkcmd.cpp).
+// The first line a command prints, cut to `max` characters, without its
+// last character (the line end); nullopt when it prints nothing.
+std::optional<std::string> FirstLine(const std::string &cmd, size_t max);
+// configure's answers go into later command lines: only a whole decimal
+// number (of at most five figures) is a major number.
+bool IsMajor(const std::string &text);
+// Port number to port letter: 1-26 to a-z, 27-32 to a-f, else 'x'.
+char PortLetter(int n);
+// 0 to 15 to a hexadecimal character (lower case), else 'x'.
+char HexChar(int n);
+
 // Init-table merge (edinit.cpp)
 int edit_init(const std::string &drv);
 // Reads the file in pieces of at most 100 characters (each line with its

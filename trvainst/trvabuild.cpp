@@ -187,54 +187,11 @@ struct NODEPOS {
 
 namespace trvabuild {
 
-std::optional<std::string> FirstLine(const std::string &cmd)
-{
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return std::nullopt;
-    std::string line;
-    int c;
-    while (line.size() < 99 && (c = std::fgetc(p.get())) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (line.empty())
-        return std::nullopt;
-    line.pop_back();
-    return line;
-}
 
-bool IsMajor(const std::string &text)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace trvabuild
 
-char HexChar(int n)
-{
-    if (n >= 0 && n <= 9)
-        return static_cast<char>('0' + n);
-    if (n >= 10 && n <= 15)
-        return static_cast<char>('a' + n - 10);
-    return 'x';
-}
 
-char PortLetter(int n)
-{
-    if (n >= 1 && n <= 26)
-        return static_cast<char>('a' + n - 1);
-    if (n >= 27 && n <= 32)
-        return static_cast<char>('a' + n - 27);
-    return 'x';
-}
 
 int AltpinOf(const std::string &family)
 {

@@ -29,10 +29,8 @@ int WriteTrvaInit(std::ostream &fp);
 // Altpin value of a family ("TRV..." or "PCY..."): the first altpin value
 // record after any board of the family, else 0.
 int AltpinOf(const std::string &family);
-// 0-15 to 0-9, a-f ('x' outside).
-char HexChar(int n);
-// 1-26 to a-z, 27-32 to a-f, any other value to 'x'.
-char PortLetter(int n);
+// HexChar and PortLetter are the toolkit's (config.h): hux and the Yy
+// builds use them too.
 
 // Ports that carry TTY ID letter id across ConfList (concentrators and
 // modules), i.e. the highest device number the letter gets.

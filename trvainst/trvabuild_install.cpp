@@ -17,7 +17,6 @@
 
 using trvabuild::FirstLine;
 using trvabuild::Fmt;
-using trvabuild::IsMajor;
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 using trvabuild::FirstLine;
 using trvabuild::Fmt;
-using trvabuild::IsMajor;
 
 int LvisTtySize = 0;
 int LvisInfSize = 0;

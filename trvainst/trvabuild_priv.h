@@ -22,10 +22,6 @@ std::string Fmt(const char *format, Args... args)
 
 // The first line a command prints, cut to 99 characters, without its last
 // character (the line end); nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd);
-
-// configure's answers go into later command lines: only a whole decimal
-// number is a major number.
-bool IsMajor(const std::string &text);
+inline std::optional<std::string> FirstLine(const std::string &cmd) { return ::FirstLine(cmd, 99); }
 
 }  // namespace trvabuild

@@ -1,0 +1,55 @@
+// Small helpers of the programs that run link-kit commands and name ports:
+// the driver builds of both installers and the removal programs. Kept in a
+// unit of their own, apart from the screen code.
+#include "config.h"
+#include "tkinternal.h"
+
+#include <cctype>
+#include <cstdio>
+
+std::optional<std::string> FirstLine(const std::string &cmd, size_t max)
+{
+    Pipe p(popen(cmd.c_str(), "r"));
+    if (!p)
+        return std::nullopt;
+    std::string line;
+    int c;
+    while (line.size() < max && (c = std::fgetc(p.get())) != EOF) {
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    if (line.empty())
+        return std::nullopt;
+    line.pop_back();
+    return line;
+}
+
+bool IsMajor(const std::string &text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+char PortLetter(int n)
+{
+    if (n >= 1 && n <= 26)
+        return static_cast<char>('a' + n - 1);
+    if (n >= 27 && n <= 32)
+        return static_cast<char>('a' + n - 27);
+    return 'x';
+}
+
+char HexChar(int n)
+{
+    if (n >= 0 && n <= 9)
+        return static_cast<char>('0' + n);
+    if (n >= 10 && n <= 15)
+        return static_cast<char>('a' + n - 10);
+    return 'x';
+}
