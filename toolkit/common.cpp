@@ -516,3 +516,31 @@ bool WriteTmpFile(const std::string &path, const std::string &text)
 }
 
 bool PrepareTmpFile(const std::string &path) { return WriteTmpFile(path, ""); }
+
+WARNWIN OpenWarnBox(int rows, int y, const char *failure, const char *name)
+{
+    WINDOW *win = newwin(rows, 56, y, 18);
+    PANEL *panel = win ? new_panel(win) : nullptr;
+    if (!panel)
+        FatalExit(failure, name);
+    wbkgdset(win, ' ' | Attr(0, 1, 7));
+    werase(win);
+    wattrset(win, Attr(0, 7, 4));
+    box(win, 0, 0);
+    keypad(win, TRUE);
+    wattrset(win, Attr(0, 1, 7));
+    return {win, panel};
+}
+
+void CloseWarnBox(WARNWIN w)
+{
+    show_panel(w.panel);
+    update_panels();
+    doupdate();
+    wgetch(w.win);
+    hide_panel(w.panel);
+    update_panels();
+    doupdate();
+    del_panel(w.panel);
+    delwin(w.win);
+}

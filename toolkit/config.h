@@ -56,6 +56,17 @@ void ProgressLine(WINDOW *win, int row, const std::string &msg);
 ITEM **MakeItems(const MENTRY *entries, ITEM **old);
 const char *ItemName(const ITEM *item);
 
+// The installers' address warnings: a 56-column box at row y, column 18,
+// blue on white inside a red border, in a panel. OpenWarnBox ends the
+// program through FatalExit(failure, name) when it cannot be made;
+// CloseWarnBox shows it, waits for one key, and frees it.
+struct WARNWIN {
+    WINDOW *win;
+    PANEL *panel;
+};
+WARNWIN OpenWarnBox(int rows, int y, const char *failure, const char *name);
+void CloseWarnBox(WARNWIN w);
+
 // Link-kit work files, error log and kernel relink (linkkit.cpp)
 int ChkErrLog();     // 0 nothing to report, 1 review wanted, 2 declined
 int ShowErrLog();    // 0 shown, 1 no /tmp/instlog, -1 menu not posted

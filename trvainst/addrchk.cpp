@@ -29,38 +29,9 @@ std::string WithoutLeadingZeros(const std::string &figures)
     return pos == std::string::npos ? std::string("0") : figures.substr(pos);
 }
 
-struct WARNWIN {
-    WINDOW *win;
-    PANEL *panel;
-};
-
-WARNWIN OpenWarning(int rows, int y, const char *failure)
-{
-    WINDOW *win = newwin(rows, 56, y, 18);
-    PANEL *panel = win ? new_panel(win) : nullptr;
-    if (!panel)
-        FatalExit(failure, ProgName.c_str());
-    wbkgdset(win, ' ' | Attr(0, 1, 7));
-    werase(win);
-    wattrset(win, Attr(0, 7, 4));
-    box(win, 0, 0);
-    keypad(win, TRUE);
-    wattrset(win, Attr(0, 1, 7));
-    return {win, panel};
-}
-
 void Put(WINDOW *win, int row, int col, const std::string &text) { mvwaddstr(win, row, col, text.c_str()); }
 
-void WaitAndClose(WARNWIN w)
-{
-    show_panel(w.panel);
-    UpdateScreen();
-    wgetch(w.win);
-    hide_panel(w.panel);
-    UpdateScreen();
-    del_panel(w.panel);
-    delwin(w.win);
-}
+WARNWIN OpenWarning(int rows, int y, const char *failure) { return OpenWarnBox(rows, y, failure, ProgName.c_str()); }
 
 } // namespace
 
@@ -110,7 +81,7 @@ int ChkIoAddr(const std::string &addr)
     Put(w.win, 6, 3, "reconfigure the '" + owner + "' driver before installing");
     Put(w.win, 7, 3, "this driver.");
     Put(w.win, 10, 3, "Please press any key to continue: ");
-    WaitAndClose(w);
+    CloseWarnBox(w);
     return 1;
 }
 
@@ -131,7 +102,7 @@ int ChkMemAddr(const std::string &addr)
     Put(w.win, 7, 3, "reconfigure the '" + owner + "' driver before installing");
     Put(w.win, 8, 3, "this driver.");
     Put(w.win, 11, 3, "Please press any key to continue: ");
-    WaitAndClose(w);
+    CloseWarnBox(w);
     return 1;
 }
 
@@ -145,5 +116,5 @@ void SameIoMsg(int other, int self, const std::string &addr)
     Put(w.win, 3, 3, "         have the same I/O Port Address: " + addr + ".");
     Put(w.win, 5, 3, "Please use a unique I/O addresses for each board.");
     Put(w.win, 8, 3, "Hit any key to continue: ");
-    WaitAndClose(w);
+    CloseWarnBox(w);
 }
