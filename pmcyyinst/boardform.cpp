@@ -320,22 +320,6 @@ std::string Pad(const std::string &text, size_t width)
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-std::string FieldText(const FIELD *field)
-{
-    if (!field)
-        return std::string();
-    const char *buf = field_buffer(field, 0);
-    if (!buf)
-        return std::string();
-    std::string text(buf);
-    int rows = 0, cols = 0, frow, fcol, nrow, nbuf;
-    field_info(field, &rows, &cols, &frow, &fcol, &nrow, &nbuf);
-    const int width = rows * cols;
-    if (static_cast<int>(text.size()) > width)
-        text.resize(width);
-    return text;
-}
-
 void UpdateScreen()
 {
     update_panels();

@@ -14,17 +14,6 @@ extern int LvisTtySize, LvisInfSize;
 
 namespace pmcyybuild {
 
-template <typename... Args> std::string Fmt(const char *format, Args... args)
-{
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    if (n <= 0)
-        return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(&s[0], s.size(), format, args...);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
 // First line of a command's output, up to 255 characters, without its last
 // character; nullopt when it prints nothing.
 inline std::optional<std::string> FirstLine(const std::string &cmd) { return ::FirstLine(cmd, 255); }

@@ -44,7 +44,6 @@ void KeysNext();
 void KeysOptions();
 void KeysPopup();
 void UpdateScreen();
-std::string FieldText(const FIELD *field);
 std::string Pad(const std::string &text, size_t width);
 std::string Trim(const std::string &text);
 

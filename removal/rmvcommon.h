@@ -19,19 +19,6 @@ extern PANEL *WorkPanel;
 // Row of the next progress line in WorkWin.
 extern int Row;
 
-// printf-style formatting into a string.
-template <typename... Args>
-std::string Fmt(const char *format, Args... args)
-{
-    int n = std::snprintf(nullptr, 0, format, args...);
-    if (n <= 0)
-        return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(&s[0], s.size(), format, args...);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-
 // Runs a command and closes its pipe at once.
 void RunPipe(const std::string &cmd);
 bool IsDir(const std::string &path);

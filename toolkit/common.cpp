@@ -544,3 +544,18 @@ void CloseWarnBox(WARNWIN w)
     del_panel(w.panel);
     delwin(w.win);
 }
+
+std::string FieldText(const FIELD *field)
+{
+    if (!field)
+        return std::string();
+    const char *buf = field_buffer(field, 0);
+    if (!buf)
+        return std::string();
+    int rows = 0, cols = 0, frow, fcol, nrow, nbuf;
+    field_info(field, &rows, &cols, &frow, &fcol, &nrow, &nbuf);
+    std::string text(buf);
+    if (static_cast<int>(text.size()) > rows * cols)
+        text.resize(static_cast<size_t>(rows * cols));
+    return text;
+}

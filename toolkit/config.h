@@ -9,6 +9,7 @@
 #include <menu.h>
 #include <panel.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ void ProgressLine(WINDOW *win, int row, const std::string &msg);
 // user pointer its entry; null-terminated. `old` is ignored.
 ITEM **MakeItems(const MENTRY *entries, ITEM **old);
 const char *ItemName(const ITEM *item);
+
+// printf-style formatting into a string.
+template <typename... Args> std::string Fmt(const char *format, Args... args)
+{
+    int n = std::snprintf(nullptr, 0, format, args...);
+    if (n <= 0)
+        return std::string();
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&s[0], s.size(), format, args...);
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// A form field's text as the library keeps it: blank-filled to the field's
+// size; "" for no field.
+std::string FieldText(const FIELD *field);
 
 // The installers' address warnings: a 56-column box at row y, column 18,
 // blue on white inside a red border, in a panel. OpenWarnBox ends the

@@ -5,21 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-std::string FieldText(const FIELD *field)
-{
-    if (!field)
-        return std::string();
-    const char *buf = field_buffer(field, 0);
-    if (!buf)
-        return std::string();
-    int rows, cols, frow, fcol, nrow, nbuf;
-    field_info(field, &rows, &cols, &frow, &fcol, &nrow, &nbuf);
-    std::string text(buf);
-    if (static_cast<int>(text.size()) > rows * cols)
-        text.resize(rows * cols);
-    return text;
-}
-
 void SetFieldText(FIELD *field, const std::string &text)
 {
     if (field)

@@ -113,9 +113,7 @@ struct SCREENREC {
 // Allocated once by the main routine, kept for the whole run.
 extern SCREENREC *ScreenRec;
 
-// Form helpers shared by the screens. A field's text is its buffer as the
-// form library holds it, blank-filled to the field's width.
-std::string FieldText(const FIELD *field);
+// Form helpers shared by the screens (FieldText is the toolkit's).
 void SetFieldText(FIELD *field, const std::string &text);
 // Appends a field to the slot: an inactive label in attr, or (choices not
 // null) an active enumerated field over choices. Null when no room.

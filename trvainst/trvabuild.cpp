@@ -13,7 +13,6 @@
 #include "tkinternal.h"
 #include "trvabuild_priv.h"
 
-using trvabuild::Fmt;
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <sstream>
 
 using trvabuild::FirstLine;
-using trvabuild::Fmt;
 
 namespace {
 

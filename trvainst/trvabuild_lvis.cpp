@@ -14,7 +14,6 @@
 #include <istream>
 
 using trvabuild::FirstLine;
-using trvabuild::Fmt;
 
 int LvisTtySize = 0;
 int LvisInfSize = 0;
