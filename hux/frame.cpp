@@ -1,0 +1,565 @@
+// hux: the program frame. Start-up checks, layout, options, trace log,
+// inittab check, windows and panels, the driver presence check, the fatal
+// error window and the loop from the adapter list to the group's forms.
+#include "hux.h"
+#include "huxsys.h"
+#include "tkinternal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 23;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
+
+const char *ProgName = "hux";
+std::string HuxDir, InittabCopy, LogPath, ConfSav, PrntSav, WorkFile;
+int ReuseFiles = 0;
+std::string Version;
+std::FILE *HuxLog = nullptr;
+
+int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
+int GroupOffset = 0, UbrGroups = 0, T1Mode = 0, T1Upper = 0;
+char CurLetter = 0;
+std::string TtyPrefix, PrnPrefix;
+std::string ConfPath, PrntPath, RcPath;
+
+HuxWin TitleW;
+std::array<HuxWin, KL_COUNT> KeyLineW;
+HuxWin PortKeyW, PortFormW, PrnFormW, AdapterW, SpareW, YovW, KyW, TrvW, WorkW, TimeoutW;
+std::string KeyLine;
+
+std::array<PortEntry, MAXPORTS> PortTable{};
+std::array<std::array<int, 9>, MAXPORTS> SavedChoices{};
+std::array<PortRec, MAXPORTS> PortRecs;
+int FormFresh = 0;
+std::string DevName;
+
+namespace {
+
+const char *const REVISION = "$Revision: 1.134 $";
+const char *const INIT_LEVEL = "/tmp/init_level";
+const char *const GETINITTAB = "/tmp/getinittab";
+
+// "1.5.2" from the revision text: the major number, 5, the minor less 132.
+std::string MakeVersion(const char *revision)
+{
+    const char *blank = std::strchr(revision, ' ');
+    int major = blank ? std::atoi(blank + 1) : 0;
+    const char *dot = blank ? std::strchr(blank, '.') : nullptr;
+    int minor = dot ? std::atoi(dot + 1) : 0;
+    return Fmt("%d.%d.%d", major, 5, minor - 132);
+}
+
+// The run level from `who -r`, through the work file /tmp/init_level.
+void CheckRunLevel()
+{
+    if (!PrepareTmpFile(INIT_LEVEL))
+        return;
+    Run("who -r | awk '{print $3}' >/tmp/init_level 2>&1");
+    std::string line;
+    bool read = ReadFirstLine(INIT_LEVEL, line);
+    unlink(INIT_LEVEL);
+    if (read && !line.empty() && (line[0] == '1' || line[0] == 'S'))
+        FatalExit("This program must be run in multi user mode!", ProgName);
+}
+
+void ReadOptions(int argc, char **argv)
+{
+    if (argc < 2)
+        return;
+    int c;
+    while ((c = getopt(argc, argv, "dlno")) != -1)
+        if (c == 'n')
+            ReuseFiles = 1;
+}
+
+// A differing inittab.built means the link kit's table was not put in place:
+// rebuild /etc/inittab from the link kit. The old table is kept in
+// inittab.hux first; the new one replaces it only when every step worked.
+void CheckInittab()
+{
+    const std::string built = HuxDir + "inittab.built";
+    CopyFile("/etc/inittab", InittabCopy);
+    HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
+    if (access(built.c_str(), F_OK) != 0)
+        return;
+    if (RunArgv({"diff", "-b", "/etc/inittab", built}) == 0)
+        return;
+    const std::string script =
+        "set -e\n"
+        "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
+        "test -s /etc/conf/cf.d/inittab\n"
+        "chown root /etc/conf/cf.d/inittab\n"
+        "chgrp audit /etc/conf/cf.d/inittab\n"
+        "chmod 0664 /etc/conf/cf.d/inittab\n"
+        "cp /etc/conf/cf.d/inittab /etc/inittab.new\n"
+        "mv -f /etc/inittab.new /etc/inittab\n"
+        "mv /etc/conf/cf.d/inittab " + HuxDir + "inittab.built\n";
+    if (!WriteTmpFile(GETINITTAB, script)) {
+        HuxTrace("inittab rebuild: cannot write %s\n", GETINITTAB);
+        return;
+    }
+    std::string out;
+    int status = RunArgv({"sh", GETINITTAB}, &out);
+    if (status != 0) {
+        unlink("/etc/inittab.new");
+        HuxTrace("inittab rebuild failed (status %d), /etc/inittab kept: %s\n", status, out.c_str());
+    }
+}
+
+void ReadModels()
+{
+    PrnModels.clear();
+    if (!WalkModels("/usr/spool/lp/model")) {
+        scr2win(HelpPath("hux_nolp"));
+        return;
+    }
+    for (size_t i = 0; i < PrnModels.size(); i++)
+        if (PrnModels[i] == "standard") {
+            PrnModels[i] = PrnModels[0];
+            PrnModels[0] = "standard";
+            break;
+        }
+}
+
+// Clears the port form's state before a board is chosen.
+void ResetPortState()
+{
+    for (PortEntry &e : PortTable) {
+        for (int c = PT_DEVICE; c <= PT_FBAUD; c++)
+            e[c] = 0;
+        e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
+    }
+    for (PortRec &r : PortRecs)
+        r.prnchanged = r.lpflag = 0;
+    FormFresh = 1;
+}
+
+// A group's module port files are built from the system once per run.
+using GroupKey = std::tuple<int, int, int>;
+
+void BuildModuleFiles(std::set<GroupKey> &made, int group)
+{
+    int k = CurModule;
+    if (T1Mode)
+        k = 2 * CurModule + (CurPorts == 8 ? 1 : 0);
+    else if (ChosenType == BT_SB6400)
+        k = group;
+    const GroupKey key{ChosenRow, CurLine, k};
+    const int entry = made.count(key) ? 1 : 0;
+    if (!ReuseFiles) {
+        HuxTrace("1:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
+        if (!entry) {
+            made.insert(key);
+            ExtractConfig();
+        }
+    } else {
+        HuxTrace("2:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
+        if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
+            ExtractConfig();
+    }
+    CopyFile(ConfPath, ConfSav);
+    CopyFile(PrntPath, PrntSav);
+}
+
+enum class Step { Adapter, Group, Forms };
+
+// Group selection by board type; Step::Adapter when the administrator went
+// back, with `group` the port-group result of a large Umbrelix/6400 board.
+Step SelectGroup(int &group)
+{
+    GroupOffset = 0;
+    UbrGroups = 0;
+    group = 1;
+    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    auto concentrators = [](int (*screen)()) {
+        if (T1Mode) {
+            int r = T1BankSelect();
+            if (r == KEY_F(4)) {
+                T1Upper = T1Mode = 0;
+                return screen() != KEY_F(4);
+            }
+            CurPorts = r == 2 ? 8 : 16;
+            T1Upper = r == 2;
+            return true;
+        }
+        return screen() != KEY_F(4);
+    };
+    switch (row.BoardType) {
+    case BT_KY:
+        return concentrators(KySelect) ? Step::Forms : Step::Adapter;
+    case BT_TRV:
+        return concentrators(TrvSelect) ? Step::Forms : Step::Adapter;
+    case BT_YOV:
+        return YovSelect() == KEY_F(4) ? Step::Adapter : Step::Forms;
+    default:
+        break;
+    }
+    if (row.BoardType == BT_SB6400 && row.ports > 16) {
+        CurPorts = row.ports;
+        UbrGroups = 1;
+        int r = UBRconf();
+        HuxTrace("UBRconf() return = %d\n", r);
+        if (r == KEY_F(4)) {
+            GroupOffset = UbrGroups = 0;
+            return Step::Adapter;
+        }
+        group = r;
+        GroupPorts(r, row.ports, GroupOffset, CurPorts);
+    } else {
+        CurLine = CurModule = 1;
+        CurPorts = row.ports;
+    }
+    CurPorts = std::min(CurPorts, MAXPORTS);
+    CurBoardNo = row.number;
+    TtyPrefix = row.ttyprefix;
+    PrnPrefix = row.prnprefix;
+    return Step::Forms;
+}
+
+// The forms of the chosen group until it is applied (Step::Adapter) or left
+// (Step::Group for boards with selection screens, else Step::Adapter).
+Step FormCycle()
+{
+    const Step back = (ChosenType == BT_YOV || ChosenType == BT_KY || ChosenType == BT_TRV)
+                          ? Step::Group : Step::Adapter;
+    enum { PORT, PRINTER, CONFIRM } at = PORT;
+    for (;;) {
+        if (at == PORT) {
+            int r = PortForm(PortTable);
+            if (r == HuxEsc || r == HuxF1 + 3)
+                return back;
+            if (r == HuxF1 + 4)
+                at = PortTable[0][PT_PRNROWS] ? PRINTER : CONFIRM;
+            else if (r == 18) {
+                RedrawScreen();
+                at = PRINTER;
+            } else
+                at = CONFIRM;
+        } else if (at == PRINTER) {
+            int r = PrinterForm(PortTable);
+            if (r == HuxEsc || r == HuxF1 + 3)
+                at = PORT;
+            else {
+                if (r == 18)
+                    RedrawScreen();
+                at = CONFIRM;
+            }
+        } else {
+            int a = ApplyChanges(PortTable);
+            if (a == 'y') {
+                WriteRcScript();
+                return Step::Adapter;
+            }
+            if (a == 'N') {
+                WriteTmpFile("/tmp/MSG", "No Changes to this screen have been made.\n");
+                scr2win("/tmp/MSG");
+            }
+            at = PortTable[0][PT_PRNROWS] ? PRINTER : PORT;
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- layout
+
+bool VornLayout() { return access("/etc/vorn/trvainst", F_OK) == 0; }
+
+void SetLayout(bool vorn)
+{
+    HuxDir = vorn ? "/etc/vorn/" : "/etc/vora/";
+    InittabCopy = HuxDir + "inittab.hux";
+    LogPath = HuxDir + "huxlog";
+    ConfSav = HuxDir + "conf_sav";
+    PrntSav = HuxDir + "prnt_sav";
+    WorkFile = HuxDir + "newfile";
+}
+
+std::string HelpPath(const std::string &topic) { return HuxDir + "text/info/" + topic; }
+
+void GroupPorts(int group, int boardPorts, int &offset, int &ports)
+{
+    switch (group) {
+    case 2:
+        offset = 16;
+        ports = boardPorts == 24 ? 8 : boardPorts == 30 ? 14 : 16;
+        break;
+    case 3:
+        offset = 32;
+        ports = 16;
+        break;
+    case 4:
+        offset = 48;
+        ports = 12;
+        break;
+    default:
+        offset = 0;
+        ports = 16;
+        break;
+    }
+}
+
+std::string ModuleBase(int boardType, int boardNo, int line, int module, int t1Mode, int ports,
+                       int group, bool vorn)
+{
+    std::string base = vorn ? "/etc/vorn/" : "/etc/vora/";
+    const bool half = t1Mode && ports == 8;
+    char letter = 'A';
+    switch (boardType) {
+    case BT_YOV: base += "trva/YOV"; break;
+    case BT_KY: base += "trva/KY"; break;
+    case BT_TRV: base += "trva/TRV"; break;
+    case BT_CRYY: base += "trva/CRYY"; break;
+    case BT_SB6400: base += vorn ? "trva/SB6400" : "SB6400"; break;
+    case BT_PCYY: base += "pcyy/PCYY"; break;
+    case BT_YT: base += "trva/PCYT"; break;
+    case BT_MCYY: base += "mcyy/MCYY"; break;
+    default: break;
+    }
+    if (boardType != BT_YOV && boardType != BT_KY && boardType != BT_TRV)
+        line = module = 1;
+    if (boardType == BT_TRV)
+        letter = t1Mode ? static_cast<char>((half ? 'b' : 'a') + 2 * module)
+                        : static_cast<char>('A' + module);
+    else if (boardType == BT_SB6400)
+        letter = static_cast<char>('A' + group - 1);
+    else if (boardType == BT_KY && t1Mode)
+        letter = static_cast<char>((half ? 'b' : 'a') + 2 * (module - 1));
+    else
+        letter = static_cast<char>('A' + module - 1);
+    base += static_cast<char>('0' + boardNo);
+    base += static_cast<char>('0' + line);
+    base += letter;
+    return base;
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+
+HuxWin MakeWin(int rows, int cols, int y, int x, bool keys, bool hidden = true)
+{
+    HuxWin w;
+    w.win = newwin(rows, cols, y, x);
+    if (!w.win)
+        FatalExit("Error return from newwin in InitWins().", ProgName);
+    w.pan = new_panel(w.win);
+    if (keys)
+        keypad(w.win, TRUE);
+    if (hidden)
+        hide_panel(w.pan);
+    return w;
+}
+
+void FreeWin(HuxWin &w)
+{
+    if (w.pan)
+        del_panel(w.pan);
+    if (w.win)
+        delwin(w.win);
+    w = HuxWin{};
+}
+
+HuxWin SelectWin(const char *title)
+{
+    HuxWin w = MakeWin(18, 78, 5, 1, true);
+    wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
+    box(w.win, 0, 0);
+    wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w.win, 0, 30, title);
+    return w;
+}
+
+} // namespace
+
+void InitWins()
+{
+    BackWin = newwin(0, 0, 0, 0);
+    if (!BackWin)
+        FatalExit("Error return from newwin in InitWins().", ProgName);
+    BackPanel = new_panel(BackWin);
+    keypad(BackWin, TRUE);
+    wattrset(BackWin, static_cast<int>(Attr(0, 2, 7)));
+    FillWin(BackWin, 177);
+
+    TitleW = MakeWin(3, COLS, 0, 0, false, false);
+    wattrset(TitleW.win, static_cast<int>(Attr(A_BOLD, 3, 4)));
+    FillWin(TitleW.win, ' ');
+    box(TitleW.win, 0, 0);
+    const std::string title = Fmt("%s Version %s", "Vorn Port Configuration", Version.c_str());
+    mvwaddstr(TitleW.win, 1, CenterCol(TitleW.win, static_cast<int>(title.size())), title.c_str());
+
+    for (HuxWin &k : KeyLineW)
+        k = MakeWin(1, 80, BottomRow, 0, false);
+    PortKeyW = MakeWin(2, 80, BottomRow - 1, 0, false);
+    PortFormW = MakeWin(20, 78, 3, 1, true);
+    PrnFormW = MakeWin(20, 78, 3, 1, true);
+    AdapterW = MakeWin(18, 78, 4, 1, true);
+    SpareW = MakeWin(18, 16, 4, 1, true);
+    YovW = SelectWin(" Yov Module Select ");
+    KyW = SelectWin(" K/Y Module Select ");
+    TrvW = SelectWin(" TRV/Y Module Select ");
+    WorkW = MakeWin(19, 78, 4, 1, true);
+    TimeoutW = MakeWin(19, 78, 4, 1, true);
+    update_panels();
+    doupdate();
+}
+
+void ReleaseWins()
+{
+    FreeWin(TitleW);
+    FreeWin(AdapterW);
+    FreeWin(TimeoutW);
+    if (InCurses) {
+        erase();
+        refresh();
+    }
+}
+
+void ShowKeyLine(KeyLineId id, const std::string &line)
+{
+    WINDOW *w = KeyLineW[id].win;
+    werase(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    mvwaddnstr(w, 0, 0, line.c_str(), 80);
+    show_panel(KeyLineW[id].pan);
+}
+
+void RedrawScreen()
+{
+    clearok(curscr, TRUE);
+    update_panels();
+    doupdate();
+}
+
+void HuxExit(int status)
+{
+    ReleaseWins();
+    EndCurses();
+    if (HuxLog)
+        std::fclose(HuxLog);
+    std::exit(status);
+}
+
+void FatalError(const std::string &msg, int number)
+{
+    HuxTrace("FatalError %d: %s\n", number, msg.c_str());
+    if (InCurses) {
+        PanelWin w(8, 76, 8, 2);
+        if (w.ok()) {
+            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+            FillWin(w.win, ' ');
+            box(w.win, 0, 0);
+            const char *title = " Port Configuration Utility fatal error ";
+            wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+            mvwaddstr(w.win, 0, CenterCol(w.win, static_cast<int>(std::strlen(title))), title);
+            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+            mvwaddnstr(w.win, 3, 2, msg.c_str(), 72);
+            mvwprintw(w.win, 4, 2, "Error Number: %d", number);
+            mvwaddstr(w.win, 6, 2, "Press Any Key to Continue...");
+            keypad(w.win, TRUE);
+            update_panels();
+            doupdate();
+            beep();
+            wgetch(w.win);
+        }
+    }
+    HuxExit(1);
+}
+
+// ---------------------------------------------------------------- drivers
+
+int ChkDrivers()
+{
+    const char *const files[] = {"/etc/conf/init.d/trva", "/etc/conf/init.d/pcyy",
+                                 "/etc/conf/pack.d/kol", "/etc/conf/init.d/mcyy"};
+    for (const char *f : files)
+        if (access(f, F_OK) == 0)
+            return 0;
+    beep();
+    PanelWin w(12, 56, 10, 18);
+    if (w.ok()) {
+        keypad(w.win, TRUE);
+        wattrset(w.win, static_cast<int>(Attr(0, 1, 7)));
+        FillWin(w.win, ' ');
+        wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+        box(w.win, 0, 0);
+        wattrset(w.win, static_cast<int>(Attr(0, 1, 7)));
+        mvwaddstr(w.win, 2, 3, "WARNING: It appears that there are no Vorn");
+        mvwaddstr(w.win, 3, 3, "device drivers installed in this system.");
+        mvwaddstr(w.win, 5, 3, "HUX can not be used without Vorn device drivers");
+        mvwaddstr(w.win, 6, 3, "installed.");
+        mvwaddstr(w.win, 10, 3, "Please press any key to continue: ");
+        update_panels();
+        doupdate();
+        wgetch(w.win);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- main
+
+int HuxMain(int argc, char **argv)
+{
+    ProgName = argv[0];
+    if (getuid() != 0)
+        FatalExit("You must be the super-user to execute this program!", ProgName);
+    static char path[] = "PATH=/bin:/sbin:/usr/sbin:/usr/bin";
+    putenv(path);
+    CheckRunLevel();
+    SetLayout(VornLayout());
+    ReadOptions(argc, argv);
+    HuxLog = std::fopen(LogPath.c_str(), "w+");
+    Version = MakeVersion(REVISION);
+
+    StartCurses();
+    if (ChkDrivers()) {
+        EndCurses();
+        std::exit(1);
+    }
+    CheckInittab();
+    OpenDlDevs();
+    InitWins();
+    DetectBoards();
+    ReadGettydefs();
+    ReadModels();
+
+    std::set<GroupKey> made;
+    Step step = Step::Adapter;
+    int group = 1;
+    for (;;) {
+        if (step == Step::Adapter) {
+            ResetPortState();
+            if (AdapterSelect() == 1)
+                HuxExit(0);
+            if (BoardTab[static_cast<size_t>(ChosenRow)].status.compare(0, 2, "OK") != 0) {
+                beep();
+                scr2win(HelpPath("hux_brddn"));
+                update_panels();
+                continue;
+            }
+            step = Step::Group;
+        }
+        if (step == Step::Group) {
+            step = SelectGroup(group);
+            if (step != Step::Forms)
+                continue;
+            const std::string base = ModuleBase(ChosenType, CurBoardNo, CurLine, CurModule, T1Mode,
+                                                CurPorts, group, VornLayout());
+            ConfPath = base + ".conf";
+            PrntPath = base + ".prnt";
+            RcPath = base + ".rc";
+            BuildModuleFiles(made, group);
+        }
+        step = FormCycle();
+    }
+}

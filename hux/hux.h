@@ -1,0 +1,338 @@
+// hux: the port configuration utility. Records, globals and operations
+// shared by its units: the frame, board detection, the configuration
+// readers, the selection screens, the module port files and the forms.
+#pragma once
+
+#include "config.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+// ---------------------------------------------------------------------------
+// Driver requests and the records exchanged with the maker's drivers. The
+// argument of every request is the record's address; the codes carry no
+// size or direction bits.
+
+constexpr unsigned long VORN_GETNBD = 0x64f8; // int: boards of this driver
+constexpr unsigned long VORN_GETBD = 0x64f9;  // BDDESC: one board
+constexpr unsigned long VORN_RWMEM = 0x6562;  // rw: read board memory
+constexpr unsigned long VORN_GETA = 0x655e;   // PORTATTR: one port's attributes
+
+// One board's description. The caller fills in the index; the driver writes
+// the rest. Only the fields named here are read.
+struct BDDESC {
+    int32_t index;       // board index within this driver, from 0
+    uint32_t descword;   // kept in the board row
+    uint32_t reserved8;
+    uint32_t reserved12;
+    uint32_t word16;     // written to the trace log only
+    uint16_t board;      // bits 0-2 model, 3-5 family, 6-8 bus
+    uint16_t nports;
+    uint8_t state;       // 0 running, else failed
+    uint8_t reserved25[7];
+};
+static_assert(offsetof(BDDESC, index) == 0);
+static_assert(offsetof(BDDESC, descword) == 4);
+static_assert(offsetof(BDDESC, word16) == 16);
+static_assert(offsetof(BDDESC, board) == 20);
+static_assert(offsetof(BDDESC, nports) == 22);
+static_assert(offsetof(BDDESC, state) == 24);
+static_assert(sizeof(BDDESC) == 32);
+
+constexpr unsigned BD_MODEL = 0x007;
+constexpr unsigned BD_FAMILY = 0x038;
+constexpr unsigned BD_BUS = 0x1c0;
+constexpr unsigned BUS_ISA = 0x000, BUS_MC = 0x040, BUS_EISA = 0x080, BUS_PCI = 0x100;
+
+// A read of board memory on the trva driver.
+constexpr int RW_MAXDATA = 16;
+struct rw {
+    uint8_t rw_req;      // 1: read
+    uint8_t rw_board;    // board index within the trva driver
+    uint8_t rw_spare;
+    uint8_t rw_pad;
+    uint32_t rw_addr;
+    uint16_t rw_size;
+    uint8_t rw_data[RW_MAXDATA];
+};
+static_assert(offsetof(rw, rw_req) == 0);
+static_assert(offsetof(rw, rw_board) == 1);
+static_assert(offsetof(rw, rw_spare) == 2);
+static_assert(offsetof(rw, rw_addr) == 4);
+static_assert(offsetof(rw, rw_size) == 8);
+static_assert(offsetof(rw, rw_data) == 10);
+static_assert(sizeof(rw) == 28);
+
+// Board memory addresses read.
+constexpr uint32_t MEM_CONCSTATE = 0xe10; // 16 bytes: concentrator states, 7 running
+constexpr uint32_t MEM_YT740 = 0xc24;     // 1 byte: 1 on a 740 model
+constexpr uint32_t MEM_YOVALIVE = 0xc02;  // 1 byte: not 0 while running
+constexpr uint32_t MEM_MODULEID = 0x1ac;  // 4 bytes: module ids of a Yov board
+
+// One port's attributes (VORN_GETA).
+struct PORTATTR {
+    uint16_t flags;
+    uint8_t reserved2[64];
+    char termtype[10];
+};
+static_assert(offsetof(PORTATTR, flags) == 0);
+static_assert(offsetof(PORTATTR, termtype) == 66);
+static_assert(sizeof(PORTATTR) == 76);
+constexpr uint16_t PA_FASTBAUD = 0x02, PA_RTS = 0x04, PA_CTS = 0x08, PA_DCD = 0x20, PA_DTR = 0x40;
+
+// ---------------------------------------------------------------------------
+// The board table: one row per detected (and configured) board.
+
+enum BoardKind {
+    BT_YOV = 1,
+    BT_KY = 2,
+    BT_TRV = 3,
+    BT_PCYY = 4,   // Yb and COMYD on the pcyy driver
+    BT_YT = 5,
+    BT_MCYY = 6,   // Yb on Micro Channel
+    BT_CRYY = 11,  // Corvinth
+    BT_SB6400 = 12 // Umbrelix, 6400 and RAS
+};
+
+// Kind codes of a concentrator or module position.
+enum PosKind { KIND_MOD16 = 1, KIND_MOD8 = 2, KIND_MODX = 3, KIND_CONC = 4, KIND_MOD4 = 5,
+               KIND_MODEM8 = 6, KIND_31 = 7 };
+
+// One line of a board: its positions in file order (a concentrator is
+// followed by the modules chained behind it).
+struct BoardLine {
+    std::vector<int> kinds;             // kind code of each position
+    std::string letters;                // TTY ID letter of each position
+    std::vector<std::array<int, 3>> chained; // per position: ports of up to three chained modules
+    int count() const { return static_cast<int>(kinds.size()); }
+};
+
+struct BOARDROW {
+    int number = 0;        // number within its configuration file family, from 1
+    int BoardType = 0;     // BoardKind
+    std::array<BoardLine, 2> lines; // line 1 and line 2 (Yov modules on line 1)
+    std::string confname;  // board name from the configuration file
+    std::string status;    // "OK" or "FAIL"
+    std::string ttyprefix, prnprefix;
+    std::string statusLetters; // "A" or "D" per position, line 1 first (ConcStatus)
+    std::string name;      // detected adapter label
+    std::array<std::string, 4> module_id{"    ", "    ", "    ", "    "};
+    unsigned modcount = 0; // recognised Yov modules
+    uint32_t descword = 0;
+    int ports = 0;
+};
+
+extern std::vector<BOARDROW> BoardTab; // grows as rows are filled
+extern int boards;                     // detected rows
+extern int adapters;                   // configured rows
+// Row i, made when it does not exist yet.
+BOARDROW &BoardRow(int i);
+
+// ---------------------------------------------------------------------------
+// Program globals of the frame.
+
+extern const char *ProgName;
+extern std::string HuxDir;      // "/etc/vorn/" or "/etc/vora/"
+extern std::string InittabCopy; // HuxDir + "inittab.hux"
+extern std::string LogPath;     // HuxDir + "huxlog"
+extern std::string ConfSav;     // HuxDir + "conf_sav"
+extern std::string PrntSav;     // HuxDir + "prnt_sav"
+extern std::string WorkFile;    // HuxDir + "newfile"
+extern int ReuseFiles;          // -n
+extern std::string Version;     // "1.5.2"
+extern std::FILE *HuxLog;       // trace log, null when it could not be opened
+
+// The /etc/vorn layout is in use when /etc/vorn/trvainst exists; else every
+// path of the program takes its /etc/vora form.
+bool VornLayout();
+void SetLayout(bool vorn);      // sets the path globals above
+// The help text of a topic ("hux_brddn", ...) under the layout's text folder.
+std::string HelpPath(const std::string &topic);
+
+// Trace log line (printf style); nothing when there is no log.
+template <typename... Args> void HuxTrace(const char *format, Args... args)
+{
+    if (HuxLog) {
+        std::fputs(Fmt(format, args...).c_str(), HuxLog);
+        std::fflush(HuxLog);
+    }
+}
+
+// The chosen group.
+extern int CurBoardNo, CurLine, CurModule, CurPorts;
+extern int GroupOffset, UbrGroups, T1Mode, T1Upper;
+extern char CurLetter;
+extern std::string TtyPrefix, PrnPrefix;
+extern std::string ConfPath, PrntPath, RcPath;
+extern int ChosenRow;     // Adapter Select row of the chosen board
+extern int ChosenType;    // its BoardType
+extern int CorvOrdinal;   // Corvinth rows up to and including the chosen one
+extern int slot;          // highlighted row of the Adapter Select list
+
+// Offset and port count of port group 1 to 4 of a large Umbrelix/6400 board.
+void GroupPorts(int group, int boardPorts, int &offset, int &ports);
+
+// Module file base of the chosen group ("/etc/vorn/trva/KY11A", ...); `group`
+// is the port-group result of a large Umbrelix/6400 board (1 to 4, else 1).
+std::string ModuleBase(int boardType, int boardNo, int line, int module, int t1Mode,
+                       int ports, int group, bool vorn);
+
+// ---------------------------------------------------------------------------
+// Windows and panels (all made by InitWins; all but the background and the
+// title start hidden).
+
+struct HuxWin {
+    WINDOW *win = nullptr;
+    PANEL *pan = nullptr;
+};
+enum KeyLineId { KL_ADAPTER, KL_PRINTER, KL_YOV, KL_SELECT, KL_TRV, KL_CHOICE, KL_CONFIRM,
+                 KL_TIMEOUT, KL_SPARE, KL_COUNT };
+extern HuxWin TitleW;
+extern std::array<HuxWin, KL_COUNT> KeyLineW; // one row by 80 at BottomRow
+extern HuxWin PortKeyW;                       // two rows by 80 at BottomRow - 1
+extern HuxWin PortFormW, PrnFormW;            // 20 by 78 at (3, 1)
+extern HuxWin AdapterW;                       // 18 by 78 at (4, 1)
+extern HuxWin SpareW;                         // 18 by 16 at (4, 1)
+extern HuxWin YovW, KyW, TrvW;                // 18 by 78 at (5, 1), boxed and titled
+extern HuxWin WorkW, TimeoutW;                // 19 by 78 at (4, 1)
+extern std::string KeyLine;                   // key help text, rebuilt by each screen
+
+void InitWins();
+void ReleaseWins();
+// The whole program; never returns.
+int HuxMain(int argc, char **argv);
+// Shows the key line in window `id` (A_BOLD, white on red, at (0, 0)).
+void ShowKeyLine(KeyLineId id, const std::string &line);
+// touchwin and refresh of every shown window: ^R on the screens.
+void RedrawScreen();
+
+// Fatal error window, then the end of the program with status 1.
+[[noreturn]] void FatalError(const std::string &msg, int number);
+// Ends the program after the screen was set up: ReleaseWins, EndCurses, exit.
+[[noreturn]] void HuxExit(int status);
+
+// ---------------------------------------------------------------------------
+// Keys: hux's own codes above the form and menu requests.
+
+constexpr int HuxEsc = 1024;
+constexpr int HuxF1 = 1025; // F1 .. F12: 1025 .. 1036
+constexpr int HuxEnter = 1037;
+
+int HuxFormKey(WINDOW *win, int typing);
+int HuxMenuKey(WINDOW *win);
+// The same translations over a key source (one key, or two after ^F).
+int HuxFormKeyMap(const std::function<int()> &readKey, int typing);
+int HuxMenuKeyMap(const std::function<int()> &readKey);
+void ClearForm(FORM *form);
+// Key line of evenly spread options; -1 (output untouched) when there is no
+// option or they exceed 80 characters.
+int OptionLine(std::string &out, const std::vector<std::string> &options);
+
+// ---------------------------------------------------------------------------
+// Detection and readers.
+
+extern int DlFd[3]; // /dev/pcyydl, /dev/trvadl, /dev/koldl; -1 when not open
+enum { DL_PCYY = 0, DL_TRVA = 1, DL_KOL = 2 };
+extern int PcyyCount, TrvaCount, KolCount; // boards per driver
+
+int ChkDrivers();
+void OpenDlDevs();
+void DetectBoards();
+void ConcStatus();
+
+// Every blank, tab and newline removed.
+std::string Squeeze(const std::string &text);
+void ReadTrvaConf(const std::string &path);
+void ReadYyConf(const std::string &path, int boardType);
+
+// ---------------------------------------------------------------------------
+// Selection screens and device names.
+
+// Cursor of the concentrator screens: position from 1, line 0 or 1.
+extern int CurPos, CurLineIdx;
+
+int AdapterSelect();
+int KySelect();
+int TrvSelect();
+int YovSelect();
+int T1BankSelect();
+int UBRconf();
+int PortsByKind(const BOARDROW &row, int pos, int line);
+int PortOffset(int n);
+
+// ---------------------------------------------------------------------------
+// Printer models and getty definitions.
+
+extern std::vector<std::string> PrnModels; // "standard" first when present
+int AddModel(const char *path, const struct stat *st, int kind);
+// Walks the model tree (depth 5) with AddModel; false when the walk fails.
+bool WalkModels(const std::string &dir);
+
+struct GETTYDEF {
+    std::string label;   // first field, white space removed
+    std::string speed;   // from the first flags field: "9600"
+    std::string datafmt; // "8-1-N"
+    std::string swflow;  // "xon/-xoff" or "none"
+};
+extern std::vector<GETTYDEF> GettyTab;
+extern std::vector<std::string> GettyRaw; // whole text of each kept entry
+void ReadGettydefs();
+// The readers on their own: Kept, Dropped (console entries, entries without
+// "#"; for the file: nothing kept) or Invalid (no second "#").
+enum class GettyParse { Kept, Dropped, Invalid };
+GettyParse ParseGettyEntry(const std::string &entry, GETTYDEF &def);
+GettyParse ParseGettydefs(std::FILE *f, std::vector<GETTYDEF> &tab, std::vector<std::string> &raw);
+
+// ---------------------------------------------------------------------------
+// The port model of the chosen group (16 ports at most).
+
+constexpr int MAXPORTS = 16;
+enum PortCol { PT_DEVICE, PT_TYPE, PT_LOGIN, PT_SPEED, PT_DATA, PT_SWFLOW, PT_HWFLOW, PT_XPRINT,
+               PT_FBAUD, PT_ROLE, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
+using PortEntry = std::array<int, PT_COLS>;
+extern std::array<PortEntry, MAXPORTS> PortTable;
+extern std::array<std::array<int, 9>, MAXPORTS> SavedChoices;
+
+struct PortRec {
+    int changed = 0;
+    int prnchanged = 0;
+    int lpflag = 0;
+    std::string lpname;
+    int xpflag = 0;
+    std::string xpname;
+    std::string tty;
+    std::string twin;
+    std::string xpdev;
+    std::string type, login, speed, data, swflow, hwflow, xprint;
+    std::string termtype, onstr, offstr, prnname;
+    std::string oldname;
+    std::string model;
+    std::string deflt;
+    std::string fbaud;
+};
+extern std::array<PortRec, MAXPORTS> PortRecs;
+extern int FormFresh;
+extern std::string DevName; // device name written by MakeDevNames
+
+// Device name of port n (from 0) of the chosen group into DevName, its twin
+// into PortRecs[n].twin.
+void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table);
+
+// ---------------------------------------------------------------------------
+// The group's forms and their application (the module port files).
+
+// Builds the group's module port files from the system.
+void ExtractConfig();
+// Form results: HuxEsc, HuxF1 + 3 (F4), HuxF1 + 4 (F5), ^R (18), or another key.
+int PortForm(std::array<PortEntry, MAXPORTS> &table);
+int PrinterForm(std::array<PortEntry, MAXPORTS> &table);
+// 'y' applied, 'n' back to the forms, 'N' nothing changed.
+int ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
+void WriteRcScript();
