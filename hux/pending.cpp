@@ -1,9 +1,7 @@
-// hux: the group's forms and their application, not built yet: the group's
-// forms are left at once, as with Esc.
-#include "hux.h"
+// hux: the parts not built yet: the printer form is left at once, as with
+// Esc; confirmed changes are not applied.
+#include "huxports.h"
 
-void ExtractConfig() {}
-int PortForm(std::array<PortEntry, MAXPORTS> &) { return HuxEsc; }
 int PrinterForm(std::array<PortEntry, MAXPORTS> &) { return HuxEsc; }
-int ApplyChanges(std::array<PortEntry, MAXPORTS> &) { return 'n'; }
+void ApplyPorts(std::array<PortEntry, MAXPORTS> &) {}
 void WriteRcScript() {}

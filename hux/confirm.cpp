@@ -1,0 +1,80 @@
+// hux: the confirmation after the forms: which ports changed, and the
+// question whether to make the changes now.
+#include "huxports.h"
+
+namespace {
+
+bool Differs(const PortEntry &now, const std::array<int, 9> &saved)
+{
+    for (size_t c = 0; c < saved.size(); ++c) {
+        if (now[c] != saved[c])
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
+{
+    bool any = false;
+    for (size_t i = 0; i < MAXPORTS; ++i) {
+        PortRec &r = PortRecs[i];
+        const std::array<int, 9> &saved = SavedChoices[i];
+        r.changed = Differs(table[i], saved) ? 1 : 0;
+        int was = saved[PT_XPRINT], now = table[i][PT_XPRINT];
+        bool modemWas = saved[PT_TYPE] >= T_MIN, modemNow = table[i][PT_TYPE] >= T_MIN;
+        if ((was == 1) != (now == 1) || (was == 1 && now == 1 && modemWas != modemNow))
+            r.prnchanged = 1;
+        if (r.prnchanged)
+            r.changed = 1;
+        any = any || r.changed;
+    }
+    return any;
+}
+
+int ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
+{
+    WINDOW *w = WorkW.win;
+    werase(w);
+    if (!MarkChangedPorts(table))
+        return 'N';
+    std::string keys;
+    OptionLine(keys, {"F1=Help"});
+    ShowKeyLine(KL_CONFIRM, keys);
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, 28, " Port Configuration ");
+    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    mvwaddstr(w, 2, 27, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
+    std::string first = DevNameFor(0, 0, table[0][PT_TYPE]);
+    std::string last = DevNameFor(CurPorts - 1, 0, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
+    mvwaddstr(w, 3, 27, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
+    show_panel(WorkW.pan);
+    update_panels();
+    doupdate();
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    mvwaddstr(w, 5, 18, "Do you want to make the changes now (y/n) ?  ");
+    int key;
+    for (;;) {
+        key = wgetch(w);
+        if (key == 'y' || key == 'n')
+            break;
+        if (key == ERR)
+            HuxExit(0); // input is gone
+        if (key == KEY_F(1))
+            scr2win(HelpPath("hux_config"));
+        else
+            beep();
+    }
+    mvwaddch(w, 5, 62, static_cast<chtype>(key));
+    if (key == 'y')
+        ApplyPorts(table);
+    wattrset(w, A_NORMAL);
+    hide_panel(WorkW.pan);
+    hide_panel(KeyLineW[KL_CONFIRM].pan);
+    update_panels();
+    doupdate();
+    return key;
+}

@@ -1,0 +1,277 @@
+// hux: the extraction over the running system: the lp spooler, inittab, the
+// uucp Devices file and the port devices; the module port files it writes.
+#include "huxports.h"
+#include "tkinternal.h"
+
+#include <cstring>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termio.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const HUX_ERR = "/tmp/HUX_ERR";
+const char *const PRNFILE = "/tmp/prnfile";
+const char *const PNAME = "/tmp/PNAME";
+const char *const DEVICES = "/tmp/devices";
+
+std::vector<std::string> FileLines(const std::string &path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::optional<std::string> First(const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return std::nullopt;
+    return lines[0];
+}
+
+// Work files the shell fills: made anew, exclusively, mode 0600.
+bool Prepared(const char *path) { return PrepareTmpFile(path); }
+
+class SystemSource : public ExtractSys {
+public:
+    std::vector<std::string> Inittab() override
+    {
+        std::ifstream in("/etc/inittab");
+        if (!in)
+            FatalError("Unable to open /etc/inittab for this adapter.", 18);
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+    std::optional<std::string> LpstatStatus() override
+    {
+        if (!Prepared(HUX_ERR))
+            return std::nullopt;
+        return First(PipeLines("lpstat -v >/tmp/HUX_ERR 2>&1;echo $?"));
+    }
+    std::vector<std::string> LpDevices() override
+    {
+        if (!Prepared(PRNFILE))
+            return {};
+        Run("lpstat -v | cut -d \" \" -f 4 >/tmp/prnfile 2>&1");
+        return FileLines(PRNFILE);
+    }
+    std::optional<std::string> GrepLpstat(const std::string &dev) override
+    {
+        return First(PipeLines("grep '/dev/" + dev + "' /tmp/HUX_ERR 2>&1 >/dev/null; echo $?"));
+    }
+    std::vector<std::string> PrinterCandidates(const std::string &dev) override
+    {
+        if (!Prepared(PNAME))
+            return {};
+        PipeLines("grep '/dev/" + dev + "' /tmp/HUX_ERR |awk '{print $3 }' >/tmp/PNAME");
+        return FileLines(PNAME);
+    }
+    std::optional<std::string> PrinterDevice(const std::string &name) override
+    {
+        return First(PipeLines("lpstat -v " + name + " | awk '{print $4}'"));
+    }
+    std::optional<std::string> DefaultPrinter() override
+    {
+        if (!Prepared(PNAME))
+            return std::nullopt;
+        PipeLines("lpstat -d |awk '{print $4 }' >/tmp/PNAME");
+        return First(FileLines(PNAME));
+    }
+    std::optional<std::string> InittabLabel(const std::string &dev) override
+    {
+        return First(PipeLines("grep " + dev + " /etc/inittab | cut -d\" \" -f3"));
+    }
+    std::optional<std::string> DevicesSpeed(const std::string &dev) override
+    {
+        if (!Prepared(DEVICES))
+            return std::nullopt;
+        PipeLines("grep " + dev + " /usr/lib/uucp/Devices > /tmp/devices");
+        if (FileLines(DEVICES).empty())
+            return std::nullopt;
+        if (!Prepared(DEVICES))
+            return std::nullopt;
+        PipeLines("grep " + dev + " /usr/lib/uucp/Devices | awk '{print $4}' > /tmp/devices");
+        return First(FileLines(DEVICES)).value_or(std::string());
+    }
+    PortAnswer PortAttrs(const std::string &dev) override
+    {
+        PortAnswer a;
+        int fd = open(("/dev/" + dev).c_str(), O_WRONLY | O_NDELAY | O_CLOEXEC);
+        if (fd < 0)
+            return a;
+        struct termio t {};
+        if (ioctl(fd, TCGETA, &t) != 0) {
+            close(fd);
+            a.status = PortAnswer::TcgetaFailed;
+            return a;
+        }
+        a.iflag = t.c_iflag;
+        a.oflag = t.c_oflag;
+        a.cflag = t.c_cflag;
+        a.lflag = t.c_lflag;
+        PORTATTR pa{};
+        if (ioctl(fd, VORN_GETA, &pa) != 0) {
+            close(fd);
+            a.status = PortAnswer::GetaFailed;
+            return a;
+        }
+        close(fd);
+        a.status = PortAnswer::Ok;
+        a.flags = pa.flags;
+        a.termtype = std::string(pa.termtype, strnlen(pa.termtype, sizeof pa.termtype));
+        return a;
+    }
+    std::optional<std::vector<std::string>> LpConfiguration(const std::string &name) override
+    {
+        std::ifstream in("/usr/spool/lp/admins/lp/printers/" + name + "/configuration");
+        if (!in)
+            return std::nullopt;
+        std::vector<std::string> lines;
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+    bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
+    {
+        SysLists lists = CurrentLists();
+        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", CurPorts, lists, conf);
+        if (c.status == ReadStatus::OpenFailed)
+            FatalError("Unable To Open Configuration File for this module.", 48);
+        if (c.status != ReadStatus::Ok)
+            FatalError("Unable to read print configuration file for this module.", 50);
+        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
+        if (p.status == ReadStatus::OpenFailed)
+            FatalError("Unable to open configuration file for this module.", 48);
+        if (p.status != ReadStatus::Ok)
+            FatalError("Unable To Read Print Configuration File For This Module.", 50);
+        return true;
+    }
+    void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }
+};
+
+void ShowProgress(int port)
+{
+    WINDOW *w = WorkW.win;
+    werase(w);
+    show_panel(WorkW.pan);
+    mvwprintw(w, 7, 18, "Extracting port %2d configuration, please wait...", port + 1);
+    DrawBox(w);
+    update_panels();
+    doupdate();
+}
+
+} // namespace
+
+std::vector<std::string> PipeLines(const std::string &cmd)
+{
+    std::vector<std::string> lines;
+    Pipe p(popen(cmd.c_str(), "r"));
+    if (!p)
+        return lines;
+    std::string line;
+    int ch;
+    while ((ch = std::fgetc(p.get())) != EOF) {
+        if (ch == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(ch);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+SysLists CurrentLists()
+{
+    SysLists l;
+    for (const GETTYDEF &g : GettyTab)
+        l.labels.push_back(g.label);
+    l.models = PrnModels;
+    return l;
+}
+
+std::string DevNameFor(int p, int role, int type, std::string *twin)
+{
+    PortEntry &e = PortTable[static_cast<size_t>(p)];
+    PortEntry kept = e;
+    e[PT_ROLE] = role;
+    e[PT_TYPE] = type;
+    MakeDevNames(p, PortTable);
+    e = kept;
+    if (twin)
+        *twin = PortRecs[static_cast<size_t>(p)].twin;
+    return DevName;
+}
+
+void ExtractConfig()
+{
+    const std::string base = VornLayout() ? "/etc/vorn/" : "/etc/vora/";
+    ExtractInput in;
+    in.ports = CurPorts;
+    in.reuse = ReuseFiles != 0;
+    in.oldCopies = access(ConfPath.c_str(), F_OK) == 0 && access(PrntPath.c_str(), F_OK) == 0 &&
+                   CopyFileOver(ConfPath, base + "screen_conf") &&
+                   CopyFileOver(PrntPath, base + "screen_prnt");
+    for (const GETTYDEF &g : GettyTab)
+        in.getty.push_back({g.label, g.datafmt});
+    in.lists = CurrentLists();
+    in.names = [](int p, int role, int type, std::string *twin) { return DevNameFor(p, role, type, twin); };
+
+    SystemSource sys;
+    ExtractResult r = ExtractPorts(in, sys, ShowProgress);
+    std::string conf, prnt;
+    for (int p = 0; p < CurPorts; ++p) {
+        conf += ConfBlockText(r.conf[static_cast<size_t>(p)]);
+        prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
+        PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
+    }
+    if (!ReplaceFileText(ConfPath, conf))
+        FatalError("Unable to open screen configuration file for this module.", 20);
+    if (!ReplaceFileText(PrntPath, prnt))
+        FatalError("Unable to open print configuration file for this module.", 21);
+    hide_panel(WorkW.pan);
+    update_panels();
+    doupdate();
+}
+
+void RestorePort(int p, int which)
+{
+    const std::string &current = which == 0 ? ConfPath : PrntPath;
+    const std::string &saved = which == 0 ? ConfSav : PrntSav;
+    const char *const open = "Unable to open print configuration file for this module.";
+    const char *const read = "Unable to read print configuration file for this module.";
+    std::optional<std::string> cur = ReadWholeFile(current);
+    if (!cur)
+        FatalError(open, which == 0 ? 27 : 28);
+    std::optional<std::string> sav = ReadWholeFile(saved);
+    if (!sav)
+        FatalError(open, which == 0 ? 29 : 30);
+    std::optional<std::string> name;
+    if (which == 1)
+        name = PortRecs[static_cast<size_t>(p)].oldname;
+    std::string merged;
+    switch (MergePortBlock(*cur, *sav, CurPorts, which == 0 ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+                           name, merged)) {
+    case MergeFailure::None: break;
+    case MergeFailure::SavedPort: FatalError(read, 31);
+    case MergeFailure::CurrentPort: FatalError(read, 32);
+    case MergeFailure::CurrentOther: FatalError(read, 33);
+    case MergeFailure::SavedOther: FatalError(read, 34);
+    }
+    if (!ReplaceFileText(WorkFile, merged))
+        FatalError(open, 26);
+    if (!ReplaceFileText(current, merged))
+        FatalError(open, which == 0 ? 27 : 28);
+}

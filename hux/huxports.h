@@ -1,0 +1,31 @@
+// hux: the port group's module port files on the screen side: the
+// extraction with its progress window, the lists that come from the system,
+// the device names of a role and type, and the one-port restore.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "extract.h"
+#include "hux.h"
+#include "portfile.h"
+
+// The gettydefs labels and the printer models as the readers hold them.
+SysLists CurrentLists();
+// Device name of port p for a role and Type index (the port table is left
+// as it was); the twin into *twin.
+std::string DevNameFor(int p, int role, int type, std::string *twin = nullptr);
+// The lines of a command's output, without their newlines.
+std::vector<std::string> PipeLines(const std::string &cmd);
+// Takes port p's .conf (which 0) or .prnt (which 1) block back from the
+// saved copy.
+void RestorePort(int p, int which);
+// The getty label that the driver's init.d file holds for the row's device.
+std::string InitdLabel(int row);
+// The choice pop-up at (top, left): the chosen index, or -1 for Esc.
+int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current);
+// Marks the ports whose settings differ from those loaded or last applied
+// (PortRec changed and prnchanged); true when any did.
+bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table);
+// Applies the marked ports after the administrator said "y".
+void ApplyPorts(std::array<PortEntry, MAXPORTS> &table);

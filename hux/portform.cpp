@@ -1,0 +1,457 @@
+// hux: the Port Configuration form, its choice pop-up and the gettydefs
+// entry window.
+#include "huxports.h"
+#include "portrules.h"
+#include "tkinternal.h"
+
+#include <fstream>
+
+namespace {
+
+struct FieldLayout {
+    const char *heading;
+    int col; // window column of the heading and the field
+};
+const FieldLayout Layout[CONF_COLS] = {{"Device", 2}, {"Type", 11},   {"Login", 16},
+                                       {"Speed", 25},  {"Data", 39},   {"Swflow", 46},
+                                       {"Hwflow", 57}, {"Xprint", 65}, {"Fbaud", 72}};
+// Screen column of the F2 pop-up per column.
+const int PopupCol[CONF_COLS] = {0, 18, 28, 36, 47, 57, 47, 64, 64};
+const char *const HelpTopic[CONF_COLS] = {nullptr,      "hux_type",   "hux_login",
+                                          "hux_speed",  "hux_data",   "hux_swflow",
+                                          "hux_hwflow", "hux_xprint", "hux_fbaud"};
+
+// The form, its fields and their slots live from the build to Esc or F4.
+struct PortFormState {
+    FORM *form = nullptr;
+    WINDOW *sub = nullptr;
+    std::vector<FIELD *> fields; // null-terminated
+    std::vector<PortRow> rows;
+};
+PortFormState St;
+
+PortRules Rules()
+{
+    PortRules r;
+    r.boardType = ChosenType;
+    r.getty = &GettyTab;
+    static std::vector<std::string> labels;
+    labels = CurrentLists().labels;
+    r.labels = &labels;
+    r.initdLabel = [](int row) { return InitdLabel(row); };
+    r.deviceName = [](int row, int type) { return DevNameFor(row, 0, type); };
+    return r;
+}
+
+FIELD *FieldAt(int row, int col) { return St.fields[static_cast<size_t>(row * CONF_COLS + col)]; }
+
+void SetActive(FIELD *f, bool active)
+{
+    bool now = (field_opts(f) & O_ACTIVE) != 0;
+    if (now != active) {
+        if (active)
+            field_opts_on(f, O_ACTIVE);
+        else
+            field_opts_off(f, O_ACTIVE);
+    }
+}
+
+// The row's fields show its slots.
+void ShowRow(int row)
+{
+    const PortRow &r = St.rows[static_cast<size_t>(row)];
+    for (int col = 0; col < CONF_COLS; ++col) {
+        FIELD *f = FieldAt(row, col);
+        set_field_buffer(f, 0, r[static_cast<size_t>(col)].text.c_str());
+        if (col != C_DEVICE && f != current_field(St.form))
+            SetActive(f, r[static_cast<size_t>(col)].active);
+    }
+}
+
+FIELD *NewField(int row, int col, int width, bool active)
+{
+    FIELD *f = new_field(1, width, row, col, 0, 0);
+    if (!f)
+        FatalError("Unable to open screen configuration file for this module.", 4);
+    set_field_fore(f, Attr(0, 6, 0));
+    set_field_back(f, Attr(0, 6, 0));
+    field_opts_off(f, O_AUTOSKIP);
+    if (!active)
+        field_opts_off(f, O_ACTIVE);
+    return f;
+}
+
+void FreeFields()
+{
+    if (St.form) {
+        unpost_form(St.form);
+        free_form(St.form);
+        St.form = nullptr;
+    }
+    for (FIELD *f : St.fields) {
+        if (f)
+            free_field(f);
+    }
+    St.fields.clear();
+    if (St.sub) {
+        delwin(St.sub);
+        St.sub = nullptr;
+    }
+}
+
+void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
+{
+    SysLists lists = CurrentLists();
+    std::vector<ConfBlock> blocks;
+    ReadFailure rf = ReadConfFile(ConfPath, CurPorts, lists, blocks);
+    if (rf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open screen configuration file for this module.", 4);
+    if (rf.status == ReadStatus::LineFailed)
+        FatalError("Unable to read screen configuration file for this module.", 24);
+    if (rf.status == ReadStatus::EndFailed)
+        FatalError("Unable to read screen configuration file for this module.", 5);
+
+    static std::vector<std::string> labels;
+    labels = lists.labels;
+    const std::vector<std::string> *colList[CONF_COLS] = {
+        nullptr, &TypeChoices, &LoginChoices, &labels, &DataChoices,
+        &SwflowChoices, &HwflowChoices, &XprintChoices, &FbaudChoices};
+    St.rows.assign(static_cast<size_t>(CurPorts), PortRow{});
+    for (int i = 0; i < CurPorts; ++i) {
+        PortRow &r = St.rows[static_cast<size_t>(i)];
+        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        const ConfBlock &b = blocks[static_cast<size_t>(i)];
+        for (int col = C_TYPE; col <= C_FBAUD; ++col) {
+            ChoiceSlot &s = r[static_cast<size_t>(col)];
+            s.list = colList[col];
+            s.max = static_cast<int>(s.list->size()) - 1;
+            s.text = b.at(col).text;
+            s.index = b.at(col).index;
+            SetChoice(table, CurPorts, i, col, s.index);
+        }
+        int type = r[C_TYPE].index;
+        if (type == T_PRN || type == T_MOUT) {
+            r[C_SPEED].list = &BaudList;
+            r[C_SPEED].max = BaudMax;
+        }
+        r[C_LOGIN].max = r[C_XPRINT].max = 1;
+        bool fixed = type == T_PRN || type == T_MOUT;
+        r[C_LOGIN].active = r[C_XPRINT].active = !fixed;
+        r[C_DATA].active = r[C_LOGIN].index != 1;
+        rec.type = r[C_TYPE].text;
+        rec.lpflag = type == T_PRN;
+        rec.xpflag = table[static_cast<size_t>(i)][PT_ROLE] == 1;
+        rec.tty = DevNameFor(i, 0, type);
+        r[C_DEVICE].text = rec.tty;
+        r[C_DEVICE].active = false;
+        for (int col = 0; col < CONF_COLS; ++col) {
+            const ChoiceSlot &s = r[static_cast<size_t>(col)];
+            St.fields.push_back(NewField(i + 2, Layout[col].col - 1, ConfWidth[static_cast<size_t>(col)],
+                                         s.active && col != C_DEVICE));
+            set_field_buffer(St.fields.back(), 0, s.text.c_str());
+        }
+    }
+    St.fields.push_back(nullptr);
+    for (int i = 0; i < MAXPORTS; ++i) {
+        for (int c = 0; c < 9; ++c)
+            SavedChoices[static_cast<size_t>(i)][static_cast<size_t>(c)] =
+                table[static_cast<size_t>(i)][static_cast<size_t>(c)];
+    }
+
+    std::vector<PrntBlock> prnt;
+    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    if (pf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open print configuration file for this module.", 6);
+    if (pf.status != ReadStatus::Ok)
+        FatalError("Unable to read print configuration file for this module.", 7);
+    for (int i = 0; i < CurPorts; ++i) {
+        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
+        if (rec.xpflag)
+            rec.xpname = rec.prnname = name;
+        if (rec.lpflag)
+            rec.lpname = name;
+    }
+}
+
+void DrawFrame(WINDOW *w)
+{
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
+    mvwaddch(w, 2, 0, ACS_LTEE);
+    mvwhline(w, 2, 1, ACS_HLINE, 76);
+    mvwaddch(w, 2, 77, ACS_RTEE);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    for (const FieldLayout &l : Layout)
+        mvwaddstr(w, 1, l.col, l.heading);
+    const char *title = " Port Configuration ";
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(std::string(title).size())), title);
+    wattrset(w, A_NORMAL);
+}
+
+void WriteConf()
+{
+    std::string text;
+    for (int i = 0; i < CurPorts; ++i) {
+        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        PortRow &r = St.rows[static_cast<size_t>(i)];
+        rec.tty = FieldText(FieldAt(i, C_DEVICE));
+        std::string *recText[CONF_COLS] = {nullptr,    &rec.type,   &rec.login,  &rec.speed, &rec.data,
+                                           &rec.swflow, &rec.hwflow, &rec.xprint, &rec.fbaud};
+        for (int col = C_TYPE; col <= C_FBAUD; ++col) {
+            std::string buf = FieldText(FieldAt(i, col));
+            *recText[col] = buf;
+            text += ChoiceLineText(buf, r[static_cast<size_t>(col)].index);
+        }
+        text += "\n";
+    }
+    if (!ReplaceFileText(ConfPath, text))
+        FatalError("Unable to open screen configuration file for this module.", 22);
+}
+
+void ShowGettyEntry(int index)
+{
+    if (index < 0 || index >= static_cast<int>(GettyRaw.size()))
+        return;
+    std::string text = GettyRaw[static_cast<size_t>(index)];
+    for (char &ch : text) {
+        if (ch == '\n')
+            ch = ' ';
+    }
+    const int rows = static_cast<int>(text.size()) / 74 + 3;
+    PanelWin w(std::min(rows, LINES), 76, 14, 2);
+    if (!w.ok())
+        return;
+    keypad(w.win, TRUE);
+    wbkgdset(w.win, Attr(0, 7, 0));
+    werase(w.win);
+    wattrset(w.win, static_cast<int>(Attr(0, 7, 0)));
+    box(w.win, 0, 0);
+    for (size_t at = 0, row = 1; at < text.size(); at += 74, ++row) {
+        std::string piece = text.substr(at, 74);
+        if (piece.size() < 74 && !piece.empty())
+            piece.pop_back();
+        mvwaddstr(w.win, static_cast<int>(row), 1, piece.c_str());
+    }
+    update_panels();
+    doupdate();
+    wgetch(w.win);
+}
+
+// Keys the translators give as they are read: moves and function keys.
+int FormRequest(int key)
+{
+    switch (key) {
+    case KEY_LEFT: return REQ_LEFT_FIELD;
+    case KEY_RIGHT: return REQ_RIGHT_FIELD;
+    case KEY_UP: return REQ_UP_FIELD;
+    case KEY_DOWN: return REQ_DOWN_FIELD;
+    case 27: return HuxEsc;
+    }
+    if (key >= KEY_F(1) && key <= KEY_F(12))
+        return HuxF1 + key - KEY_F(1);
+    return key;
+}
+
+} // namespace
+
+std::string InitdLabel(int row)
+{
+    const char *file = ChosenType == BT_PCYY   ? "/etc/conf/init.d/pcyy"
+                       : ChosenType == BT_MCYY ? "/etc/conf/init.d/mcyy"
+                       : ChosenType == BT_SB6400 ? "/etc/conf/init.d/davada"
+                                                 : "/etc/conf/init.d/trva";
+    std::ifstream in(file);
+    if (!in)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14);
+    std::string dev = DevNameFor(row, 0, St.rows[static_cast<size_t>(row)][C_TYPE].index);
+    std::string line;
+    while (!dev.empty() && std::getline(in, line)) {
+        size_t at = line.find(dev);
+        if (at != std::string::npos) {
+            std::string rest = line.substr(at + dev.size());
+            std::string s;
+            for (char ch : rest) {
+                if (ch != ' ' && ch != '\t')
+                    s += ch;
+            }
+            return s;
+        }
+    }
+    return std::string();
+}
+
+int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current)
+{
+    ShowKeyLine(KL_CHOICE,
+                "F1=Help           Arrows=Select              Enter=Accept              Esc=Abort");
+    std::vector<ITEM *> items;
+    for (const std::string &s : list)
+        items.push_back(new_item(s.c_str(), ""));
+    items.push_back(nullptr);
+    MENU *menu = new_menu(items.data());
+    int result = -1;
+    if (menu) {
+        set_menu_format(menu, 14, 1);
+        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
+        set_menu_back(menu, Attr(0, 2, 0));
+        set_menu_mark(menu, ">");
+        menu_opts_off(menu, O_NONCYCLIC);
+        int rows = 0, cols = 0;
+        scale_menu(menu, &rows, &cols);
+        PanelWin w(rows + 2, cols + 2, top, left);
+        if (w.ok()) {
+            keypad(w.win, TRUE);
+            WINDOW *sub = derwin(w.win, rows, cols, 1, 1);
+            set_menu_win(menu, w.win);
+            set_menu_sub(menu, sub);
+            wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
+            box(w.win, 0, 0);
+            post_menu(menu);
+            if (current >= 0 && current < static_cast<int>(list.size()))
+                set_current_item(menu, items[static_cast<size_t>(current)]);
+            update_panels();
+            doupdate();
+            for (;;) {
+                int key = HuxMenuKey(w.win);
+                if (key == 27)
+                    key = HuxEsc;
+                if (key == '\r' || key == '\n' || key == KEY_ENTER)
+                    key = HuxEnter;
+                if (key == KEY_UP)
+                    key = REQ_UP_ITEM;
+                if (key == KEY_DOWN)
+                    key = REQ_DOWN_ITEM;
+                if (key == HuxEnter) {
+                    result = item_index(current_item(menu));
+                    break;
+                }
+                if (key == HuxEsc || key == ERR)
+                    break;
+                if (key < MIN_MENU_COMMAND || key > MAX_MENU_COMMAND || menu_driver(menu, key) != E_OK)
+                    beep();
+                update_panels();
+                doupdate();
+            }
+            unpost_menu(menu);
+            set_menu_sub(menu, nullptr);
+            delwin(sub);
+        }
+        free_menu(menu);
+    }
+    for (ITEM *it : items) {
+        if (it)
+            free_item(it);
+    }
+    hide_panel(KeyLineW[KL_CHOICE].pan);
+    update_panels();
+    doupdate();
+    return result;
+}
+
+int PortForm(std::array<PortEntry, MAXPORTS> &table)
+{
+    WINDOW *w = PortFormW.win;
+    if (FormFresh) {
+        for (PortEntry &e : table) {
+            for (int c = PT_DEVICE; c <= PT_FBAUD; ++c)
+                e[static_cast<size_t>(c)] = 0;
+            e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
+        }
+        for (PortRec &r : PortRecs)
+            r.prnchanged = r.lpflag = 0;
+        WINDOW *k = PortKeyW.win;
+        wattrset(k, static_cast<int>(Attr(A_BOLD, 7, 4)));
+        mvwaddstr(k, 0, 0, "F1=Help       F2=Choices         F5=SaveConf       F4=PrevPage      F6=gettydefs");
+        mvwaddstr(k, 1, 0, "ArrowKey=Move                      Enter=Accept                        Esc=Abort");
+        FreeFields();
+        BuildPortForm(table);
+        St.form = new_form(St.fields.data());
+        St.sub = derwin(w, 18, 76, 1, 1);
+        if (!St.form || !St.sub)
+            FatalError("Unable to open screen configuration file for this module.", 4);
+        set_form_win(St.form, w);
+        set_form_sub(St.form, St.sub);
+        set_field_init(St.form, FieldEnter);
+        set_field_term(St.form, FieldLeave);
+        werase(w);
+        post_form(St.form);
+        DrawFrame(w);
+        FormFresh = 0;
+    }
+    show_panel(PortFormW.pan);
+    show_panel(PortKeyW.pan);
+    form_driver(St.form, REQ_FIRST_FIELD);
+    update_panels();
+    doupdate();
+
+    const PortRules rules = Rules();
+    int result = 0;
+    while (!result) {
+        FIELD *cur = current_field(St.form);
+        int n = field_index(cur);
+        int row = n / CONF_COLS, col = n % CONF_COLS;
+        int key = FormRequest(HuxFormKey(w, 0));
+        if (key == ERR) { // input is gone: as Esc, then the end of the run
+            CopyFileOver(ConfSav, ConfPath);
+            HuxExit(0);
+        }
+        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
+            form_driver(St.form, key);
+        } else if (key == ' ') {
+            SetPortChoice(0, St.rows, table, PortRecs, row, col, 0, rules);
+            ShowRow(row);
+        } else if (key == '\r' || key == '\n') {
+            form_driver(St.form, REQ_NEXT_FIELD);
+        } else if (key == 18) {
+            RedrawScreen();
+        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
+            if (form_driver(St.form, REQ_VALIDATION) == E_OK)
+                result = key;
+        } else if (key == HuxF1) {
+            const char *topic = HelpTopic[col];
+            if (col == C_FBAUD && ChosenType == BT_KY)
+                topic = "hux_fbaud2";
+            if (topic)
+                scr2win(HelpPath(topic));
+        } else if (key == HuxF1 + 1) {
+            if (form_driver(St.form, REQ_VALIDATION) == E_OK && col != C_DEVICE) {
+                PortRow &r = St.rows[static_cast<size_t>(row)];
+                if (col == C_TYPE)
+                    PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
+                const ChoiceSlot &s = r[static_cast<size_t>(col)];
+                hide_panel(PortKeyW.pan);
+                const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
+                int c = ChoicePopup(6, PopupCol[col], list, s.index);
+                SetPortChoice(1, St.rows, table, PortRecs, row, col, c, rules);
+                ShowRow(row);
+                show_panel(PortKeyW.pan);
+            }
+        } else if (key == HuxF1 + 5) {
+            int type = St.rows[static_cast<size_t>(row)][C_TYPE].index;
+            if (type == T_PRN || type == T_MOUT)
+                beep();
+            else
+                ShowGettyEntry(St.rows[static_cast<size_t>(row)][C_SPEED].index);
+        } else {
+            beep();
+        }
+        update_panels();
+        doupdate();
+    }
+
+    if (result == HuxF1 + 4)
+        WriteConf();
+    hide_panel(PortFormW.pan);
+    hide_panel(PortKeyW.pan);
+    if (result == HuxEsc || result == HuxF1 + 3) {
+        ClearForm(St.form);
+        FreeFields();
+        FormFresh = 1;
+        CopyFileOver(ConfSav, ConfPath);
+    }
+    update_panels();
+    doupdate();
+    return result;
+}

@@ -1,0 +1,193 @@
+// hux: the Port Configuration form's rules between the columns of a row.
+#include "portrules.h"
+
+namespace {
+
+void Show(ChoiceSlot &s, int index)
+{
+    s.index = index;
+    if (s.list && index >= 0 && index < static_cast<int>(s.list->size()))
+        s.text = (*s.list)[static_cast<size_t>(index)];
+}
+
+void ShowText(ChoiceSlot &s, const std::string &text, int index)
+{
+    s.index = index;
+    s.text = text;
+}
+
+std::string NoBlanks(const std::string &text)
+{
+    std::string s;
+    for (char ch : text) {
+        if (ch != ' ' && ch != '\t' && ch != '\n')
+            s += ch;
+    }
+    return s;
+}
+
+const GETTYDEF *Entry(const PortRules &rules, int g)
+{
+    if (!rules.getty || g < 0 || g >= static_cast<int>(rules.getty->size()))
+        return nullptr;
+    return &(*rules.getty)[static_cast<size_t>(g)];
+}
+
+// Data and Swflow as the gettydefs entry g gives them.
+void FollowEntry(PortRow &r, const PortRules &rules, int g)
+{
+    const GETTYDEF *e = Entry(rules, g);
+    if (!e)
+        return;
+    ShowText(r[C_DATA], e->datafmt, DataFmtIndex(e->datafmt));
+    Show(r[C_SWFLOW], e->swflow.compare(0, 4, "none") == 0 ? 1 : 0);
+}
+
+void Store(std::array<PortEntry, MAXPORTS> &table, int ports, int row, const PortRow &r)
+{
+    for (int col = C_TYPE; col <= C_FBAUD; ++col)
+        SetChoice(table, ports, row, col, r[static_cast<size_t>(col)].index);
+}
+
+} // namespace
+
+void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int col, int index)
+{
+    table[static_cast<size_t>(port)][static_cast<size_t>(col)] = index;
+    for (PortEntry &e : table)
+        e[PT_PRNPORT] = e[PT_PRNROWS] = 0;
+    int k = 0;
+    for (int i = 0; i < ports && i < MAXPORTS; ++i) {
+        PortEntry &e = table[static_cast<size_t>(i)];
+        e[PT_ROLE] = 0;
+        if (e[PT_XPRINT] == 1 && k < MAXPORTS) {
+            table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
+            e[PT_ROLE] = 1;
+        }
+        if (e[PT_TYPE] == T_PRN && k < MAXPORTS) {
+            table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
+            e[PT_ROLE] = 2;
+        }
+    }
+    table[0][PT_PRNROWS] = k;
+}
+
+std::string GettySpeed(const std::string &label, const std::vector<GETTYDEF> &getty)
+{
+    for (const GETTYDEF &g : getty) {
+        if (g.label == label)
+            return g.speed;
+    }
+    return label;
+}
+
+int LabelIndex(const std::string &label, const std::vector<std::string> &labels)
+{
+    for (size_t i = 0; i < labels.size() && i <= static_cast<size_t>(MAX_INDEX); ++i) {
+        if (labels[i] == label)
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table, int row,
+               const PortRules &rules)
+{
+    if (rules.boardType != BT_KY)
+        return;
+    PortRow &r = rows[static_cast<size_t>(row)];
+    std::string speed = NoBlanks(r[C_SPEED].text).substr(0, 20);
+    int type = r[C_TYPE].index;
+    if (type != T_PRN && type != T_MOUT && rules.getty)
+        speed = GettySpeed(speed, *rules.getty);
+    Show(r[C_FBAUD], speed == "50" || speed == "110" ? 1 : 0);
+    SetChoice(table, static_cast<int>(rows.size()), row, C_FBAUD, r[C_FBAUD].index);
+}
+
+void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
+                   std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
+                   const PortRules &rules)
+{
+    if (c == -1)
+        return;
+    const int ports = static_cast<int>(rows.size());
+    PortRow &r = rows[static_cast<size_t>(row)];
+    ChoiceSlot &s = r[static_cast<size_t>(col)];
+    if (mode == 1)
+        Show(s, c);
+    else if (s.index >= 0)
+        Show(s, (s.index + 1) % (s.max + 1));
+    else
+        Show(s, 0);
+    if (s.index < 0)
+        s.index = 0;
+    SetChoice(table, ports, row, col, s.index);
+
+    static const std::vector<std::string> none;
+    const std::vector<std::string> &labels = rules.labels ? *rules.labels : none;
+    if (col == C_TYPE) {
+        int type = s.index;
+        if (rules.deviceName)
+            r[C_DEVICE].text = rules.deviceName(row, type);
+        r[C_DATA].active = true;
+        if (type == T_PRN || type == T_MOUT) {
+            r[C_SPEED].list = &BaudList;
+            r[C_SPEED].max = BaudMax;
+            Show(r[C_SPEED], 8);
+            Show(r[C_DATA], 0);
+            Show(r[C_SWFLOW], 0);
+            r[C_SWFLOW].active = true;
+        } else {
+            std::string label = rules.initdLabel ? rules.initdLabel(row) : std::string();
+            int g = LabelIndex(label, labels);
+            r[C_SPEED].list = &labels;
+            r[C_SPEED].max = std::min(MAX_INDEX, std::max(0, static_cast<int>(labels.size()) - 1));
+            Show(r[C_SPEED], g);
+            FollowEntry(r, rules, g);
+        }
+        PortRec &rec = recs[static_cast<size_t>(row)];
+        if (type == T_PRN) {
+            rec.prnchanged = 1;
+            ShowText(r[C_LOGIN], "N/A", NA_INDEX);
+            ShowText(r[C_XPRINT], "N/A", NA_INDEX);
+            r[C_LOGIN].active = r[C_XPRINT].active = false;
+        } else if (type == T_MOUT) {
+            rec.prnchanged = 0;
+            Show(r[C_LOGIN], 0);
+            ShowText(r[C_XPRINT], "N/A", NA_INDEX);
+            r[C_LOGIN].active = r[C_XPRINT].active = false;
+        } else {
+            rec.prnchanged = 0;
+            Show(r[C_LOGIN], 0);
+            Show(r[C_XPRINT], 0);
+            r[C_LOGIN].active = r[C_XPRINT].active = true;
+        }
+        Store(table, ports, row, r);
+        SyncFbaud(rows, table, row, rules);
+    } else if (col == C_LOGIN) {
+        if (s.index == 1) {
+            FollowEntry(r, rules, r[C_SPEED].index);
+            r[C_DATA].active = false;
+        } else {
+            r[C_DATA].active = true;
+        }
+        Store(table, ports, row, r);
+    } else if (col == C_SPEED) {
+        if (r[C_LOGIN].index == 1) {
+            r[C_DATA].active = false;
+            FollowEntry(r, rules, r[C_SPEED].index);
+        }
+        Store(table, ports, row, r);
+        SyncFbaud(rows, table, row, rules);
+    }
+}
+
+ConfBlock RowBlock(const PortRow &row)
+{
+    ConfBlock b;
+    for (int col = C_TYPE; col <= C_FBAUD; ++col) {
+        const ChoiceSlot &s = row[static_cast<size_t>(col)];
+        b.at(col) = {PadField(s.text, static_cast<size_t>(ConfWidth[static_cast<size_t>(col)])), s.index};
+    }
+    return b;
+}

@@ -1,0 +1,52 @@
+// hux: the rules of the Port Configuration form over plain slots (one per
+// field), apart from the screen: how a choice in one column changes the
+// others of its row, the printer roles and the K/Y fast-baud rule.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hux.h"
+#include "portfile.h"
+
+// One form field: its text, current choice index (may lie outside the list
+// while the field shows "N/A"), highest index, list and whether the cursor
+// may enter it.
+struct ChoiceSlot {
+    std::string text;
+    int index = 0;
+    int max = 0;
+    const std::vector<std::string> *list = nullptr;
+    bool active = true;
+};
+using PortRow = std::array<ChoiceSlot, CONF_COLS>;
+
+// What the rules read from outside the form.
+struct PortRules {
+    int boardType = 0;
+    const std::vector<GETTYDEF> *getty = nullptr;
+    const std::vector<std::string> *labels = nullptr; // the gettydefs labels
+    // The getty label the driver's init.d file holds for the row's device.
+    std::function<std::string(int row)> initdLabel;
+    // The Device text of a row with its new Type index.
+    std::function<std::string(int row, int type)> deviceName;
+};
+
+// Stores one choice index and recomputes every port's printer role and
+// the printer row list.
+void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int col, int index);
+// mode 1 sets choice c, mode 0 steps to the next; c -1 changes nothing.
+void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
+                   std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
+                   const PortRules &rules);
+// The K/Y fast-baud rule for a row: speed 50 or 110 turns Fbaud on.
+void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table, int row,
+               const PortRules &rules);
+// The speed of the gettydefs entry of that label, or the text itself.
+std::string GettySpeed(const std::string &label, const std::vector<GETTYDEF> &getty);
+// Index of a label among the gettydefs labels; 0 when absent.
+int LabelIndex(const std::string &label, const std::vector<std::string> &labels);
+// A row's slots as a .conf block (its field texts padded to their widths).
+ConfBlock RowBlock(const PortRow &row);
