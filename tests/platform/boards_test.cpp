@@ -1,0 +1,71 @@
+// Boards installed by the installers and relinked: the simulated drivers
+// hold them without a hardware description of the test's own, all running,
+// so that a board installed from the menu is there for the port utility.
+#include "boards.h"
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using termtest::Family;
+using termtest::Sim;
+
+namespace {
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Trva(const std::string &name) { return ReadFile(std::string(TRVA_DATA) + "/" + name); }
+std::string Pmcyy(const std::string &name) { return ReadFile(std::string(PMCYY_DATA) + "/" + name); }
+
+std::string Probe(const Sim &sim, const std::string &args)
+{
+    std::string out;
+    sim.sh("/usr/lib/simsys/vornprobe " + args + " 2>&1", &out);
+    return out;
+}
+
+TEST(InstalledBoards, RelinkedFamiliesAreTheDriversBoards)
+{
+    Sim sim;
+    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Trva, Trva("trv64/trvaconf")},
+                                                {Family::Pcyt, Trva("mixed/pcytconf")},
+                                                {Family::Pcyy, Pmcyy("pcyyconf")},
+                                                {Family::Mcyy, Pmcyy("mcyyconf")}}));
+    ASSERT_EQ("", termtest::InstallKol(sim));
+    ASSERT_EQ("", termtest::Relink(sim));
+    // A TRV/Y ISA board of 64 ports with its concentrators running, a Yt
+    // 740 of 8; a Yb ISA board and a Yb Micro Channel board; no kol board.
+    EXPECT_EQ("getnbd 2\ngetbd 0 word=030 ports=64 state=0 w4=0 w16=0\n"
+              "getbd 1 word=043 ports=8 state=0 w4=0 w16=0\n"
+              "rwmem 0 0xe10 07 07 07 07 07 07 07 07 07 07 07 07 07 07 07 07\nrwmem 1 0xc24 01\n",
+              Probe(sim, "/dev/trvadl getnbd getbd 0 getbd 1 rwmem 0 0xe10 16 rwmem 1 0xc24 1"));
+    EXPECT_EQ("getnbd 2\ngetbd 0 word=012 ports=8 state=0 w4=0 w16=0\ngetbd 1 word=0112 ports=8 state=0 w4=0 w16=0\n",
+              Probe(sim, "/dev/pcyydl getnbd getbd 0 getbd 1"));
+    EXPECT_EQ("getnbd 0\n", Probe(sim, "/dev/koldl getnbd"));
+    // The relink made the port nodes, and they answer.
+    EXPECT_EQ("tcgeta iflag=02400 oflag=05 cflag=02275 lflag=0\n", Probe(sim, "/dev/ttya01 tcgeta"));
+    // A description of the test's own holds over the derived one.
+    sim.write("/etc/simsys/hardware", "board kol 0 0x118 16\n");
+    EXPECT_EQ("getnbd 0\n", Probe(sim, "/dev/trvadl getnbd"));
+    EXPECT_EQ("getnbd 1\n", Probe(sim, "/dev/koldl getnbd"));
+}
+
+TEST(InstalledBoards, YovBoardsAnswerWithTheirModules)
+{
+    Sim sim;
+    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Trva, Trva("yov/trvaconf")}}));
+    // A 16-port module and a 4-port modem module; a 9-port module.
+    EXPECT_EQ("getnbd 2\nrwmem 0 0xc02 01\nrwmem 0 0x1ac 04 40 ff ff\nrwmem 1 0xc02 01\nrwmem 1 0x1ac 10 ff ff ff\n",
+              Probe(sim, "/dev/trvadl getnbd rwmem 0 0xc02 1 rwmem 0 0x1ac 4 rwmem 1 0xc02 1 rwmem 1 0x1ac 4"));
+}
+
+} // namespace
