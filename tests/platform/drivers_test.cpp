@@ -176,9 +176,10 @@ TEST_F(Drivers, MissingOrMalformedDescriptionHoldsNoBoards)
          "no boards\n"},
     };
     for (const Case &c : cases) {
-        if (c.hardware.empty())
+        if (c.hardware.empty()) {
             sim.remove("/etc/simsys/hardware");
-        else
+            sim.remove("/etc/simsys/hardware.derived");
+        } else
             sim.write("/etc/simsys/hardware", c.hardware);
         Asked a = Ask(sim, "/dev/trvadl", "getnbd");
         EXPECT_EQ("getnbd 0\n", a.out) << c.hardware;
