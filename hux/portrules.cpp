@@ -191,3 +191,52 @@ ConfBlock RowBlock(const PortRow &row)
     }
     return b;
 }
+
+// ------------------------------------------------------------ printer form
+
+const std::vector<std::string> PrnNameList = {NoPrnName};
+
+int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
+                 std::array<PortRec, MAXPORTS> &recs, int row, int col, int c)
+{
+    if (c == -1)
+        return 0;
+    recs[static_cast<size_t>(rowPort[static_cast<size_t>(row)])].prnchanged = 1;
+    PrnRow &r = rows[static_cast<size_t>(row)];
+    ChoiceSlot &s = r[static_cast<size_t>(col)];
+    if (col == PC_DEFAULT && (c == 1 || s.index == 0)) {
+        for (PrnRow &other : rows) {
+            if (other[PC_DEFAULT].list)
+                Show(other[PC_DEFAULT], 0);
+        }
+    }
+    if (mode == 1)
+        Show(s, c);
+    else if (s.index >= 0)
+        Show(s, (s.index + 1) % (s.max + 1));
+    else
+        Show(s, 0);
+    if (col != PC_TERM)
+        return 0;
+    if (s.index != CUSTOM_TERM) {
+        Show(r[PC_ON], s.index);
+        Show(r[PC_OFF], s.index);
+        r[PC_ON].active = r[PC_OFF].active = false;
+        return 0;
+    }
+    ShowText(r[PC_ON], NoPrnName, r[PC_ON].index);
+    ShowText(r[PC_OFF], NoPrnName, r[PC_OFF].index);
+    r[PC_ON].active = r[PC_OFF].active = true;
+    return 1;
+}
+
+PrntBlock PrnRowBlock(const PrnRow &row)
+{
+    PrntBlock b;
+    for (int i = 0; i < PRNT_SETTINGS; ++i) {
+        const ChoiceSlot &s = row[static_cast<size_t>(PC_TERM + i)];
+        b.line[static_cast<size_t>(i)] = {PadField(s.text, static_cast<size_t>(PrntWidth[static_cast<size_t>(i)])),
+                                          s.index};
+    }
+    return b;
+}

@@ -50,3 +50,20 @@ std::string GettySpeed(const std::string &label, const std::vector<GETTYDEF> &ge
 int LabelIndex(const std::string &label, const std::vector<std::string> &labels);
 // A row's slots as a .conf block (its field texts padded to their widths).
 ConfBlock RowBlock(const PortRow &row);
+
+// ------------------------------------------------------------ printer form
+
+// Columns of a printer row.
+enum PrnCol { PC_DEVICE, PC_TYPE, PC_TERM, PC_ON, PC_OFF, PC_NAME, PC_MODEL, PC_DEFAULT, PRN_COLS };
+using PrnRow = std::array<ChoiceSlot, PRN_COLS>;
+// The list of one entry that Space steps a Prn Name through.
+extern const std::vector<std::string> PrnNameList;
+
+// mode 1 sets choice c, mode 0 steps to the next; marks the row's port
+// (rowPort[row]) as having changed printer settings. Only one row is the
+// default printer. 1 when the Term Type became "custom" (its strings are
+// then typed), else 0; c -1 changes nothing.
+int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
+                 std::array<PortRec, MAXPORTS> &recs, int row, int col, int c);
+// A printer row as the six .prnt lines, each field padded to its width.
+PrntBlock PrnRowBlock(const PrnRow &row);

@@ -184,3 +184,73 @@ TEST(Confirm, ChangedPortsAndPrinterMarks)
 }
 
 } // namespace
+
+namespace {
+
+struct PrnForm {
+    std::vector<PrnRow> rows;
+    std::vector<int> rowPort{2, 5};
+    std::array<PortRec, MAXPORTS> recs;
+    PrnForm()
+    {
+        rows.assign(2, PrnRow{});
+        for (PrnRow &r : rows) {
+            const std::vector<const std::vector<std::string> *> lists = {
+                &TermTypes, &OnStrs, &OffStrs, &PrnNameList, &TermTypes, &DefaultChoices};
+            for (int i = 0; i < PRNT_SETTINGS; ++i) {
+                ChoiceSlot &s = r[static_cast<size_t>(PC_TERM + i)];
+                s.list = lists[static_cast<size_t>(i)];
+                s.max = static_cast<int>(s.list->size()) - 1;
+                s.text = (*s.list)[0];
+            }
+            r[PC_ON].active = r[PC_OFF].active = false;
+        }
+    }
+    int Set(int row, int col, int c) { return SetPrnChoice(1, rows, rowPort, recs, row, col, c); }
+    int Step(int row, int col) { return SetPrnChoice(0, rows, rowPort, recs, row, col, 0); }
+    std::string Strings(int row) const
+    {
+        const PrnRow &r = rows[static_cast<size_t>(row)];
+        return r[PC_TERM].text + " " + r[PC_ON].text + (r[PC_ON].active ? "" : "!") + " " + r[PC_OFF].text +
+               (r[PC_OFF].active ? "" : "!");
+    }
+    std::string Defaults() const { return rows[0][PC_DEFAULT].text + rows[1][PC_DEFAULT].text; }
+};
+
+TEST(PrinterRules, TermTypeSetsItsStringsOrLetsThemBeTyped)
+{
+    PrnForm f;
+    EXPECT_EQ(f.Set(0, PC_TERM, 14), 0);
+    EXPECT_EQ(f.Strings(0), "vt220 \\033[5i! \\033[4i!");
+    EXPECT_EQ(f.recs[2].prnchanged, 1);
+    EXPECT_EQ(f.recs[5].prnchanged, 0);
+    EXPECT_EQ(f.Set(0, PC_TERM, CUSTOM_TERM), 1);
+    EXPECT_EQ(f.Strings(0), "custom " + NoPrnName + " " + NoPrnName);
+    f.Set(0, PC_ON, 21);
+    f.Step(0, PC_ON); // past the last on string, back to the first
+    EXPECT_EQ(f.rows[0][PC_ON].text, OnStrs[0]);
+    EXPECT_EQ(f.Step(0, PC_TERM), 0); // custom wraps to ansi
+    EXPECT_EQ(f.Strings(0), "ansi \\033[5i! \\033[4i!");
+    EXPECT_EQ(f.Set(1, PC_TERM, -1), 0);
+    EXPECT_EQ(f.recs[5].prnchanged, 0);
+}
+
+TEST(PrinterRules, OneDefaultPrinterOnly)
+{
+    PrnForm f;
+    f.Set(0, PC_DEFAULT, 1);
+    EXPECT_EQ(f.Defaults(), "YesNo");
+    f.Set(1, PC_DEFAULT, 1);
+    EXPECT_EQ(f.Defaults(), "NoYes");
+    f.Step(0, PC_DEFAULT); // Space on a "No": the only default
+    EXPECT_EQ(f.Defaults(), "YesNo");
+    f.Step(0, PC_DEFAULT); // Space on a "Yes": no default
+    EXPECT_EQ(f.Defaults(), "NoNo");
+
+    f.rows[1][PC_NAME].text = "lp2";
+    f.rows[1][PC_MODEL] = {"hplaser", 1, 1, nullptr, true};
+    EXPECT_EQ(PrntBlockText(PrnRowBlock(f.rows[1])),
+              "ansi     ,0\n\\033[5i ,0\n\\033[4i ,0\nlp2     ,0\nhplaser   ,1\nNo ,0\n\n");
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+// hux: the Printer Configuration form: one row per printer row of the
+// group (transparent print and lp printers), built anew on every entry.
+#include "huxports.h"
+#include "portrules.h"
+#include "tkinternal.h"
+
+namespace {
+
+struct ColLayout {
+    const char *heading;
+    int col;   // window column of the heading and the field
+    int width; // field width
+};
+const ColLayout Cols[PRN_COLS] = {{"Device", 1, 12},   {"Type", 14, 4},    {"Term Type", 20, 9},
+                                  {"Onstr", 31, 8},    {"Offstr", 40, 8},  {"Prn Name", 49, 8},
+                                  {"Prn Model", 59, 10}, {"Default", 70, 3}};
+// Screen column of the F2 pop-up per column (0: none).
+const int PopupCol[PRN_COLS] = {0, 0, 31, 40, 48, 0, 46, 63};
+const char *const HelpTopic[PRN_COLS] = {nullptr,      nullptr,       "hux_ttype",   "hux_onstr",
+                                         "hux_offstr", "hux_prname",  "hux_prmodel", "hux_default"};
+// Shown in the model column when the lp spooler has no models.
+const char *const NO_MODELS = "No models";
+
+struct PrnFormState {
+    FORM *form = nullptr;
+    WINDOW *sub = nullptr;
+    std::vector<FIELD *> fields; // null-terminated
+    std::vector<PrnRow> rows;
+    std::vector<int> rowPort;    // port of each printer row
+};
+
+FIELD *MakeField(int row, int col, int width, const std::string &text, bool active)
+{
+    FIELD *f = new_field(1, width, row, col, 0, 0);
+    if (!f)
+        FatalError("Unable to open print configuration file for this module.", 9);
+    set_field_fore(f, Attr(0, 6, 0));
+    set_field_back(f, Attr(0, 6, 0));
+    field_opts_off(f, O_AUTOSKIP);
+    if (!active)
+        field_opts_off(f, O_ACTIVE);
+    set_field_buffer(f, 0, text.c_str());
+    return f;
+}
+
+void Free(PrnFormState &st)
+{
+    if (st.form) {
+        unpost_form(st.form);
+        free_form(st.form);
+    }
+    for (FIELD *f : st.fields) {
+        if (f)
+            free_field(f);
+    }
+    if (st.sub)
+        delwin(st.sub);
+    st = PrnFormState{};
+}
+
+void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st)
+{
+    SysLists lists = CurrentLists();
+    std::vector<PrntBlock> blocks;
+    ReadFailure rf = ReadPrntFile(PrntPath, CurPorts, lists, blocks);
+    if (rf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open print configuration file for this module.", 9);
+    if (rf.status != ReadStatus::Ok) {
+        int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
+        FatalError("Unable to read print configuration file for this module.", role ? 11 : 10);
+    }
+    static std::vector<std::string> models;
+    models = lists.models;
+    for (int i = 0; i < CurPorts; ++i) {
+        int role = table[static_cast<size_t>(i)][PT_ROLE];
+        if (!role)
+            continue;
+        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        const PrntBlock &b = blocks[static_cast<size_t>(i)];
+        PrnRow r;
+        r[PC_DEVICE].text = DevNameFor(i, role == 1 ? 1 : 0, table[static_cast<size_t>(i)][PT_TYPE]);
+        if (role == 1)
+            rec.xpdev = r[PC_DEVICE].text;
+        r[PC_TYPE].text = role == 1 ? "Term" : "Prn";
+        r[PC_DEVICE].active = r[PC_TYPE].active = false;
+        const std::vector<std::string> *lists3[3] = {&TermTypes, &OnStrs, &OffStrs};
+        for (int k = 0; k < 3; ++k) {
+            ChoiceSlot &s = r[static_cast<size_t>(PC_TERM + k)];
+            if (role == 2) {
+                s.text = "N/A";
+                s.active = false;
+                continue;
+            }
+            s.list = lists3[k];
+            s.max = static_cast<int>(s.list->size()) - 1;
+            s.text = b.line[static_cast<size_t>(k)].text;
+            s.index = b.line[static_cast<size_t>(k)].index;
+        }
+        if (role == 1)
+            r[PC_ON].active = r[PC_OFF].active = r[PC_TERM].text.compare(0, 6, "custom") == 0;
+        ChoiceSlot &name = r[PC_NAME];
+        name.list = &PrnNameList;
+        name.max = 0;
+        name.text = PadField(b.line[P_NAME].text, 8);
+        rec.oldname = name.text;
+        ChoiceSlot &model = r[PC_MODEL];
+        model.list = &models;
+        model.max = std::max(0, static_cast<int>(models.size()) - 1);
+        model.text = models.empty() ? NO_MODELS : b.line[P_MODEL].text;
+        model.index = b.line[P_MODEL].index;
+        model.active = !models.empty();
+        ChoiceSlot &dflt = r[PC_DEFAULT];
+        dflt.list = &DefaultChoices;
+        dflt.max = 1;
+        dflt.text = b.line[P_DEFAULT].text;
+        dflt.index = b.line[P_DEFAULT].index;
+
+        const int k = static_cast<int>(st.rows.size());
+        for (int col = 0; col < PRN_COLS; ++col) {
+            const ChoiceSlot &s = r[static_cast<size_t>(col)];
+            int width = col == PC_TYPE ? static_cast<int>(s.text.size()) : Cols[col].width;
+            st.fields.push_back(MakeField(k + 2, Cols[col].col - 1, width, s.text, s.active));
+        }
+        st.rows.push_back(r);
+        st.rowPort.push_back(i);
+    }
+    st.fields.push_back(nullptr);
+}
+
+void DrawFrame(WINDOW *w)
+{
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
+    mvwaddch(w, 2, 0, ACS_LTEE);
+    mvwhline(w, 2, 1, ACS_HLINE, 76);
+    mvwaddch(w, 2, 77, ACS_RTEE);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    for (const ColLayout &c : Cols)
+        mvwaddstr(w, 1, c.col, c.heading);
+    const std::string title = " Printer Configuration ";
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
+    wattrset(w, A_NORMAL);
+}
+
+FIELD *FieldOf(const PrnFormState &st, int row, int col)
+{
+    return st.fields[static_cast<size_t>(row * PRN_COLS + col)];
+}
+
+// The fields of a row show its slots; typed text is taken into the slots
+// first so that a step starts from what the field shows.
+void ShowRow(PrnFormState &st, int row)
+{
+    PrnRow &r = st.rows[static_cast<size_t>(row)];
+    for (int col = PC_TERM; col < PRN_COLS; ++col) {
+        FIELD *f = FieldOf(st, row, col);
+        set_field_buffer(f, 0, r[static_cast<size_t>(col)].text.c_str());
+        if (f != current_field(st.form)) {
+            bool want = r[static_cast<size_t>(col)].active;
+            if (want != ((field_opts(f) & O_ACTIVE) != 0)) {
+                if (want)
+                    field_opts_on(f, O_ACTIVE);
+                else
+                    field_opts_off(f, O_ACTIVE);
+            }
+        }
+    }
+}
+
+// The slots take what their fields show (typed text included).
+void TakeFields(PrnFormState &st)
+{
+    for (size_t k = 0; k < st.rows.size(); ++k) {
+        for (int col = PC_TERM; col < PRN_COLS; ++col) {
+            if (col == PC_MODEL && PrnModels.empty())
+                continue;
+            st.rows[k][static_cast<size_t>(col)].text = FieldText(FieldOf(st, static_cast<int>(k), col));
+        }
+    }
+}
+
+// Typed text goes into Onstr, Offstr, Prn Name, and Term Type while it is
+// "custom"; commas never (they separate the file's fields).
+bool Typable(const PrnRow &r, int col)
+{
+    if (col == PC_ON || col == PC_OFF || col == PC_NAME)
+        return true;
+    return col == PC_TERM && r[PC_TERM].index == CUSTOM_TERM;
+}
+
+void WritePrnt(PrnFormState &st)
+{
+    SysLists lists = CurrentLists();
+    TakeFields(st);
+    std::string text;
+    size_t k = 0;
+    for (int i = 0; i < CurPorts; ++i) {
+        if (k >= st.rowPort.size() || st.rowPort[k] != i) {
+            PrntBlock b = DefaultPrntBlock(lists);
+            text += PrntBlockText(b);
+            continue;
+        }
+        PrnRow &r = st.rows[k];
+        if (lists.models.empty())
+            r[PC_MODEL].text.clear();
+        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        rec.termtype = FieldText(FieldOf(st, static_cast<int>(k), PC_TERM));
+        rec.onstr = FieldText(FieldOf(st, static_cast<int>(k), PC_ON));
+        rec.offstr = FieldText(FieldOf(st, static_cast<int>(k), PC_OFF));
+        rec.prnname = FieldText(FieldOf(st, static_cast<int>(k), PC_NAME));
+        rec.deflt = FieldText(FieldOf(st, static_cast<int>(k), PC_DEFAULT));
+        int m = r[PC_MODEL].index;
+        rec.model = m >= 0 && m < static_cast<int>(lists.models.size()) ? lists.models[static_cast<size_t>(m)] : "";
+        if (rec.prnname != rec.oldname)
+            rec.prnchanged = 1;
+        text += PrntBlockText(PrnRowBlock(r));
+        ++k;
+    }
+    if (!ReplaceFileText(PrntPath, text))
+        FatalError("Unable to open print configuration file for this module.", 23);
+}
+
+} // namespace
+
+int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
+{
+    WINDOW *w = PrnFormW.win;
+    ShowKeyLine(KL_PRINTER,
+                "F1=Help  Arrows=Move  F2=Choices  Enter=Accept F5=SaveConf F4=PrevPage Esc=Abort");
+    PrnFormState st;
+    BuildPrnForm(table, st);
+    if (st.rows.empty()) { // no printer rows: nothing to show
+        Free(st);
+        return HuxF1 + 4;
+    }
+    st.form = new_form(st.fields.data());
+    st.sub = derwin(w, 18, 76, 1, 1);
+    if (!st.form || !st.sub)
+        FatalError("Unable to open print configuration file for this module.", 9);
+    set_form_win(st.form, w);
+    set_form_sub(st.form, st.sub);
+    set_field_init(st.form, FieldEnter);
+    set_field_term(st.form, FieldLeave);
+    werase(w);
+    DrawFrame(w);
+    post_form(st.form);
+    DrawFrame(w);
+    show_panel(KeyLineW[KL_PRINTER].pan);
+    show_panel(PrnFormW.pan);
+    form_driver(st.form, REQ_FIRST_FIELD);
+    update_panels();
+    doupdate();
+
+    int result = 0;
+    while (!result) {
+        int n = field_index(current_field(st.form));
+        int row = n / PRN_COLS, col = n % PRN_COLS;
+        PrnRow &r = st.rows[static_cast<size_t>(row)];
+        int key = HuxFormKey(w, col == PC_ON || col == PC_OFF || col == PC_NAME);
+        if (key == ERR) { // input is gone: as Esc, then the end of the run
+            CopyFileOver(PrntSav, PrntPath);
+            HuxExit(0);
+        }
+        if (key == 27)
+            key = HuxEsc;
+        int step = -1; // SetPrnChoice mode for this key, -1 for none
+        int choice = 0;
+        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
+            form_driver(st.form, key);
+        } else if (key == '\r' || key == '\n') {
+            form_driver(st.form, REQ_NEXT_FIELD);
+        } else if (key == 18) {
+            RedrawScreen();
+        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
+            if (form_driver(st.form, REQ_VALIDATION) == E_OK)
+                result = key;
+        } else if (key == HuxF1) {
+            if (HelpTopic[col])
+                scr2win(HelpPath(HelpTopic[col]));
+        } else if (key == HuxF1 + 1) {
+            if (form_driver(st.form, REQ_VALIDATION) == E_OK) {
+                if (!PopupCol[col] || !r[static_cast<size_t>(col)].list ||
+                    r[static_cast<size_t>(col)].list->empty()) {
+                    beep();
+                } else {
+                    const ChoiceSlot &s = r[static_cast<size_t>(col)];
+                    choice = ChoicePopup(6, PopupCol[col], *s.list, s.index);
+                    step = 1;
+                }
+            }
+        } else if (key == ' ' && (!Typable(r, col) || st.form->curcol == 0)) {
+            step = 0;
+        } else if (key >= 32 && key < 127 && Typable(r, col) && key != ',') {
+            form_driver(st.form, key);
+        } else {
+            beep();
+        }
+        if (step >= 0) {
+            form_driver(st.form, REQ_VALIDATION);
+            TakeFields(st);
+            if (SetPrnChoice(step, st.rows, st.rowPort, PortRecs, row, col, choice)) {
+                ShowRow(st, row);
+                form_driver(st.form, REQ_NEXT_FIELD);
+            } else {
+                for (int k = 0; k < static_cast<int>(st.rows.size()); ++k)
+                    ShowRow(st, k);
+            }
+            show_panel(KeyLineW[KL_PRINTER].pan);
+        }
+        update_panels();
+        doupdate();
+    }
+
+    if (result != HuxEsc)
+        WritePrnt(st);
+    hide_panel(KeyLineW[KL_PRINTER].pan);
+    hide_panel(PrnFormW.pan);
+    ClearForm(st.form);
+    Free(st);
+    if (result == HuxEsc)
+        CopyFileOver(PrntSav, PrntPath);
+    update_panels();
+    doupdate();
+    return result;
+}
