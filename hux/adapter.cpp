@@ -1,17 +1,301 @@
 // hux: the Adapter Select list, the key line and the key translators.
 #include "hux.h"
+#include "tkinternal.h"
+
+#include <algorithm>
 
 int ChosenRow = 0, ChosenType = 0, CorvOrdinal = 0, slot = 0;
 
-int AdapterSelect() { return 1; }
-int HuxFormKeyMap(const std::function<int()> &readKey, int) { return readKey(); }
-int HuxMenuKeyMap(const std::function<int()> &readKey) { return readKey(); }
-int HuxFormKey(WINDOW *win, int typing) { return HuxFormKeyMap([win] { return wgetch(win); }, typing); }
-int HuxMenuKey(WINDOW *win) { return HuxMenuKeyMap([win] { return wgetch(win); }); }
+namespace {
+
+constexpr int CTRL_F = 6;
+constexpr int ESC = 27;
+
+int Ctrl(char c) { return c & 0x1f; }
+
+// ^F then 1 to 6 is F1 to F6; ^F then any other key is that key.
+int CtrlF(const std::function<int()> &readKey)
+{
+    int k = readKey();
+    return k >= '1' && k <= '6' ? HuxF1 + (k - '1') : k;
+}
+
+int FunctionKey(int k)
+{
+    return k >= KEY_F(1) && k <= KEY_F(12) ? HuxF1 + (k - KEY_F(1)) : -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- keys
+
+int HuxFormKeyMap(const std::function<int()> &readKey, int typing)
+{
+    const int k = readKey();
+    if (int f = FunctionKey(k); f >= 0)
+        return f;
+    switch (k) {
+    case KEY_LEFT: return REQ_LEFT_FIELD;
+    case KEY_RIGHT: return REQ_RIGHT_FIELD;
+    case KEY_UP: return REQ_UP_FIELD;
+    case KEY_DOWN: return REQ_DOWN_FIELD;
+    case KEY_HOME: return REQ_FIRST_FIELD;
+    case KEY_LL: return REQ_LAST_FIELD;
+    case ESC: return HuxEsc;
+    case CTRL_F: return CtrlF(readKey);
+    default: break;
+    }
+    if (k == Ctrl('H'))
+        return REQ_LEFT_FIELD;
+    if (k == Ctrl('L'))
+        return REQ_RIGHT_FIELD;
+    if (k == Ctrl('K'))
+        return REQ_UP_FIELD;
+    if (k == Ctrl('J'))
+        return REQ_DOWN_FIELD;
+    if (k == Ctrl('N'))
+        return REQ_NEXT_FIELD;
+    if (k == Ctrl('P'))
+        return REQ_PREV_FIELD;
+    if (!typing) {
+        switch (k) {
+        case 'h': return REQ_LEFT_FIELD;
+        case 'j': return REQ_DOWN_FIELD;
+        case 'k': return REQ_UP_FIELD;
+        case 'l': return REQ_RIGHT_FIELD;
+        default: break;
+        }
+    }
+    return k;
+}
+
+int HuxMenuKeyMap(const std::function<int()> &readKey)
+{
+    const int k = readKey();
+    if (int f = FunctionKey(k); f >= 0)
+        return f;
+    switch (k) {
+    case KEY_LEFT:
+    case 'h': return REQ_LEFT_ITEM;
+    case KEY_RIGHT:
+    case 'l': return REQ_RIGHT_ITEM;
+    case KEY_UP:
+    case 'k': return REQ_UP_ITEM;
+    case KEY_DOWN:
+    case 'j': return REQ_DOWN_ITEM;
+    case KEY_HOME: return REQ_FIRST_ITEM;
+    case KEY_LL: return REQ_LAST_ITEM;
+    case ESC: return HuxEsc;
+    case CTRL_F: return CtrlF(readKey);
+    default: break;
+    }
+    if (k == Ctrl('H'))
+        return REQ_LEFT_ITEM;
+    if (k == Ctrl('L'))
+        return REQ_RIGHT_ITEM;
+    if (k == Ctrl('K'))
+        return REQ_UP_ITEM;
+    if (k == Ctrl('J'))
+        return REQ_DOWN_ITEM;
+    if (k == Ctrl('N'))
+        return REQ_NEXT_ITEM;
+    if (k == Ctrl('P'))
+        return REQ_PREV_ITEM;
+    if (k == Ctrl('M'))
+        return HuxEnter;
+    return k;
+}
+
+int HuxGetKey(WINDOW *win)
+{
+    int k = wgetch(win);
+    if (k == ERR)
+        HuxExit(1); // the input is gone
+    return k;
+}
+
+int HuxFormKey(WINDOW *win, int typing)
+{
+    return HuxFormKeyMap([win] { return HuxGetKey(win); }, typing);
+}
+
+int HuxMenuKey(WINDOW *win)
+{
+    return HuxMenuKeyMap([win] { return HuxGetKey(win); });
+}
+
 void ClearForm(FORM *form)
 {
     unpost_form(form);
     werase(form_win(form));
     wrefresh(form_win(form));
 }
-int OptionLine(std::string &, const std::vector<std::string> &) { return -1; }
+
+// ---------------------------------------------------------------- OptionLine
+
+int OptionLine(std::string &out, const std::vector<std::string> &options)
+{
+    const int W = 80;
+    const int n = static_cast<int>(options.size());
+    if (n == 0)
+        return -1;
+    int T = 0;
+    for (const std::string &o : options) {
+        T += static_cast<int>(o.size());
+        if (T > W)
+            return -1;
+    }
+    const int F = W - T;
+    int g = 0, r = F;
+    if (n >= 2) {
+        g = F / (n - 1);
+        r = F % (n - 1);
+    }
+    int L = r / 2 + r % 2, R = r / 2;
+    if (n >= 2) {
+        if (g < 2) {
+            out = Fmt("Option list is too long, need %d fewer characters", T - W + 2 * (n - 1));
+            return 0;
+        }
+        g = F / (n + 1);
+        r = F % (n + 1);
+        L = R = g;
+        if (r == n) {
+            L++;
+            g++;
+        } else if (r == n - 1) {
+            g++;
+        } else {
+            const int d = (n - 1) - r;
+            L -= d / 2;
+            R -= d / 2 + d % 2;
+            g++;
+            if (L < 0) {
+                g--;
+                L = g;
+            }
+            if (R < 0) {
+                g--;
+                R = g;
+            }
+        }
+    }
+    std::string line(static_cast<size_t>(L), ' ');
+    for (int i = 0; i < n; i++) {
+        if (i)
+            line.append(static_cast<size_t>(g), ' ');
+        line += options[static_cast<size_t>(i)];
+    }
+    line.append(static_cast<size_t>(R), ' ');
+    out = line;
+    return 0;
+}
+
+// ---------------------------------------------------------------- AdapterSelect
+
+int CursorStep(int cur, int delta, int count)
+{
+    if (count <= 0)
+        return 0;
+    int next = cur + delta;
+    if (next < 0)
+        return count - 1;
+    if (next >= count)
+        return 0;
+    return next;
+}
+
+int FirstShown(int top, int cur, int rows)
+{
+    if (cur < top)
+        return cur;
+    if (cur >= top + rows)
+        return cur - rows + 1;
+    return top;
+}
+
+std::string ModConcText(const BOARDROW &row)
+{
+    const int sum = row.lines[0].count() + row.lines[1].count();
+    if (sum == 0 || row.BoardType >= BT_CRYY)
+        return "--";
+    return Fmt("%3d", sum);
+}
+
+namespace {
+
+constexpr int LIST_ROWS = 14; // rows 3 to 16 inside the box
+
+void DrawAdapterList(WINDOW *w, int top)
+{
+    werase(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    mvwaddstr(w, 1, 1, "         Type                   State               Mod/Conc        #Ports  ");
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    box(w, 0, 0);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, 30, " Adapter Select ");
+    const chtype line = Attr(A_ALTCHARSET, 6, 0);
+    mvwaddch(w, 2, 0, ACS_LTEE | line);
+    mvwhline(w, 2, 1, ACS_HLINE | line, 76);
+    mvwaddch(w, 2, 77, ACS_RTEE | line);
+    for (int i = top; i < boards && i < top + LIST_ROWS; i++) {
+        const BOARDROW &row = BoardTab[static_cast<size_t>(i)];
+        const int y = i - top + 3;
+        HuxTrace("slot=%d, boards=%d, adapters=%d\n", slot, boards, adapters);
+        const chtype attr = i == slot ? Attr(A_STANDOUT, 7, 4) : Attr(0, 2, 0);
+        wattrset(w, static_cast<int>(attr));
+        mvwaddstr(w, y, 1, std::string(76, ' ').c_str());
+        mvwprintw(w, y, 3, "%d", i + 1);
+        mvwaddnstr(w, y, 8, row.name.c_str(), 24);
+        const bool ok = row.status.compare(0, 2, "OK") == 0;
+        wattrset(w, static_cast<int>(ok ? Attr(0, 2, 0) : Attr(0, 1, 0)));
+        mvwaddnstr(w, y, 33, row.status.c_str(), 20);
+        wattrset(w, static_cast<int>(attr));
+        const std::string mc = ModConcText(row);
+        mvwaddstr(w, y, mc == "--" ? 57 : 56, mc.c_str());
+        mvwprintw(w, y, 71, "%3d", row.ports);
+    }
+}
+
+} // namespace
+
+int AdapterSelect()
+{
+    OptionLine(KeyLine, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
+    ShowKeyLine(KL_ADAPTER, KeyLine);
+    show_panel(AdapterW.pan);
+    WINDOW *w = AdapterW.win;
+    int top = 0;
+    int result = -1;
+    while (result < 0) {
+        top = FirstShown(top, slot, LIST_ROWS);
+        DrawAdapterList(w, top);
+        update_panels();
+        doupdate();
+        const int k = HuxGetKey(w);
+        if (k == 'k' || k == Ctrl('K') || k == KEY_UP)
+            slot = CursorStep(slot, -1, adapters);
+        else if (k == 'j' || k == Ctrl('J') || k == KEY_DOWN)
+            slot = CursorStep(slot, 1, adapters);
+        else if (k == Ctrl('M') || k == KEY_ENTER)
+            result = 0;
+        else if (k == ESC || k == 'q' || k == 'Q')
+            result = 1;
+        else if (k == KEY_F(1))
+            scr2win(HelpPath("hux_brdsel"));
+        else if (k == Ctrl('R'))
+            RedrawScreen();
+        else
+            beep();
+    }
+    hide_panel(AdapterW.pan);
+    hide_panel(KeyLineW[KL_ADAPTER].pan);
+    ChosenRow = slot;
+    ChosenType = BoardRow(slot).BoardType;
+    CorvOrdinal = 0;
+    for (int i = 0; i <= slot; i++)
+        if (BoardRow(i).name.find("CRYY") != std::string::npos)
+            CorvOrdinal++;
+    return result;
+}

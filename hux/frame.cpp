@@ -87,7 +87,7 @@ void ReadOptions(int argc, char **argv)
 void CheckInittab()
 {
     const std::string built = HuxDir + "inittab.built";
-    CopyFile("/etc/inittab", InittabCopy);
+    HuxCopy("/etc/inittab", InittabCopy);
     HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
     if (access(built.c_str(), F_OK) != 0)
         return;
@@ -166,8 +166,8 @@ void BuildModuleFiles(std::set<GroupKey> &made, int group)
         if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
             ExtractConfig();
     }
-    CopyFile(ConfPath, ConfSav);
-    CopyFile(PrntPath, PrntSav);
+    HuxCopy(ConfPath, ConfSav);
+    HuxCopy(PrntPath, PrntSav);
 }
 
 enum class Step { Adapter, Group, Forms };

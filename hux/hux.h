@@ -225,6 +225,8 @@ constexpr int HuxEsc = 1024;
 constexpr int HuxF1 = 1025; // F1 .. F12: 1025 .. 1036
 constexpr int HuxEnter = 1037;
 
+// One key from win; the run ends when the input is gone.
+int HuxGetKey(WINDOW *win);
 int HuxFormKey(WINDOW *win, int typing);
 int HuxMenuKey(WINDOW *win);
 // The same translations over a key source (one key, or two after ^F).
@@ -244,11 +246,42 @@ extern int PcyyCount, TrvaCount, KolCount; // boards per driver
 
 int ChkDrivers();
 void OpenDlDevs();
+// Driver requests: the board count (0 when refused), one board, a memory read.
+int GetBoardCount(int fd);
+bool GetBoard(int fd, int index, BDDESC &desc);
+bool ReadBoardMem(int fd, int board, uint32_t addr, int size, uint8_t *out);
+// Detection's logic on its own: the label, type and configuration file of a
+// board word (`yt740` 1 for a 740 model, 0 not, -1 when the read failed);
+// a Yov module byte's text; the status letters of a row from the 16
+// concentrator state bytes (null: the read failed).
+enum class ConfRead { None, Trva, Pcyt, Corv, Sb6400 };
+struct BoardLabel {
+    std::string label;
+    int type = 0;
+    ConfRead conf = ConfRead::None;
+};
+BoardLabel LabelFor(unsigned word, int yt740);
+const char *BusText(unsigned word);
+std::string ModuleIdText(uint8_t b);
+std::string StatusLetters(const BOARDROW &row, const uint8_t *states);
 void DetectBoards();
 void ConcStatus();
 
 // Every blank, tab and newline removed.
 std::string Squeeze(const std::string &text);
+// The keyword line reader: Next reads lines until one holds a key (a null
+// key is not tested): key1 gives value1 and 1; key2 value2, keytext "board"
+// and 2; key3 value3, keytext "line" and 3; key4 keytext and 4; 0 at the end.
+// The values persist between calls.
+struct ConfReader {
+    explicit ConfReader(std::FILE *fp) : f(fp) {}
+    std::FILE *f;
+    std::string value1, value2, value3, keytext;
+    int total = 0; // ports of the board being read
+    int Next(const char *key1, const char *key2 = nullptr, const char *key3 = nullptr,
+             const char *key4 = nullptr);
+    char Letter(); // the next "id" value: one letter a to z, else fatal error 42
+};
 void ReadTrvaConf(const std::string &path);
 void ReadYyConf(const std::string &path, int boardType);
 
@@ -259,6 +292,12 @@ void ReadYyConf(const std::string &path, int boardType);
 extern int CurPos, CurLineIdx;
 
 int AdapterSelect();
+// The list's logic: a cursor step with wrap-around over `count` rows (0
+// stays 0); the first row shown so that `cur` is among `rows` shown; the
+// Mod/Conc column.
+int CursorStep(int cur, int delta, int count);
+int FirstShown(int top, int cur, int rows);
+std::string ModConcText(const BOARDROW &row);
 int KySelect();
 int TrvSelect();
 int YovSelect();

@@ -59,7 +59,7 @@ int RunArgv(const std::vector<std::string> &argv, std::string *out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool CopyFile(const std::string &from, const std::string &to)
+bool HuxCopy(const std::string &from, const std::string &to)
 {
     return RunArgv({"cp", from, to}) == 0;
 }

@@ -9,7 +9,7 @@
 // status, or -1 when it could not be run or was killed.
 int RunArgv(const std::vector<std::string> &argv, std::string *out = nullptr);
 // cp from to; true when it worked.
-bool CopyFile(const std::string &from, const std::string &to);
+bool HuxCopy(const std::string &from, const std::string &to);
 // A file that is absent or has size 0 (one whose status cannot be read
 // counts as present).
 bool EmptyOrMissing(const std::string &path);
