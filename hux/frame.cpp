@@ -539,6 +539,7 @@ int HuxMain(int argc, char **argv)
     for (;;) {
         if (step == Step::Adapter) {
             ResetPortState();
+            T1Mode = T1Upper = 0; // a bank chosen on one board is no choice on the next
             if (AdapterSelect() == 1)
                 HuxExit(0);
             if (BoardTab[static_cast<size_t>(ChosenRow)].status.compare(0, 2, "OK") != 0) {

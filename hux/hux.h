@@ -303,8 +303,41 @@ int TrvSelect();
 int YovSelect();
 int T1BankSelect();
 int UBRconf();
+// Ports of position pos (from 1) on line 0 or 1.
 int PortsByKind(const BOARDROW &row, int pos, int line);
 int PortOffset(int n);
+
+// The screens' logic on its own.
+struct Cursor {
+    int pos = 1;  // from 1
+    int line = 0; // 0 line 1, 1 line 2
+};
+enum class NavKey { None, Next, Prev, Down, Up };
+NavKey NavFor(int key);
+// A saved cursor made valid for this board: the other line when its line is
+// empty, the position cut to the line's count.
+Cursor OpenCursor(const BOARDROW &row, Cursor saved);
+Cursor KyNav(const BOARDROW &row, Cursor c, NavKey k);
+Cursor TrvNav(const BOARDROW &row, Cursor c, NavKey k);
+// A line's columns: each concentrator with the modules chained behind it.
+std::vector<std::vector<int>> Columns(const BoardLine &line);
+// Items 1 to count, wrapping.
+int CycleItem(int cur, int count, NavKey k);
+// First item (from 1) of `shown` in view so that cur is among them.
+int FirstInView(int first, int cur, int shown);
+// Ports of a TRV/Y position by the nodes present (suffix "10", "09", "05").
+int TrvPorts(const std::function<bool(const char *suffix)> &present);
+int YovPorts(const std::string &moduleId);
+bool PosDown(const BOARDROW &row, int line, int pos);
+char PosLetter(const BOARDROW &row, int line, int pos);
+// The two labels of each port group of a large Umbrelix/6400 board.
+std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &prefix, int board,
+                                                           int ports);
+struct DevNames {
+    std::string dev, twin;
+};
+// Names of port n of the chosen group for a role and a type index.
+DevNames PortNames(int n, int role, int typeIndex);
 
 // ---------------------------------------------------------------------------
 // Printer models and getty definitions.

@@ -1,13 +1,747 @@
-// hux: concentrator, module, T1 bank and port-group selection, device names.
+// hux: concentrator, module, T1 bank and port-group selection, and the
+// device names of the chosen group's ports.
 #include "hux.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <unistd.h>
 
 int CurPos = 1, CurLineIdx = 0;
 
-int KySelect() { return KEY_F(4); }
-int TrvSelect() { return KEY_F(4); }
-int YovSelect() { return KEY_F(4); }
-int T1BankSelect() { return KEY_F(4); }
-int UBRconf() { return KEY_F(4); }
-int PortsByKind(const BOARDROW &, int, int) { return 0; }
-int PortOffset(int n) { return n; }
-void MakeDevNames(int, std::array<PortEntry, MAXPORTS> &) {}
+namespace {
+
+constexpr int ESC = 27;
+int Ctrl(char c) { return c & 0x1f; }
+
+Cursor KySaved, TrvSaved, YovSaved;
+int T1Saved = 1, UbrSaved = 1;
+
+bool IsConc(int kind) { return kind == KIND_CONC || kind == KIND_31; }
+
+} // namespace
+
+// ---------------------------------------------------------------- logic
+
+int PortsByKind(const BOARDROW &row, int pos, int line)
+{
+    const BoardLine &l = row.lines[static_cast<size_t>(line)];
+    if (pos < 1 || pos > l.count())
+        return 0;
+    switch (l.kinds[static_cast<size_t>(pos - 1)]) {
+    case KIND_31: return 31;
+    case KIND_MOD16:
+    case KIND_CONC: return 16;
+    case KIND_MOD8:
+    case KIND_MODEM8: return 8;
+    case KIND_MOD4: return 4;
+    case KIND_MODX: return 9;
+    default: return 0;
+    }
+}
+
+Cursor OpenCursor(const BOARDROW &row, Cursor saved)
+{
+    saved.line = saved.line == 1 ? 1 : 0;
+    if (row.lines[static_cast<size_t>(saved.line)].count() == 0)
+        saved.line = 1 - saved.line;
+    const int n = row.lines[static_cast<size_t>(saved.line)].count();
+    saved.pos = n == 0 ? 1 : std::clamp(saved.pos, 1, n);
+    return saved;
+}
+
+NavKey NavFor(int key)
+{
+    if (key == 'l' || key == '\t' || key == Ctrl('L') || key == KEY_RIGHT)
+        return NavKey::Next;
+    if (key == 'h' || key == Ctrl('H') || key == KEY_LEFT)
+        return NavKey::Prev;
+    if (key == 'j' || key == Ctrl('J') || key == KEY_DOWN)
+        return NavKey::Down;
+    if (key == 'k' || key == Ctrl('K') || key == KEY_UP)
+        return NavKey::Up;
+    return NavKey::None;
+}
+
+Cursor KyNav(const BOARDROW &row, Cursor c, NavKey k)
+{
+    const int n = row.lines[static_cast<size_t>(c.line)].count();
+    if (n == 0)
+        return c;
+    switch (k) {
+    case NavKey::Next: c.pos = c.pos >= n ? 1 : c.pos + 1; break;
+    case NavKey::Prev: c.pos = c.pos <= 1 ? n : c.pos - 1; break;
+    case NavKey::Down:
+    case NavKey::Up: {
+        const int other = row.lines[static_cast<size_t>(1 - c.line)].count();
+        if (other > 0) {
+            c.line = 1 - c.line;
+            c.pos = std::min(c.pos, other);
+        }
+        break;
+    }
+    default: break;
+    }
+    return c;
+}
+
+std::vector<std::vector<int>> Columns(const BoardLine &line)
+{
+    std::vector<std::vector<int>> cols;
+    for (int p = 1; p <= line.count(); p++) {
+        if (cols.empty() || IsConc(line.kinds[static_cast<size_t>(p - 1)]))
+            cols.emplace_back();
+        cols.back().push_back(p);
+    }
+    return cols;
+}
+
+namespace {
+
+// Column and row within it of position pos.
+std::pair<int, int> ColumnOf(const std::vector<std::vector<int>> &cols, int pos)
+{
+    for (size_t c = 0; c < cols.size(); c++)
+        for (size_t r = 0; r < cols[c].size(); r++)
+            if (cols[c][r] == pos)
+                return {static_cast<int>(c), static_cast<int>(r)};
+    return {0, 0};
+}
+
+} // namespace
+
+Cursor TrvNav(const BOARDROW &row, Cursor c, NavKey k)
+{
+    const BoardLine &line = row.lines[static_cast<size_t>(c.line)];
+    const int n = line.count();
+    if (n == 0)
+        return c;
+    const auto cols = Columns(line);
+    const auto [col, r] = ColumnOf(cols, c.pos);
+    const bool conc = IsConc(line.kinds[static_cast<size_t>(c.pos - 1)]);
+    switch (k) {
+    case NavKey::Next:
+        if (c.pos == n)
+            c.pos = 1;
+        else if (conc)
+            c.pos = static_cast<size_t>(col + 1) < cols.size() ? cols[static_cast<size_t>(col + 1)][0] : 1;
+        else
+            c.pos++;
+        break;
+    case NavKey::Prev:
+        if (c.pos == 1)
+            c.pos = cols.back()[0];
+        else if (conc)
+            c.pos = cols[static_cast<size_t>(col > 0 ? col - 1 : 0)][0];
+        else
+            c.pos--;
+        break;
+    case NavKey::Down:
+    case NavKey::Up: {
+        const bool down = k == NavKey::Down;
+        const auto &here = cols[static_cast<size_t>(col)];
+        const int next = down ? r + 1 : r - 1;
+        if (next >= 0 && static_cast<size_t>(next) < here.size()) {
+            c.pos = here[static_cast<size_t>(next)];
+            break;
+        }
+        const BoardLine &otherLine = row.lines[static_cast<size_t>(1 - c.line)];
+        if (otherLine.count() == 0)
+            break;
+        const auto ocols = Columns(otherLine);
+        const auto &target = ocols[std::min(static_cast<size_t>(col), ocols.size() - 1)];
+        c.line = 1 - c.line;
+        c.pos = down ? target.front() : target.back();
+        break;
+    }
+    default: break;
+    }
+    return c;
+}
+
+int CycleItem(int cur, int count, NavKey k)
+{
+    if (count <= 0)
+        return 1;
+    if (k == NavKey::Next || k == NavKey::Down)
+        return cur >= count ? 1 : cur + 1;
+    if (k == NavKey::Prev || k == NavKey::Up)
+        return cur <= 1 ? count : cur - 1;
+    return cur;
+}
+
+int FirstInView(int first, int cur, int shown)
+{
+    return FirstShown(first - 1, cur - 1, shown) + 1;
+}
+
+int TrvPorts(const std::function<bool(const char *suffix)> &present)
+{
+    if (present("10"))
+        return 16;
+    if (present("09"))
+        return 9;
+    if (present("05"))
+        return 8;
+    return 4;
+}
+
+int YovPorts(const std::string &moduleId)
+{
+    if (moduleId == "M4ov")
+        return 4;
+    if (moduleId == "8ov " || moduleId == "M8ov")
+        return 8;
+    if (moduleId == "8ovp")
+        return 9;
+    return 16;
+}
+
+int StatusIndex(const BOARDROW &row, int line, int pos)
+{
+    return (line == 1 ? row.lines[0].count() : 0) + pos - 1;
+}
+
+bool PosDown(const BOARDROW &row, int line, int pos)
+{
+    const size_t i = static_cast<size_t>(StatusIndex(row, line, pos));
+    return i < row.statusLetters.size() && row.statusLetters[i] == 'D';
+}
+
+char PosLetter(const BOARDROW &row, int line, int pos)
+{
+    const BoardLine &l = row.lines[static_cast<size_t>(line)];
+    return pos >= 1 && pos <= l.count() ? l.letters[static_cast<size_t>(pos - 1)] : 'a';
+}
+
+int PortOffset(int n)
+{
+    if (ChosenRow < 0 || static_cast<size_t>(ChosenRow) >= BoardTab.size())
+        return n;
+    const int type = BoardTab[static_cast<size_t>(ChosenRow)].BoardType;
+    if (type != BT_YOV && type != BT_KY && type != BT_TRV)
+        return n;
+    const BOARDROW &chosen = BoardTab[static_cast<size_t>(ChosenRow)];
+    const char letter = PosLetter(chosen, CurLineIdx, CurPos);
+    int offset = n;
+    for (int r = 0; r <= ChosenRow; r++) {
+        const BOARDROW &row = BoardTab[static_cast<size_t>(r)];
+        if (row.BoardType != BT_YOV && row.BoardType != BT_KY && row.BoardType != BT_TRV)
+            continue;
+        for (int l = 0; l < 2; l++) {
+            const BoardLine &line = row.lines[static_cast<size_t>(l)];
+            int last = line.count();
+            if (r == ChosenRow)
+                last = l < CurLineIdx ? line.count() : l == CurLineIdx ? CurPos - 1 : 0;
+            for (int p = 1; p <= last; p++)
+                if (line.letters[static_cast<size_t>(p - 1)] == letter)
+                    offset += PortsByKind(row, p, l);
+        }
+    }
+    return offset;
+}
+
+DevNames PortNames(int n, int role, int typeIndex)
+{
+    const std::string &d0 = role == 1 ? PrnPrefix : TtyPrefix;
+    const bool modem = typeIndex == 2 || typeIndex == 4;
+    DevNames out;
+    switch (ChosenType) {
+    case BT_YOV:
+    case BT_KY:
+    case BT_TRV: {
+        const std::string num = Fmt("%02d", PortOffset(n) + 1 + (T1Upper ? 16 : 0));
+        const char lower = CurLetter;
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(CurLetter)));
+        out.dev = d0 + (modem ? upper : lower) + num;
+        out.twin = TtyPrefix + (modem ? lower : upper) + num;
+        break;
+    }
+    case BT_CRYY: {
+        const std::string tail = std::string(1, static_cast<char>('0' + CorvOrdinal - 1)) +
+                                 HexChar(PortOffset(n));
+        out.dev = d0 + (modem ? "A0" : "a0") + tail;
+        out.twin = TtyPrefix + (modem ? "a0" : "A0") + tail;
+        break;
+    }
+    case BT_SB6400:
+        if (UbrGroups) {
+            const int port = GroupOffset + n + 1;
+            const char *base = role == 1 ? "pr" : "tty";
+            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', CurBoardNo, port);
+            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', CurBoardNo, port);
+            break;
+        }
+        [[fallthrough]];
+    default: {
+        const char board = static_cast<char>('0' + CurBoardNo);
+        out.dev = d0 + board + static_cast<char>((modem ? 'A' : 'a') + n);
+        out.twin = TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
+        break;
+    }
+    }
+    return out;
+}
+
+void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table)
+{
+    if (n < 0 || n >= MAXPORTS)
+        return;
+    const PortEntry &e = table[static_cast<size_t>(n)];
+    DevNames names = PortNames(n, e[PT_ROLE], e[PT_TYPE]);
+    DevName = names.dev;
+    PortRecs[static_cast<size_t>(n)].twin = names.twin;
+}
+
+// ---------------------------------------------------------------- screens
+
+namespace {
+
+const std::vector<std::string> SELECT_KEYS = {"F1=Help", "<ESC>=Abort", "F4=PrevPage", "Enter=Accept",
+                                             "Arrows=Selection"};
+
+BOARDROW &Chosen() { return BoardRow(ChosenRow); }
+
+// The screen's window anew: cleared, boxed, titled.
+void Frame(const HuxWin &w, const char *title)
+{
+    werase(w.win);
+    wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
+    box(w.win, 0, 0);
+    wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w.win, 0, 30, title);
+}
+
+void Open(const HuxWin &w, KeyLineId keys)
+{
+    OptionLine(KeyLine, SELECT_KEYS);
+    ShowKeyLine(keys, KeyLine);
+    show_panel(w.pan);
+}
+
+void Close(const HuxWin &w, KeyLineId keys)
+{
+    werase(w.win);
+    hide_panel(w.pan);
+    hide_panel(KeyLineW[keys].pan);
+    update_panels();
+    doupdate();
+}
+
+void Show()
+{
+    update_panels();
+    doupdate();
+}
+
+// Keys every screen shares; true when the key was one of them.
+bool CommonKey(int k, const HuxWin &w, KeyLineId keys)
+{
+    if (k == ESC || k == 'q' || k == 'Q') {
+        Close(w, keys);
+        HuxExit(0);
+    }
+    if (k == KEY_F(1)) {
+        scr2win(HelpPath("hux_concsel"));
+        return true;
+    }
+    if (k == Ctrl('R')) {
+        RedrawScreen();
+        return true;
+    }
+    return false;
+}
+
+chtype LabelAttr(bool down, bool cursor)
+{
+    if (cursor)
+        return down ? Attr(A_BLINK, 0, 1) : Attr(A_BLINK, 0, 2);
+    return down ? Attr(0, 0, 1) : Attr(0, 2, 0);
+}
+
+// A box of 3 rows around a label of 4 at (y, x).
+void LabelBox(WINDOW *w, int y, int x)
+{
+    const chtype a = Attr(A_ALTCHARSET, 7, 0);
+    mvwaddch(w, y - 1, x - 1, ACS_ULCORNER | a);
+    mvwhline(w, y - 1, x, ACS_HLINE | a, 4);
+    mvwaddch(w, y - 1, x + 4, ACS_URCORNER | a);
+    mvwaddch(w, y, x - 1, ACS_VLINE | a);
+    mvwaddch(w, y, x + 4, ACS_VLINE | a);
+    mvwaddch(w, y + 1, x - 1, ACS_LLCORNER | a);
+    mvwhline(w, y + 1, x, ACS_HLINE | a, 4);
+    mvwaddch(w, y + 1, x + 4, ACS_LRCORNER | a);
+}
+
+void Label(WINDOW *w, int y, int x, const std::string &text, chtype attr)
+{
+    wattrset(w, static_cast<int>(attr));
+    mvwaddnstr(w, y, x, text.c_str(), 4);
+}
+
+void Title(WINDOW *w, const BOARDROW &row, const std::string &name)
+{
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    mvwaddnstr(w, 2, 29, Fmt(" %s Adapter %d", name.c_str(), row.number).c_str(), 47);
+}
+
+// Positions shown per line, left to right.
+constexpr int KY_SHOWN = 8;
+constexpr int TRV_COLS = 8;
+constexpr int YOV_SHOWN = 5;
+
+int KyFirst[2] = {1, 1};
+int TrvFirst[2] = {0, 0};
+int YovFirst = 1;
+
+void DrawKy(const BOARDROW &row, Cursor c)
+{
+    WINDOW *w = KyW.win;
+    Frame(KyW, " K/Y Module Select ");
+    Title(w, row, row.confname);
+    for (int l = 0; l < 2; l++) {
+        const int y = l == 0 ? 6 : 11;
+        LabelBox(w, y, 3);
+        Label(w, y, 3, Fmt("Line %d", l + 1), Attr(0, 2, 0));
+        const BoardLine &line = row.lines[static_cast<size_t>(l)];
+        if (c.line == l)
+            KyFirst[l] = FirstInView(KyFirst[l], c.pos, KY_SHOWN);
+        for (int p = KyFirst[l]; p <= line.count() && p < KyFirst[l] + KY_SHOWN; p++) {
+            const int x = 8 * (p - KyFirst[l]) + 14;
+            mvwhline(w, y, x - 4, ACS_HLINE | Attr(A_ALTCHARSET, 7, 0), 3);
+            LabelBox(w, y, x);
+            const bool cur = c.line == l && c.pos == p;
+            Label(w, y, x, row.ttyprefix + PosLetter(row, l, p), LabelAttr(PosDown(row, l, p), cur));
+        }
+    }
+}
+
+void DrawTrv(const BOARDROW &row, Cursor c)
+{
+    WINDOW *w = TrvW.win;
+    Frame(TrvW, " TRV/Y Module Select ");
+    Title(w, row, row.name);
+    for (int l = 0; l < 2; l++) {
+        const int y = l == 0 ? 4 : 11;
+        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+        mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
+        const auto cols = Columns(row.lines[static_cast<size_t>(l)]);
+        if (c.line == l && !cols.empty()) {
+            const int col = ColumnOf(cols, c.pos).first;
+            TrvFirst[l] = FirstShown(TrvFirst[l], col, TRV_COLS);
+        }
+        for (int ci = TrvFirst[l]; ci < static_cast<int>(cols.size()) && ci < TrvFirst[l] + TRV_COLS; ci++) {
+            const int x = 8 * (ci - TrvFirst[l]) + 14;
+            const auto &col = cols[static_cast<size_t>(ci)];
+            const bool concDown = PosDown(row, l, col[0]);
+            for (size_t r = 0; r < col.size() && r < 4; r++) {
+                const int p = col[r];
+                const bool cur = c.line == l && c.pos == p;
+                chtype a = LabelAttr(PosDown(row, l, p), cur);
+                if (r > 0 && concDown && !cur)
+                    a = Attr(0, 1, 0);
+                Label(w, y + static_cast<int>(r), x, row.ttyprefix + PosLetter(row, l, p), a);
+            }
+        }
+    }
+}
+
+const char *YovKindText(int kind)
+{
+    switch (kind) {
+    case KIND_MOD16: return "16ov";
+    case KIND_MOD8: return "8ov";
+    case KIND_MOD4: return "M4ov";
+    case KIND_MODEM8: return "M8ov";
+    case KIND_MODX: return "8ovp";
+    default: return "";
+    }
+}
+
+std::string DetectedId(const BOARDROW &row, int pos)
+{
+    return pos >= 1 && pos <= 4 ? row.module_id[static_cast<size_t>(pos - 1)] : std::string("????");
+}
+
+void DrawYov(const BOARDROW &row, int pos)
+{
+    WINDOW *w = YovW.win;
+    Frame(YovW, " Yov Module Select ");
+    Title(w, row, row.confname);
+    const chtype line = Attr(A_ALTCHARSET, 7, 0);
+    wattrset(w, static_cast<int>(line));
+    mvwaddch(w, 7, 14, ACS_ULCORNER | line);
+    mvwhline(w, 7, 15, ACS_HLINE | line, 12);
+    mvwaddch(w, 7, 27, ACS_URCORNER | line);
+    mvwaddch(w, 8, 14, ACS_VLINE | line);
+    mvwaddch(w, 8, 27, ACS_VLINE | line);
+    mvwaddch(w, 9, 14, ACS_LLCORNER | line);
+    mvwhline(w, 9, 15, ACS_HLINE | line, 12);
+    mvwaddch(w, 9, 27, ACS_LRCORNER | line);
+    wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+    mvwaddstr(w, 8, 15, "Host Adapter");
+    const BoardLine &mods = row.lines[0];
+    YovFirst = FirstInView(YovFirst, pos, YOV_SHOWN);
+    for (int p = YovFirst; p <= mods.count() && p < YovFirst + YOV_SHOWN; p++) {
+        const int x = 8 * (p - YovFirst) + 31;
+        LabelBox(w, 8, x);
+        const bool none = DetectedId(row, p) == "0xff";
+        chtype a = none ? Attr(0, 1, 0) : Attr(0, 2, 0);
+        if (p == pos)
+            a = none ? Attr(A_BLINK, 0, 1) : Attr(A_BLINK, 7, 4);
+        Label(w, 8, x, row.ttyprefix + PosLetter(row, 0, p), a);
+        Label(w, 10, x, YovKindText(mods.kinds[static_cast<size_t>(p - 1)]), none ? Attr(0, 1, 0) : Attr(0, 2, 0));
+    }
+}
+
+bool Probe(const std::string &path)
+{
+    HuxTrace("test_port=%s\n", path.c_str());
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void TakeRow(const BOARDROW &row)
+{
+    CurBoardNo = row.number;
+    TtyPrefix = row.ttyprefix;
+    PrnPrefix = row.prnprefix;
+}
+
+void DownWarning(const BOARDROW &row, Cursor c)
+{
+    if (PosDown(row, c.line, c.pos)) {
+        beep();
+        scr2win(HelpPath("hux_concdn"));
+    }
+}
+
+// The T1 modem bank behind the chosen concentrator, when there is one: true
+// when the group is chosen, false when F4 came back from the bank screen.
+bool T1Bank(char letter)
+{
+    T1Upper = 0;
+    if (!Probe(Fmt("/dev/t1mb%c31", letter)))
+        return true;
+    int r = T1BankSelect();
+    if (r == KEY_F(4)) {
+        T1Mode = 0;
+        return false;
+    }
+    CurPorts = r == 2 ? 8 : 16;
+    T1Upper = r == 2;
+    return true;
+}
+
+// The shared loop of the K/Y and TRV/Y screens.
+int ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
+{
+    BOARDROW &row = Chosen();
+    Cursor c = OpenCursor(row, saved);
+    CurPos = c.pos;
+    CurLineIdx = c.line;
+    ConcStatus();
+    Open(win, keys);
+    for (;;) {
+        if (trv)
+            DrawTrv(row, c);
+        else
+            DrawKy(row, c);
+        Show();
+        const int k = HuxGetKey(win.win);
+        if (CommonKey(k, win, keys))
+            continue;
+        if (k == KEY_F(4)) {
+            saved = c;
+            Close(win, keys);
+            return KEY_F(4);
+        }
+        if (k == Ctrl('M') || k == KEY_ENTER) {
+            if (row.lines[static_cast<size_t>(c.line)].count() == 0) {
+                beep();
+                continue;
+            }
+            saved = c;
+            CurPos = c.pos;
+            CurLineIdx = c.line;
+            const char letter = PosLetter(row, c.line, c.pos);
+            const std::string dev = "/dev/" + row.ttyprefix + letter;
+            CurLine = c.line + 1;
+            if (trv) {
+                CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
+                CurModule = c.pos - 1;
+            } else {
+                CurPorts = Probe(dev + "09") ? 16 : 8;
+                CurModule = c.pos;
+            }
+            TakeRow(row);
+            DownWarning(row, c);
+            CurLetter = letter;
+            if (T1Bank(letter)) {
+                Close(win, keys);
+                return Ctrl('M');
+            }
+            ConcStatus();
+            Open(win, keys);
+            continue;
+        }
+        const NavKey nav = NavFor(k);
+        if (nav == NavKey::None) {
+            beep();
+            continue;
+        }
+        c = trv ? TrvNav(row, c, nav) : KyNav(row, c, nav);
+    }
+}
+
+} // namespace
+
+int KySelect() { return ConcScreen(KyW, KL_SELECT, KySaved, false); }
+
+int TrvSelect() { return ConcScreen(TrvW, KL_TRV, TrvSaved, true); }
+
+int YovSelect()
+{
+    BOARDROW &row = Chosen();
+    const int n = row.lines[0].count();
+    int pos = n == 0 ? 1 : std::clamp(YovSaved.pos, 1, n);
+    CurLineIdx = 0;
+    CurPos = pos;
+    Open(YovW, KL_YOV);
+    for (;;) {
+        DrawYov(row, pos);
+        Show();
+        const int k = HuxGetKey(YovW.win);
+        if (CommonKey(k, YovW, KL_YOV))
+            continue;
+        if (k == KEY_F(4)) {
+            YovSaved.pos = pos;
+            Close(YovW, KL_YOV);
+            return KEY_F(4);
+        }
+        if (k == Ctrl('M') || k == KEY_ENTER) {
+            if (n == 0) {
+                beep();
+                continue;
+            }
+            YovSaved.pos = pos;
+            CurPos = pos;
+            CurModule = pos;
+            CurLine = 1;
+            const std::string id = DetectedId(row, pos);
+            HuxTrace("module = %s\n", id.c_str());
+            CurPorts = YovPorts(id);
+            TakeRow(row);
+            CurLetter = PosLetter(row, 0, pos);
+            Close(YovW, KL_YOV);
+            return Ctrl('M');
+        }
+        const NavKey nav = NavFor(k);
+        if (nav == NavKey::Next || nav == NavKey::Prev)
+            pos = CycleItem(pos, n, nav);
+        else
+            beep();
+    }
+}
+
+int T1BankSelect()
+{
+    T1Mode = 1;
+    BOARDROW &row = Chosen();
+    const Cursor c{CurPos, CurLineIdx};
+    const char letter = PosLetter(row, c.line, c.pos);
+    const bool down = PosDown(row, c.line, c.pos);
+    const std::string &p = row.ttyprefix;
+    int item = std::clamp(T1Saved, 1, 2);
+    Open(KyW, KL_SELECT);
+    for (;;) {
+        Frame(KyW, " T1 Modem bank tty Select ");
+        WINDOW *w = KyW.win;
+        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+        mvwaddstr(w, 6, 3, "Select:");
+        wattrset(w, static_cast<int>(LabelAttr(down, item == 1)));
+        mvwaddstr(w, 6, 14, Fmt("%s%c01-%s%c16", p.c_str(), letter, p.c_str(), letter).c_str());
+        wattrset(w, static_cast<int>(LabelAttr(down, item == 2)));
+        mvwaddstr(w, 6, 31, Fmt("%s%c17-%s%c24", p.c_str(), letter, p.c_str(), letter).c_str());
+        Show();
+        const int k = HuxGetKey(w);
+        if (CommonKey(k, KyW, KL_SELECT))
+            continue;
+        if (k == KEY_F(4)) {
+            T1Saved = item;
+            Close(KyW, KL_SELECT);
+            return KEY_F(4);
+        }
+        if (k == Ctrl('M') || k == KEY_ENTER) {
+            T1Saved = item;
+            CurLine = c.line + 1;
+            CurPorts = item == 1 ? 16 : 8;
+            TakeRow(row);
+            if (down) {
+                beep();
+                scr2win(HelpPath("hux_concdn"));
+            }
+            CurLetter = letter;
+            Close(KyW, KL_SELECT);
+            return item;
+        }
+        const NavKey nav = NavFor(k);
+        if (nav == NavKey::None)
+            beep();
+        else
+            item = CycleItem(item, 2, nav);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &prefix, int board, int ports)
+{
+    const int groups = std::clamp((ports + 15) / 16, 1, 4);
+    const char *const from[] = {"_01-", "_17-", "_33-", "_49-"};
+    const char *to[] = {"_16", ports == 24 ? "_24" : ports == 30 ? "_30" : "_32", "_48", "_60"};
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int g = 0; g < groups; g++)
+        out.emplace_back(Fmt("%s%d%s", prefix.c_str(), board, from[g]),
+                         Fmt("%s%d%s", prefix.c_str(), board, to[g]));
+    return out;
+}
+
+int UBRconf()
+{
+    BOARDROW &row = Chosen();
+    const auto labels = UbrLabels(row.ttyprefix, row.number, row.ports);
+    const int groups = static_cast<int>(labels.size());
+    int item = std::clamp(UbrSaved, 1, groups);
+    Open(KyW, KL_SELECT);
+    for (;;) {
+        Frame(KyW, Fmt(" Umbrelix RAS Board %d ", row.number).c_str());
+        WINDOW *w = KyW.win;
+        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+        mvwaddstr(w, 6, 2, "Select:");
+        for (int g = 0; g < groups; g++) {
+            wattrset(w, static_cast<int>(g + 1 == item ? Attr(A_BLINK, 0, 2) : Attr(0, 2, 0)));
+            mvwaddnstr(w, 6, 14 + 17 * g, labels[static_cast<size_t>(g)].first.c_str(), 12);
+            mvwaddnstr(w, 7, 14 + 17 * g, labels[static_cast<size_t>(g)].second.c_str(), 12);
+        }
+        Show();
+        const int k = HuxGetKey(w);
+        if (CommonKey(k, KyW, KL_SELECT))
+            continue;
+        if (k == KEY_F(4)) {
+            UbrSaved = item;
+            Close(KyW, KL_SELECT);
+            return KEY_F(4);
+        }
+        if (k == Ctrl('M') || k == KEY_ENTER) {
+            UbrSaved = item;
+            CurLine = 1;
+            CurModule = item;
+            TakeRow(row);
+            Close(KyW, KL_SELECT);
+            return item;
+        }
+        const NavKey nav = NavFor(k);
+        if (nav == NavKey::None)
+            beep();
+        else
+            item = CycleItem(item, groups, nav);
+    }
+}
