@@ -1,0 +1,250 @@
+#include "portcmds.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+const char *const kRedirect = "2>&1 >/dev/null";
+
+std::string TrimRight(const std::string &s)
+{
+    size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::vector<std::string> SplitLines(const std::string &content)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(content);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool NameChars(const std::string &name, size_t max)
+{
+    if (name.empty() || name.size() > max)
+        return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+Hwflow HwflowOfText(const std::string &text)
+{
+    std::string t = TrimRight(text);
+    if (t == "rts/cts")
+        return Hwflow::RtsCts;
+    if (t == "dcd/dtr")
+        return Hwflow::DcdDtr;
+    return Hwflow::None;
+}
+
+} // namespace
+
+void DataTokens(const std::string &data, std::string &cs, std::string &cstopb,
+                std::string &parenb, std::string &parodd)
+{
+    auto at = [&](size_t i) { return i < data.size() ? data[i] : '\0'; };
+    cs = at(0) == '7' ? "cs7" : "cs8";
+    cstopb = at(2) == '1' ? "-cstopb" : "cstopb";
+    parenb = at(4) == 'N' ? "-parenb" : "parenb";
+    parodd = at(4) == 'O' ? "parodd" : "-parodd";
+}
+
+void FlowTokens(Hwflow hw, std::string &rtspace, std::string &ctspace, std::string &dcdpace,
+                std::string &dtrpace)
+{
+    rtspace = hw == Hwflow::RtsCts ? "rtspace" : "-rtspace";
+    ctspace = hw == Hwflow::RtsCts ? "ctspace" : "-ctspace";
+    dcdpace = hw == Hwflow::DcdDtr ? "dcdpace" : "-dcdpace";
+    dtrpace = hw == Hwflow::DcdDtr ? "dtrpace" : "-dtrpace";
+}
+
+CadelTokens MakeCadelTokens(const std::string &speed, bool fbaudOn, const std::string &data,
+                            bool xonXoff, Hwflow hw, bool printer)
+{
+    CadelTokens t;
+    t.printer = printer ? "printer" : "-printer";
+    t.speed = TrimRight(speed);
+    t.fastbaud = fbaudOn ? "fastbaud" : "-fastbaud";
+    static const struct {
+        const char *rate, *code;
+    } high[] = {{"57600", "50"}, {"76800", "75"}, {"115200", "110"}};
+    for (const auto &h : high)
+        if (t.speed == h.rate) {
+            t.speed = h.code;
+            t.fastbaud = "fastbaud";
+        }
+    DataTokens(data, t.cs, t.cstopb, t.parenb, t.parodd);
+    t.ixoff = "-ixoff";
+    t.ixon = xonXoff ? "ixon" : "-ixon";
+    FlowTokens(hw, t.rtspace, t.ctspace, t.dcdpace, t.dtrpace);
+    return t;
+}
+
+std::string CadelCommand(const std::vector<std::string> &args, const std::string &device)
+{
+    std::string cmd = "/usr/bin/cadel";
+    for (const std::string &a : args)
+        cmd += " " + a;
+    return cmd + " /dev/" + device + " " + kRedirect;
+}
+
+std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,
+                                  const std::string &offstr)
+{
+    std::string type = TrimRight(termType);
+    std::vector<std::string> args = {"term", ShellQuote(type)};
+    if (type.compare(0, 6, "custom") != 0) {
+        args.insert(args.end(), {"onstr", ShellQuote(TrimRight(onstr)), "offstr",
+                                 ShellQuote(TrimRight(offstr))});
+    }
+    return args;
+}
+
+std::string ShellQuote(const std::string &text)
+{
+    std::string q = "'";
+    for (char c : text) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+bool ValidPrinterName(const std::string &name) { return NameChars(name, 14); }
+
+bool ValidDeviceName(const std::string &name) { return NameChars(name, 14); }
+
+std::string LastUpper(const std::string &name)
+{
+    std::string s = name;
+    if (!s.empty())
+        s.back() = static_cast<char>(std::toupper(static_cast<unsigned char>(s.back())));
+    return s;
+}
+
+std::string LowerName(const std::string &name)
+{
+    std::string s = name;
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<std::string> GettyLineEdit(const std::string &content, const std::string &device,
+                                         const std::string &label)
+{
+    std::string out;
+    bool done = false;
+    for (const std::string &line : SplitLines(content)) {
+        size_t getty = line.find("getty");
+        if (!done && getty != std::string::npos && line.find(device) != std::string::npos) {
+            size_t at = line.find(device, getty);
+            if (at == std::string::npos)
+                at = line.find(device);
+            out += line.substr(0, at + device.size()) + " " + label + "\n";
+            done = true;
+        } else {
+            out += line + "\n";
+        }
+    }
+    if (!done)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<long> GettyPid(const std::string &psOutput, const std::string &device)
+{
+    for (const std::string &line : SplitLines(psOutput)) {
+        if (line.find("getty " + device) == std::string::npos)
+            continue;
+        std::istringstream fields(line);
+        std::string user, pid;
+        fields >> user >> pid;
+        if (pid.empty() || pid.size() > 9 ||
+            pid.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        long n = std::strtol(pid.c_str(), nullptr, 10);
+        if (n <= 1)
+            return std::nullopt;
+        return n;
+    }
+    return std::nullopt;
+}
+
+std::string DevicesWithEntry(const std::string &content, const std::string &device,
+                             const std::string &speed)
+{
+    std::string entry = "Direct " + device + " - " + speed + " direct\n";
+    std::string out;
+    bool replaced = false;
+    for (const std::string &line : SplitLines(content)) {
+        if (line.find("Direct " + device) != std::string::npos) {
+            out += entry;
+            replaced = true;
+        } else {
+            out += line + "\n";
+        }
+    }
+    if (!replaced)
+        out += entry;
+    return out;
+}
+
+std::string DevicesWithout(const std::string &content, const std::string &name)
+{
+    std::string out;
+    for (const std::string &line : SplitLines(content))
+        if (line.find(name) == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+std::string RcPortLines(const RcPort &p)
+{
+    std::string swflow = TrimRight(p.swflow);
+    Hwflow hw = HwflowOfText(p.hwflow);
+    bool flow = hw != Hwflow::None || swflow == "xon/-xoff" || TrimRight(p.fbaud) != "Off";
+    std::string out;
+    if (flow) {
+        std::string rts, cts, dcd, dtr;
+        FlowTokens(hw, rts, cts, dcd, dtr);
+        std::string ixon = swflow == "none" ? "-ixon" : "ixon";
+        out += CadelCommand(std::vector<std::string>{rts, cts, dcd, dtr, "-ixoff", ixon}, p.device) + "\n";
+    }
+    if (TrimRight(p.type) == "Prn") {
+        out += "sleep 1\n";
+        out += CadelCommand(std::vector<std::string>{"printer", TrimRight(p.speed)}, p.device) + "\n";
+    }
+    if (TrimRight(p.xprint) == "Yes")
+        out += CadelCommand(TermArgs(p.termType, p.onstr, p.offstr), p.xpDevice) + "\n";
+    return out;
+}
+
+std::string RcHookPath(int boardType)
+{
+    switch (boardType) {
+    case 11:
+        return "/etc/rc2.d/S99huxcryy";
+    case 12:
+        return "/etc/rc2.d/S99huxsb6400";
+    case 4:
+        return "/etc/rc2.d/S99huxpcyy";
+    case 5:
+        return "/etc/rc2.d/S99huxpcyt";
+    case 6:
+        return "/etc/rc2.d/S99huxmcyy";
+    default:
+        return "/etc/rc2.d/S99huxtrva";
+    }
+}
+
+std::string RcHookLine(const std::string &rcPath) { return "sh " + rcPath + " 2>/dev/null\n"; }

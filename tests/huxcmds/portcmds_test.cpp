@@ -1,0 +1,205 @@
+#include "initpipe.h"
+#include "portcmds.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Tokens(const CadelTokens &t)
+{
+    return t.printer + " " + t.speed + " " + t.fastbaud + " " + t.cs + " " + t.cstopb + " " +
+           t.parenb + " " + t.parodd + " " + t.ixon + " " + t.ixoff + " " + t.rtspace + " " +
+           t.ctspace + " " + t.dcdpace + " " + t.dtrpace;
+}
+
+TEST(Cadel, TokensOfAPort)
+{
+    struct Case {
+        const char *speed;
+        bool fbaud;
+        const char *data;
+        bool xon;
+        Hwflow hw;
+        bool printer;
+        const char *want;
+    } cases[] = {
+        {"9600", false, "8-1-N", true, Hwflow::RtsCts, false,
+         "-printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff rtspace ctspace "
+         "-dcdpace -dtrpace"},
+        {"115200", false, "8-1-N", true, Hwflow::None, false,
+         "-printer 110 fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff -rtspace -ctspace "
+         "-dcdpace -dtrpace"},
+        {"57600", false, "7-2-E", false, Hwflow::DcdDtr, false,
+         "-printer 50 fastbaud cs7 cstopb parenb -parodd -ixon -ixoff -rtspace -ctspace "
+         "dcdpace dtrpace"},
+        {"76800", true, "8-1-O", true, Hwflow::None, true,
+         "printer 75 fastbaud cs8 -cstopb parenb parodd ixon -ixoff -rtspace -ctspace "
+         "-dcdpace -dtrpace"},
+        {"19200", true, "8-2-N", false, Hwflow::None, true,
+         "printer 19200 fastbaud cs8 cstopb -parenb -parodd -ixon -ixoff -rtspace -ctspace "
+         "-dcdpace -dtrpace"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Tokens(MakeCadelTokens(c.speed, c.fbaud, c.data, c.xon, c.hw, c.printer)), c.want)
+            << c.speed << " " << c.data;
+}
+
+TEST(Cadel, CommandLines)
+{
+    CadelTokens t = MakeCadelTokens("9600", false, "8-1-N", true, Hwflow::RtsCts, false);
+    EXPECT_EQ(CadelCommand(t.List(), "ttya01"),
+              "/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
+              "rtspace ctspace -dcdpace -dtrpace /dev/ttya01 2>&1 >/dev/null");
+    EXPECT_EQ(CadelCommand(TermArgs("vt100    ", "\\033[5i ", "\\033[4i"), "ttya01"),
+              "/usr/bin/cadel term 'vt100' onstr '\\033[5i' offstr '\\033[4i' /dev/ttya01 "
+              "2>&1 >/dev/null");
+    EXPECT_EQ(CadelCommand(TermArgs("custom   ", "x", "y"), "ttya01"),
+              "/usr/bin/cadel term 'custom' /dev/ttya01 2>&1 >/dev/null");
+}
+
+// A typed value reaches the program as one argument, exactly as typed, and
+// runs nothing.
+TEST(Cadel, QuotedValuesRunNothing)
+{
+    char dir[] = "/tmp/quoteXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string pwn = std::string(dir) + "/pwn";
+    std::string typed = "x';touch " + pwn + ";'\"$(touch " + pwn + ")\"`touch " + pwn + "`";
+    std::string cmd = "printf '%s\\n' " + ShellQuote(typed) + " > " + dir + "/arg";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    std::ifstream in(std::string(dir) + "/arg");
+    std::string got;
+    std::getline(in, got);
+    EXPECT_EQ(got, typed);
+    struct stat st;
+    EXPECT_NE(stat(pwn.c_str(), &st), 0) << "a quoted value ran a command";
+    system(("rm -rf " + std::string(dir)).c_str());
+}
+
+TEST(Names, TwinsAndValidation)
+{
+    EXPECT_EQ(LastUpper("ttya01"), "ttya0\x31");
+    EXPECT_EQ(LastUpper("tty1a"), "tty1A");
+    EXPECT_EQ(LowerName("tty1A"), "tty1a");
+    EXPECT_TRUE(ValidPrinterName("lp_1-a"));
+    for (const char *bad : {"", "a b", "x;y", "lp'1", "../lp", "abcdefghijklmno"})
+        EXPECT_FALSE(ValidPrinterName(bad)) << bad;
+}
+
+TEST(Getty, LineRewrittenForANewLabel)
+{
+    std::string inittab = "is:2:initdefault:\n"
+                          "Ea01:23:respawn:/etc/getty ttya01 m\n"
+                          "Ea02:23:off:/etc/getty ttya02 m\n"
+                          "Xa01:23:respawn:/etc/getty ttya01 n # second\n";
+    auto got = GettyLineEdit(inittab, "ttya01", "2400");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, "is:2:initdefault:\n"
+                    "Ea01:23:respawn:/etc/getty ttya01 2400\n"
+                    "Ea02:23:off:/etc/getty ttya02 m\n"
+                    "Xa01:23:respawn:/etc/getty ttya01 n # second\n");
+    EXPECT_FALSE(GettyLineEdit(inittab, "ttyb01", "2400"));
+}
+
+TEST(Getty, PidFromPs)
+{
+    std::string ps = "     UID   PID  PPID  C    STIME TTY      TIME CMD\n"
+                     "    root     1     0  0 16:00:00 ?    00:00:00 init\n"
+                     "    root    42     1  0 16:00:01 ?    00:00:00 /etc/getty ttya01 m\n"
+                     "    root    43     1  0 16:00:01 ?    00:00:00 /etc/getty ttya02 m\n";
+    EXPECT_EQ(GettyPid(ps, "ttya02"), 43);
+    EXPECT_FALSE(GettyPid(ps, "ttyb01"));
+    EXPECT_FALSE(GettyPid("root x;rm 0 /etc/getty ttya01 m\n", "ttya01"));
+}
+
+TEST(Devices, EntryReplacedOrAppendedAndRemoved)
+{
+    std::string devices = "# uucp devices\nACU tty1A - 2400 hayes\nDirect tty1A - 9600 direct\n";
+    EXPECT_EQ(DevicesWithEntry(devices, "tty1A", "19200"),
+              "# uucp devices\nACU tty1A - 2400 hayes\nDirect tty1A - 19200 direct\n");
+    EXPECT_EQ(DevicesWithEntry("# uucp devices\n", "ttyA01", "9600"),
+              "# uucp devices\nDirect ttyA01 - 9600 direct\n");
+    EXPECT_EQ(DevicesWithout(devices, "tty1A"), "# uucp devices\n");
+}
+
+TEST(RcScript, LinesOfAPort)
+{
+    // A terminal with xon/-xoff and rts/cts, then an lp printer at 9600 with
+    // no flow control: the flow line, then "sleep 1" and the printer line.
+    RcPort term{"Term", "m", "xon/-xoff", "rts/cts ", "No ", "Off", "", "", "", "ttya01", "ttya01"};
+    RcPort prn{"Prn ", "9600", "none     ", "none", "N/A", "Off", "", "", "", "ttya02", "ttya02"};
+    EXPECT_EQ(RcPortLines(term) + RcPortLines(prn),
+              "/usr/bin/cadel rtspace ctspace -dcdpace -dtrpace -ixoff ixon /dev/ttya01 "
+              "2>&1 >/dev/null\n"
+              "sleep 1\n"
+              "/usr/bin/cadel printer 9600 /dev/ttya02 2>&1 >/dev/null\n");
+    RcPort quiet{"Term", "m", "none", "none", "No", "Off", "", "", "", "ttya03", "ttya03"};
+    EXPECT_EQ(RcPortLines(quiet), "");
+    RcPort fast{"Term", "m", "none", "none", "No", "On ", "", "", "", "ttya03", "ttya03"};
+    EXPECT_EQ(RcPortLines(fast), "/usr/bin/cadel -rtspace -ctspace -dcdpace -dtrpace -ixoff "
+                                 "-ixon /dev/ttya03 2>&1 >/dev/null\n");
+    RcPort xp{"Term", "m", "none", "none", "Yes", "Off", "vt220", "\\033[5i", "\\033[4i",
+              "ttya04", "ttya04"};
+    EXPECT_EQ(RcPortLines(xp), "/usr/bin/cadel term 'vt220' onstr '\\033[5i' offstr "
+                               "'\\033[4i' /dev/ttya04 2>&1 >/dev/null\n");
+    EXPECT_EQ(RcHookPath(3), "/etc/rc2.d/S99huxtrva");
+    EXPECT_EQ(RcHookPath(6), "/etc/rc2.d/S99huxmcyy");
+    EXPECT_EQ(RcHookLine("/etc/vorn/trva/TRV11A.rc"), "sh /etc/vorn/trva/TRV11A.rc 2>/dev/null\n");
+}
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+TEST(InitPipe, QuietErrorAndTimeout)
+{
+    std::ostringstream log;
+    auto logTo = [&](const std::string &s) { log << s; };
+    EXPECT_EQ(RunRetried("true", milliseconds(5000), 4, logTo), PipeEnd::Quiet);
+    EXPECT_EQ(log.str(), "initpipe cmd=true\nCOUNT = 0\n\n");
+
+    log.str("");
+    auto start = Clock::now();
+    EXPECT_EQ(RunRetried("echo bad port >&2", milliseconds(20000), 4, logTo), PipeEnd::Failed);
+    auto took = Clock::now() - start;
+    EXPECT_GE(took, milliseconds(3900));
+    EXPECT_LT(took, milliseconds(15000));
+    std::string want;
+    for (int i = 0; i < 4; ++i)
+        want += "initpipe cmd=echo bad port >&2\nCOUNT = " + std::to_string(i) +
+                "\n\ninitpipe return code = bad port\n";
+    EXPECT_EQ(log.str(), want);
+}
+
+// A command that hangs is ended with everything it started: no child is left.
+TEST(InitPipe, HangKillsTheWholeGroup)
+{
+    char dir[] = "/tmp/hangXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string pidfile = std::string(dir) + "/pid";
+    std::string cmd = "sleep 60 & echo $! > " + pidfile + "; wait";
+    auto start = Clock::now();
+    EXPECT_EQ(RunRetried(cmd, milliseconds(1500), 4, {}), PipeEnd::TimedOut);
+    EXPECT_LT(Clock::now() - start, milliseconds(10000));
+    std::ifstream in(pidfile);
+    long pid = 0;
+    in >> pid;
+    ASSERT_GT(pid, 1);
+    // Gone, or a zombie waiting for init to reap it.
+    auto gone = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidText, name, state;
+        return !(stat >> pidText >> name >> state) || state == "Z";
+    };
+    for (int i = 0; i < 200 && !gone(); ++i)
+        usleep(10000);
+    EXPECT_TRUE(gone()) << "the command's child still runs";
+    system(("rm -rf " + std::string(dir)).c_str());
+}
+
+} // namespace
