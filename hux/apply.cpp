@@ -1,0 +1,700 @@
+#include "apply.h"
+#include "huxports.h"
+#include "portcmds.h"
+#include "portrules.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char *const HuxErr = "/tmp/HUX_ERR";
+const char *const HuxTmp = "/tmp/HUX_TMP";
+const char *const MsgFile = "/tmp/MSG";
+const char *const Devices = "/usr/lib/uucp/Devices";
+const char *const DevicesSaved = "/usr/lib/uucp/Devices.vorn";
+
+
+std::string Bare(const std::string &s)
+{
+    size_t b = s.find_first_not_of(" \t\n");
+    if (b == std::string::npos)
+        return "";
+    size_t e = s.find_last_not_of(" \t\n");
+    return s.substr(b, e - b + 1);
+}
+
+// A work file in /tmp made anew: whatever stood there (a planted link
+// included) is removed, and the file is created for root alone.
+bool FreshWorkFile(const char *path)
+{
+    if (unlink(path) != 0 && errno != ENOENT)
+        return false;
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+bool Holds(const std::string &text, const std::string &what)
+{
+    return text.find(what) != std::string::npos;
+}
+
+// The first line a shell command line prints ("...;echo $?" gives the status).
+std::string FirstLineOf(const std::string &cmd)
+{
+    HuxTrace("%s\n", cmd.c_str());
+    std::FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return "";
+    char buf[80];
+    std::string line = std::fgets(buf, sizeof buf, p) ? buf : "";
+    while (std::fgets(buf, sizeof buf, p)) {
+    }
+    pclose(p);
+    return line;
+}
+
+// Runs a platform command with its own arguments, its output discarded.
+int RunQuiet(const std::vector<std::string> &argv)
+{
+    std::string line;
+    for (const std::string &a : argv)
+        line += (line.empty() ? "" : " ") + a;
+    HuxTrace("%s\n", line.c_str());
+    pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Shows a message through /tmp/MSG.
+void ShowMsg(const std::string &text)
+{
+    if (!FreshWorkFile(MsgFile))
+        return;
+    std::ofstream out(MsgFile, std::ios::trunc);
+    out << text;
+    out.close();
+    scr2win(MsgFile);
+}
+
+// Replaces a file: a new file beside it, written, flushed and renamed over
+// it, with the old file's mode. False (the old file untouched) on failure.
+bool ReplaceWith(const std::string &path, const std::string &content, mode_t mode)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    std::string tmp = path + ".huxnew";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        unlink(tmp.c_str());
+    return ok;
+}
+
+std::string Device(int i) { return Bare(PortRecs[i].tty); }
+
+std::string SpeedOf(const PortRec &r) { return GettySpeed(Bare(r.speed), GettyTab); }
+
+// The form texts of a port from its blocks in the module files.
+void ReloadPortTexts(int i)
+{
+    std::vector<ConfBlock> conf;
+    std::vector<PrntBlock> prnt;
+    SysLists lists = CurrentLists();
+    PortRec &r = PortRecs[i];
+    if (ReadConfFile(ConfPath, CurPorts, lists, conf).status == ReadStatus::Ok) {
+        const ConfBlock &b = conf[static_cast<size_t>(i)];
+        r.type = b.at(C_TYPE).text;
+        r.login = b.at(C_LOGIN).text;
+        r.speed = b.at(C_SPEED).text;
+        r.data = b.at(C_DATA).text;
+        r.swflow = b.at(C_SWFLOW).text;
+        r.hwflow = b.at(C_HWFLOW).text;
+        r.xprint = b.at(C_XPRINT).text;
+        r.fbaud = b.at(C_FBAUD).text;
+    }
+    if (ReadPrntFile(PrntPath, CurPorts, lists, prnt).status == ReadStatus::Ok) {
+        const PrntBlock &b = prnt[static_cast<size_t>(i)];
+        r.termtype = b.line[P_TERMTYPE].text;
+        r.onstr = b.line[P_ONSTR].text;
+        r.offstr = b.line[P_OFFSTR].text;
+        r.prnname = b.line[P_NAME].text;
+        r.model = Bare(b.line[P_MODEL].text);
+        r.deflt = b.line[P_DEFAULT].text;
+    }
+}
+
+// The port's settings back as they were when the group was opened: both
+// blocks of the module files, its choices, and its form texts.
+void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    RestorePort(i, 0);
+    RestorePort(i, 1);
+    for (int c = 0; c < 9; ++c)
+        table[i][c] = SavedChoices[i][c];
+    ReloadPortTexts(i);
+    PortRecs[i].changed = 0;
+    PortRecs[i].prnchanged = 0;
+}
+
+// Waits until no process holds the device, at most 180 seconds.
+void GettyWait(const std::string &device)
+{
+    for (int tries = 0; tries < 180; ++tries) {
+        if (!FreshWorkFile(HuxErr))
+            return;
+        std::string status = FirstLineOf("ps -ef >/tmp/HUX_ERR 2>&1;echo $?");
+        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr), device))
+            return;
+        sleep(1);
+    }
+}
+
+// Names in the lp spooler's report that lpstat wrote into /tmp/HUX_ERR.
+bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(HuxErr), name); }
+
+// Somebody logged on to the port: the message, and true.
+bool LoggedOn(const std::string &device)
+{
+    if (!FreshWorkFile(HuxErr))
+        return false;
+    if (FirstLineOf("who >/tmp/HUX_ERR 2>&1;echo $?").compare(0, 1, "0") != 0)
+        return false;
+    std::string msg;
+    for (const std::string &line : Lines(ReadAll(HuxErr))) {
+        if (!Holds(line, device))
+            continue;
+        std::istringstream fields(line);
+        std::string user;
+        fields >> user;
+        msg += user + " is logged onto port " + device + ".\n";
+    }
+    if (msg.empty())
+        return false;
+    ShowMsg(msg + "No Changes to this port will be made.\n");
+    return true;
+}
+
+// A printer name the lp spooler already gives to another device: the
+// message, and true.
+bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string &name)
+{
+    PortRec &r = PortRecs[i];
+    if (!FreshWorkFile(HuxErr))
+        return false;
+    std::string status =
+        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >/tmp/HUX_ERR;echo $?");
+    sleep(1);
+    if (status.compare(0, 1, "0") != 0)
+        return false;
+    std::vector<std::string> matching;
+    for (const std::string &line : Lines(ReadAll(HuxErr)))
+        if (Holds(line, name))
+            matching.push_back(line);
+    if (matching.empty())
+        return false;
+    std::string dev = r.xpflag ? Bare(r.xpdev) : Device(i);
+    for (const std::string &line : matching)
+        if (Holds(line, "/dev/" + dev))
+            return false;
+    int type = table[i][PT_TYPE];
+    if (type == T_TERM && InReport(LastUpper(Bare(r.xpdev))))
+        return false;
+    if (type == T_MIN || type == T_MIO) {
+        bool wasXprintTerm = SavedChoices[i][PT_TYPE] == T_TERM && SavedChoices[i][PT_XPRINT] == 1;
+        if (InReport(wasXprintTerm ? LowerName(Bare(r.xpdev)) : Bare(r.twin)))
+            return false;
+    }
+    std::istringstream fields(matching.front());
+    std::string f1, f2, f3, f4;
+    fields >> f1 >> f2 >> f3 >> f4;
+    ShowMsg("Printer \"" + name + "\" is currently assigned to " + f4 + ".\n" +
+            "Reconfigure port " + Device(i) + " with a different print name.\n");
+    return true;
+}
+
+// Removes an lp printer: disabled, then taken out of the spooler.
+void RemovePrinter(const std::string &name)
+{
+    if (!ValidPrinterName(name))
+        return;
+    RunQuiet({"disable", name});
+    RunQuiet({"/usr/lib/lpadmin", "-x", name});
+}
+
+// /usr/lib/uucp/Devices without the lines holding the name; its previous
+// form kept in Devices.vorn.
+bool DropDevicesLines(const std::string &name)
+{
+    std::string old = ReadAll(Devices);
+    HuxTrace("cp %s %s\n", Devices, DevicesSaved);
+    if (!ReplaceWith(DevicesSaved, old, 0644)) {
+        ShowMsg(std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n" +
+                Devices + " has not been changed.\n");
+        return false;
+    }
+    if (!ReplaceWith(Devices, DevicesWithout(old, name), 0644)) {
+        ShowMsg(std::string("Unable to rewrite ") + Devices + ".\n" + Devices +
+                " has not been changed.\n");
+        return false;
+    }
+    return true;
+}
+
+bool Disable(const std::string &device)
+{
+    return initpipe("disable " + device + " 2>&1 >/dev/null") == PipeEnd::Quiet;
+}
+
+// The changes of one port that is not refused. False when a step failed;
+// the port is then restored.
+bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    PortRec &r = PortRecs[i];
+    const auto &saved = SavedChoices[i];
+    int type = table[i][PT_TYPE];
+    std::string d = Device(i), w = Bare(r.twin);
+    bool termOrPrn = type == T_TERM || type == T_PRN;
+
+    if (saved[PT_TYPE] == T_PRN && (type == T_MIN || type == T_MIO)) {
+        std::string cmd = "/usr/bin/cadel -printer " + w + " 2>&1 >/dev/null";
+        HuxTrace("%s\n", cmd.c_str());
+        std::system(cmd.c_str());
+    }
+    if (saved[PT_TYPE] == T_MOUT && type != T_MOUT && !DropDevicesLines(termOrPrn ? d : w))
+        return false;
+    if (saved[PT_TYPE] == T_MIO && type != T_MIO && !DropDevicesLines(termOrPrn ? w : d))
+        return false;
+
+    if (!r.prnchanged && r.changed) {
+        if (r.lpflag && type != T_PRN) {
+            RemovePrinter(Bare(r.lpname));
+            r.lpflag = 0;
+        }
+        if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
+            return false;
+        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && FreshWorkFile(HuxErr)) {
+            std::string status =
+                FirstLineOf("/usr/bin/cadel -a " + d + " >/tmp/HUX_ERR 2>&1;echo $?");
+            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr), "DSR+")) {
+                if (!Disable(d))
+                    return false;
+                GettyWait(d);
+            }
+        }
+        if (saved[PT_LOGIN] != table[i][PT_LOGIN] || saved[PT_SPEED] != table[i][PT_SPEED])
+            UpdateGetty(table, i);
+        if (!PortCadel(i, table, type == T_PRN))
+            return false;
+    } else if (r.prnchanged) {
+        r.prnchanged = 0;
+        if (r.xpflag && Bare(r.xprint) != "Yes") {
+            RemovePrinter(Bare(r.xpname));
+            r.xpflag = 0;
+        }
+        if (Bare(r.type) == "Prn") {
+            if (!r.lpflag && saved[PT_LOGIN] == 1) {
+                bool wasModem = saved[PT_TYPE] == T_MIN || saved[PT_TYPE] == T_MIO;
+                UpdateGetty(table, i);
+                if (!Disable(wasModem ? w : d))
+                    return false;
+            }
+            pradmin(i, table);
+            if (!PortCadel(i, table, 1))
+                return false;
+        } else {
+            if (Bare(r.login) == "Enable" && type == T_MIO) {
+                r.tty = LowerName(Bare(r.tty));
+                d = r.tty;
+            }
+            if (saved[PT_LOGIN] == 1) {
+                UpdateGetty(table, i);
+                if (!Disable(d))
+                    return false;
+                GettyWait(d);
+            }
+            if (Bare(r.xprint) == "Yes")
+                pradmin(i, table);
+            if (!PortCadel(i, table, 0))
+                return false;
+        }
+    }
+    AbleProc(table, i);
+    return true;
+}
+
+} // namespace
+
+PipeEnd initpipe(const std::string &cmd)
+{
+    PipeEnd end = RunRetried(cmd, std::chrono::seconds(45), 4,
+                             [](const std::string &line) { HuxTrace("%s", line.c_str()); });
+    if (end == PipeEnd::TimedOut)
+        PortsUnreachable();
+    if (end == PipeEnd::Failed)
+        ShowMsg("The command " + cmd + " kept failing.\n");
+    return end;
+}
+
+void PortsUnreachable()
+{
+    std::string keys;
+    OptionLine(keys, {"Press Any Key to continue."});
+    ShowKeyLine(KL_TIMEOUT, keys);
+    WINDOW *w = TimeoutW.win;
+    werase(w);
+    wattrset(w, Attr(0, 6, 0));
+    box(w, 0, 0);
+    wattrset(w, Attr(A_BOLD, 7, 1));
+    mvwaddstr(w, 0, 28, " Port Configuration ");
+    wattrset(w, Attr(A_BOLD, 1, 0));
+    mvwaddstr(w, 8, 21, "UNABLE TO CONFIGURE THE PORTS.");
+    mvwaddstr(w, 9, 8, "PLEASE MAKE SURE THE PORTS ARE ACCESSIBLE BEFORE RUNNING HUX.");
+    show_panel(TimeoutW.pan);
+    show_panel(KeyLineW[KL_TIMEOUT].pan);
+    update_panels();
+    doupdate();
+    beep();
+    wgetch(w);
+    HuxExit(1);
+}
+
+int EnableDisable(const std::string &device, int enable, int port)
+{
+    (void)port;
+    if (!FreshWorkFile(HuxErr))
+        return 1;
+    std::string cmd = std::string(enable ? "enable " : "disable ") + device +
+                      " >/tmp/HUX_ERR 2>&1 >/dev/null;echo $?";
+    if (FirstLineOf(cmd).compare(0, 1, "0") == 0)
+        return 0;
+    std::string report = ReadAll(HuxErr);
+    ShowMsg(report + (report.empty() || report.back() == '\n' ? "" : "\n") + device +
+            " configuration has not been changed.\n");
+    return 1;
+}
+
+bool SetDevicesEntry(const std::string &device, const std::string &speed)
+{
+    std::string old = ReadAll(Devices);
+    HuxTrace("cp %s %s\n", Devices, DevicesSaved);
+    if (!ReplaceWith(DevicesSaved, old, 0644) ||
+        !ReplaceWith(Devices, DevicesWithEntry(old, device, speed), 0644)) {
+        ShowMsg(std::string("Unable to rewrite ") + Devices + ".\n" + Devices +
+                " has not been changed.\n");
+        return false;
+    }
+    return true;
+}
+
+void ChmodDev(const std::string &device)
+{
+    if (device.empty() || !ValidDeviceName(device))
+        return;
+    chmod(("/dev/" + device).c_str(), 0666);
+}
+
+void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    PortRec &r = PortRecs[i];
+    int result = 0;
+    if (r.changed) {
+        std::string type = Bare(r.type), login = Bare(r.login);
+        if (type == "Min" || type == "Mout" || type == "Mio") {
+            std::string w;
+            std::string n = DevNameFor(i, 0, table[i][PT_TYPE], &w);
+            if (login.compare(0, 6, "Enable") != 0) {
+                HuxTrace("ABLE_PROC 2\n");
+                EnableDisable(n, 0, i);
+                result = EnableDisable(w, 0, i);
+            } else {
+                HuxTrace("ABLE_PROC 1\n");
+                EnableDisable(w, 0, i);
+                result = EnableDisable(n, 1, i);
+            }
+            HuxTrace("add type=%s to the devices file\n", type.c_str());
+            if ((type == "Mio" || type == "Mout") &&
+                !SetDevicesEntry(w, SpeedOf(r)))
+                result = 1;
+            if (type == "Mio" || type == "Mout")
+                ChmodDev(w);
+        } else if (type == "Term") {
+            std::string d = Device(i);
+            if (SavedChoices[i][PT_TYPE] >= T_MIN) {
+                HuxTrace("ABLE_PROC 3\n");
+                result = EnableDisable(Bare(r.twin), 0, i);
+            }
+            if (login == "Enable") {
+                HuxTrace("ABLE_PROC 4\n");
+                if (table[i][PT_SPEED] != SavedChoices[i][PT_SPEED] && SavedChoices[i][PT_LOGIN] == 1)
+                    EnableDisable(d, 0, i);
+                result |= EnableDisable(d, 1, i);
+            } else if (FreshWorkFile(HuxTmp) &&
+                       FirstLineOf("ps -ef >/tmp/HUX_TMP 2>&1;echo $?").compare(0, 1, "0") == 0 &&
+                       Holds(ReadAll(HuxTmp), d)) {
+                HuxTrace("ABLE_PROC 5\n");
+                result |= EnableDisable(d, 0, i);
+            }
+        }
+        r.changed = 0;
+    }
+    if (result) {
+        RestoreAll(table, i);
+        return;
+    }
+    for (int c = 0; c < 9; ++c)
+        SavedChoices[i][c] = table[i][c];
+}
+
+bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, int printer)
+{
+    PortRec &r = PortRecs[i];
+    CadelTokens t = MakeCadelTokens(SpeedOf(r), table[i][PT_FBAUD] == 1,
+                                    Bare(r.data), table[i][PT_SWFLOW] == 0,
+                                    static_cast<Hwflow>(table[i][PT_HWFLOW]), printer != 0);
+    if (initpipe(CadelCommand(t.List(), Device(i))) != PipeEnd::Quiet)
+        return false;
+    if (Bare(r.xprint) == "Yes" &&
+        initpipe(CadelCommand(TermArgs(r.termtype, r.onstr, r.offstr), Device(i))) !=
+            PipeEnd::Quiet)
+        return false;
+    return true;
+}
+
+void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
+        return;
+    const char *initd;
+    switch (ChosenType) {
+    case BT_PCYY:
+        initd = "/etc/conf/init.d/pcyy";
+        break;
+    case BT_MCYY:
+        initd = "/etc/conf/init.d/mcyy";
+        break;
+    case BT_SB6400:
+        initd = "/etc/conf/init.d/davada";
+        break;
+    default:
+        initd = "/etc/conf/init.d/trva";
+    }
+    UpdateInitd(initd, 0, i);
+    UpdateInitd("/etc/inittab", 1, i);
+}
+
+void UpdateInitd(const std::string &path, int kill, int i)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
+    std::string d = Device(i);
+    std::optional<std::string> edited = GettyLineEdit(ReadAll(path), d, Bare(PortRecs[i].speed));
+    if (!edited)
+        return;
+    HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
+    if (!ReplaceWith(path, *edited, 0644)) {
+        HuxTrace("File %s was going to be moved to %s.\n", "/tmp/gettyd.tmp", path.c_str());
+        HuxTrace("Only configuration changes for port %s are lost.\n", d.c_str());
+        HuxTrace("A copy of the original inittab file is saved in %s.\n", InittabCopy.c_str());
+        std::string msgfile = HuxDir + "msgfile";
+        std::ofstream out(msgfile, std::ios::trunc);
+        out << "File /tmp/gettyd.tmp was not copied to " << path << ".\n"
+            << "Only the speed change for port " << d << " was lost.\n"
+            << "A copy of /etc/inittab is saved in " << InittabCopy << ".\n";
+        out.close();
+        scr2win(msgfile);
+        unlink(msgfile.c_str());
+        return;
+    }
+    if (kill)
+        KillGetty(d);
+}
+
+void KillGetty(const std::string &device)
+{
+    std::FILE *p = popen("ps -ef", "r");
+    if (!p)
+        return;
+    std::string ps;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        ps += buf;
+    pclose(p);
+    std::optional<long> pid = GettyPid(ps, device);
+    if (!pid || !FreshWorkFile(HuxErr))
+        return;
+    std::string cmd = "kill -9 >/tmp/HUX_ERR " + std::to_string(*pid) + " 2>&1 >/dev/null";
+    HuxTrace("%s\n", cmd.c_str());
+    std::system(cmd.c_str());
+}
+
+void pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
+{
+    PortRec &r = PortRecs[i];
+    std::string pname = Bare(r.prnname), pnamein = Bare(r.oldname);
+    if (pname.empty())
+        return;
+    if (!ValidPrinterName(pname)) {
+        ShowMsg("Printer name " + pname + " is not valid.\n" + Device(i) +
+                " printer has not been changed.\n");
+        return;
+    }
+    if (!pnamein.empty() && pnamein != pname) {
+        HuxTrace("pname=%s, pnamein=%s remove printer in pradmin\n", pname.c_str(), pnamein.c_str());
+        RemovePrinter(pnamein);
+    }
+    std::string dev = table[i][PT_ROLE] == 2 ? Device(i) : Bare(r.xpdev);
+    std::string model = Bare(r.model);
+    RunQuiet({"/usr/lib/lpadmin", "-p", pname, "-v/dev/" + dev, "-m", model});
+    RunQuiet({"/usr/bin/cadel", "-rtspace", "-ctspace", dev});
+    RunQuiet({"enable", pname});
+    RunQuiet({"/usr/lib/accept", pname});
+    if (Bare(r.deflt) == "Yes")
+        RunQuiet({"/usr/lib/lpadmin", "-d", pname});
+}
+
+void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
+{
+    WINDOW *w = WorkW.win;
+    mvwaddstr(w, 7, 18, "Please wait...");
+    wrefresh(w);
+    for (int i = 0; i < CurPorts; ++i) {
+        PortRec &r = PortRecs[i];
+        if (!r.changed && !r.prnchanged)
+            continue;
+        std::string d = Device(i);
+        if (LoggedOn(d)) {
+            RestoreAll(table, i);
+            continue;
+        }
+        if (r.prnchanged && Bare(r.prnname).empty()) {
+            int role = table[i][PT_XPRINT] == 1 ? 1 : table[i][PT_ROLE];
+            std::string name = DevNameFor(i, role, table[i][PT_TYPE]);
+            r.prnname = name;
+            ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
+                    " as a default.\n");
+        }
+        if (r.prnchanged && NameInUse(table, i, Bare(r.prnname))) {
+            RestoreAll(table, i);
+            continue;
+        }
+        wattrset(w, Attr(0, 7, 0));
+        mvwaddstr(w, 7, 18, Fmt("Configuring port %s, please wait...", d.c_str()).c_str());
+        wclrtoeol(w);
+        wrefresh(w);
+        if (!ApplyPort(table, i))
+            RestoreAll(table, i);
+        wrefresh(w);
+    }
+}
+
+void WriteRcScript()
+{
+    std::ifstream conf(ConfPath);
+    if (!conf)
+        FatalError("Unable to open configuration file for this module.", 48);
+    std::ifstream prnt(PrntPath);
+    std::array<PortEntry, MAXPORTS> &table = PortTable;
+    std::string script;
+    auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
+    for (int i = 0; i < CurPorts; ++i) {
+        std::string c[9], p[7];
+        for (std::string &line : c)
+            if (!std::getline(conf, line))
+                FatalError("Unable to read print configuration file for this module.", 50);
+        for (std::string &line : p)
+            if (!std::getline(prnt, line))
+                line.clear();
+        RcPort port;
+        port.type = text(c[0]);
+        port.speed = text(c[2]);
+        port.swflow = text(c[4]);
+        port.hwflow = text(c[5]);
+        port.xprint = text(c[6]);
+        port.fbaud = text(c[7]);
+        port.termType = text(p[0]);
+        port.onstr = text(p[1]);
+        port.offstr = text(p[2]);
+        port.device = Device(i);
+        port.xpDevice = DevNameFor(i, 0, table[i][PT_TYPE]);
+        HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
+                 port.device.c_str());
+        script += RcPortLines(port);
+    }
+    if (!ReplaceWith(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
+        FatalError("Unable to open script file for this module.", 49);
+
+    std::string hook = RcHookPath(ChosenType);
+    std::string line = RcHookLine(RcPath);
+    std::string old = ReadAll(hook);
+    if (Holds(old, RcPath))
+        return;
+    if (!old.empty() && old.back() != '\n')
+        old += "\n";
+    if (!ReplaceWith(hook, old + line, 0755) || chmod(hook.c_str(), 0755) != 0)
+        FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52);
+}
