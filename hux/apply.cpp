@@ -23,6 +23,9 @@ const char *const Devices = "/usr/lib/uucp/Devices";
 const char *const DevicesSaved = "/usr/lib/uucp/Devices.vorn";
 
 
+// What made the last port step fail, shown when the port is restored.
+std::string LastFailure;
+
 std::string Bare(const std::string &s)
 {
     size_t b = s.find_first_not_of(" \t\n");
@@ -292,13 +295,11 @@ bool DropDevicesLines(const std::string &name)
     std::string old = ReadAll(Devices);
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
     if (!ReplaceWith(DevicesSaved, old, 0644)) {
-        ShowMsg(std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n" +
-                Devices + " has not been changed.\n");
+        LastFailure = std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n";
         return false;
     }
     if (!ReplaceWith(Devices, DevicesWithout(old, name), 0644)) {
-        ShowMsg(std::string("Unable to rewrite ") + Devices + ".\n" + Devices +
-                " has not been changed.\n");
+        LastFailure = std::string("Unable to rewrite ") + Devices + ".\n";
         return false;
     }
     return true;
@@ -390,12 +391,17 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
 
 PipeEnd initpipe(const std::string &cmd)
 {
-    PipeEnd end = RunRetried(cmd, std::chrono::seconds(45), 4,
-                             [](const std::string &line) { HuxTrace("%s", line.c_str()); });
+    std::string error;
+    PipeEnd end = RunRetried(cmd, std::chrono::seconds(45), 4, [&](const std::string &line) {
+        HuxTrace("%s", line.c_str());
+        const std::string code = "initpipe return code = ";
+        if (line.compare(0, code.size(), code) == 0)
+            error = line.substr(code.size());
+    });
     if (end == PipeEnd::TimedOut)
         PortsUnreachable();
     if (end == PipeEnd::Failed)
-        ShowMsg("The command " + cmd + " kept failing.\n");
+        LastFailure = cmd.substr(0, cmd.find(' ')) + " failed four times:\n" + error;
     return end;
 }
 
@@ -643,11 +649,13 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
             continue;
         }
         wattrset(w, Attr(0, 7, 0));
-        mvwaddstr(w, 7, 18, Fmt("Configuring port %s, please wait...", d.c_str()).c_str());
-        wclrtoeol(w);
+        mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
-        if (!ApplyPort(table, i))
+        if (!ApplyPort(table, i)) {
             RestoreAll(table, i);
+            ShowMsg(LastFailure + d + " configuration has not been changed.\n");
+            LastFailure.clear();
+        }
         wrefresh(w);
     }
 }
