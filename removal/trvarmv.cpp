@@ -201,16 +201,18 @@ void RemoveInstances()
         RemoveDriver("lvis", "cd /etc/conf/cf.d;./configure -j lvis", true, "%s\n");
 }
 
-// trvainst rebuilds the driver for the families that remain.
-void Rebuild()
+// trvainst rebuilds the driver for the families that remain; false when it
+// failed.
+bool Rebuild()
 {
     savetty();
     reset_shell_mode();
-    Run("/etc/vorn/trvainst -q");
+    const int status = Run("/etc/vorn/trvainst -q");
     resetty();
     clearok(curscr, TRUE);
     update_panels();
     doupdate();
+    return status == 0;
 }
 
 void Remove()
@@ -248,9 +250,14 @@ void Remove()
     if (LvisAnswer)
         RemoveMatching("/dev/lty[0-9][0-9][0-9]");
 
-    RemoveInstances();
-    Run("/etc/conf/bin/idinstall -d trv1");
-    Run("rm -f /etc/rc.d/5/vorndl");
+    // While other families remain the driver stays configured: the rebuild
+    // replaces its instances itself, and its TTY ID scan knows the letters
+    // of the family that stays by the instances' majors.
+    if (LastFamily) {
+        RemoveInstances();
+        Run("/etc/conf/bin/idinstall -d trv1");
+        Run("rm -f /etc/rc.d/5/vorndl");
+    }
 
     if (++Row > 11) {
         werase(WorkWin);
@@ -261,12 +268,19 @@ void Remove()
         }
         Row = 1;
     }
-    if (!LastFamily)
-        Rebuild();
-    else
+    int status = 0;
+    if (LastFamily) {
         RelinkQuestion();
+    } else if (!Rebuild()) {
+        Log("The TRVA driver could not be rebuilt for the remaining families.\n");
+        Say(Row, 2, "The TRVA driver could not be rebuilt for the remaining families.");
+        Say(Row + 1, 2, "Rebuild it with /etc/vorn/trvainst -q.");
+        ProgressLine(WorkWin, Row + 3, "Please press any key to continue: ");
+        wgetch(WorkWin);
+        status = 1;
+    }
     RmvLog.reset();
-    CloseAndExit(0);
+    CloseAndExit(status);
 }
 
 }  // namespace

@@ -49,6 +49,33 @@ void HuxFiles(const Sim &sim)
     sim.write("/etc/rc2.d/S99huxpcyt", "sh /etc/vorn/trva/PCYT11A.rc 2>/dev/null\n");
 }
 
+// The lines of text that name none of the given device-name prefixes, sorted.
+std::string Without(const std::string &text, const std::vector<std::string> &prefixes)
+{
+    std::istringstream in(text);
+    std::vector<std::string> kept;
+    std::string line;
+    while (std::getline(in, line)) {
+        bool named = false;
+        for (const std::string &p : prefixes)
+            named = named || Has(line, p);
+        if (!named)
+            kept.push_back(line);
+    }
+    std::sort(kept.begin(), kept.end());
+    std::string out;
+    for (const std::string &l : kept)
+        out += l + "\n";
+    return out;
+}
+
+// Major and minor of a device node, "" when there is none.
+std::string DevNumber(const Sim &sim, const std::string &name)
+{
+    std::string out;
+    return sim.sh("stat -c %t:%T /dev/" + name, &out) == 0 ? out : "";
+}
+
 int Confirm(Term &t)
 {
     EXPECT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
@@ -70,6 +97,13 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
                         "unknown ttyr2d\\n' >>/etc/ttytype"));
     ASSERT_TRUE(DevExists(sim, "ttyr1a"));
     ASSERT_TRUE(Has(sim.read("/etc/ttytype"), "ttyr1a"));
+    // The TRV/Y family keeps its letters: its node and login lines and its
+    // device numbers stay as they are; only the Yt family's go.
+    const std::vector<std::string> yt = {"ttyr", "ttyR", "prr"};
+    const std::string nodeKept = Without(sim.read("/etc/conf/node.d/trva"), yt);
+    const std::string initKept = Without(sim.read("/etc/conf/init.d/trva"), yt);
+    ASSERT_TRUE(Has(nodeKept, "ttya01") && Has(nodeKept, "ttyd16") && Has(initKept, "ttya01")) << nodeKept << initKept;
+    const std::string a01 = DevNumber(sim, "ttya01"), d16 = DevNumber(sim, "ttyd16");
     Term t(sim, {"/etc/vorn/trvarmv", "-r"});
     ASSERT_TRUE(t.waitFor("Vorn Sorrelband Yt boards (y/n)? ")) << t.screen();
     int r, c;
@@ -105,20 +139,44 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
     // Nodes and terminal types.
     for (const char *d : {"ttyr1a", "ttyr2D", "prr1a"})
         EXPECT_FALSE(DevExists(sim, d)) << d;
-    EXPECT_TRUE(DevExists(sim, "ttya01"));
     std::string ttytype = sim.read("/etc/ttytype");
     EXPECT_FALSE(Has(ttytype, "ttyr1")) << ttytype;
     EXPECT_TRUE(Has(ttytype, "unknown ttya01\n")) << ttytype;
     // The driver was taken out and built again for the TRV/Y family alone.
     auto idinstall = Calls(sim, "idinstall");
     EXPECT_TRUE(std::find(idinstall.begin(), idinstall.end(), "/etc/conf/bin/idinstall -a trva") != idinstall.end());
-    std::string node = sim.read("/etc/conf/node.d/trva");
-    EXPECT_FALSE(Has(node, "ttyr")) << node;
-    EXPECT_TRUE(Has(node, "01\tc\t")) << node;
+    EXPECT_EQ(nodeKept, Without(sim.read("/etc/conf/node.d/trva"), {}));
+    EXPECT_EQ(initKept, Without(sim.read("/etc/conf/init.d/trva"), {}));
+    // The next relink makes the family's nodes with the numbers they had.
+    ASSERT_EQ(0, sim.sh("cd /etc/conf/cf.d && ./link_unix >/dev/null 2>&1"));
+    EXPECT_EQ(a01, DevNumber(sim, "ttya01"));
+    EXPECT_EQ(d16, DevNumber(sim, "ttyd16"));
+    // The instances were left to the rebuild, which replaced them.
     std::string log = sim.read(T + "rmvlog");
-    EXPECT_TRUE(Has(log, "\tRemoving past references to trva...finished.\n")) << log;
-    EXPECT_TRUE(Has(log, "\tNo such device\n")) << log;
+    EXPECT_FALSE(Has(log, "Removing past references to trv")) << log;
+    EXPECT_EQ(1u, Calls(sim, "idinstall -d trva").size()) << log;
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}
+
+// A rebuild that fails is reported, and the driver of the family that stays
+// is still in the link kit.
+TEST(Trvarmv, FailedRebuildIsReported)
+{
+    Sim sim;
+    Install(sim, "PCYT");
+    sim.write(T + "trvaconf", "config_begin\nboard\tNoSuchBoard\nconfig_end\n");
+    Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor("The TRVA driver could not be rebuilt for the remaining families.", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("Rebuild it with /etc/vorn/trvainst -q.")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/node.d/trva"), "trva\tttya01\t"));
+    EXPECT_TRUE(Has(sim.read(T + "rmvlog"), "The TRVA driver could not be rebuilt for the remaining families.\n"));
 }
 
 // The last family: everything goes, and the relink question is asked; "n"
