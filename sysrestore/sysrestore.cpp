@@ -2,6 +2,7 @@
 // after the administrator has extracted the diskette with tar. Messages go to
 // standard error; 0 after a restore, 1 on every failure.
 #include "tkinternal.h"
+#include "tmpguard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,16 @@ static int ReadStatus(int &status)
     if (fp >> value)
         status = value;
     return 0;
+}
+
+// A step before the extraction failed: the work files go, nothing else has
+// changed.
+static int Damaged(const std::string &what)
+{
+    unlink(ImageFile.c_str());
+    unlink((ImageFile + ".Z").c_str());
+    std::fprintf(stderr, "%s Nothing has been restored.\n", what.c_str());
+    return 1;
 }
 
 // Rebuilds /etc/inittab from the restored link-kit files.
@@ -76,8 +87,14 @@ int main(int, char **argv)
     // compress writes the archive beside the .Z: whatever stands at its name
     // (a link planted there) is removed first.
     unlink(ImageFile.c_str());
-    Run("/usr/bin/compress -df " + ImageFile);
-    Run("cp /unix /unix.vorn");
+    // A damaged image changes nothing: it is uncompressed and read through
+    // before anything is replaced.
+    if (Run("/usr/bin/compress -df " + ImageFile) != 0 || access(ImageFile.c_str(), F_OK) != 0)
+        return Damaged("The image file " + ImageFile + ".Z cannot be uncompressed.");
+    if (Run("cpio -itc < " + ImageFile + " >/dev/null 2>&1") != 0)
+        return Damaged("The image archive " + ImageFile + " is damaged.");
+    if (Run("cp /unix /unix.vorn") != 0)
+        return Damaged("/unix could not be saved as /unix.vorn.");
 
     std::fprintf(stderr, "\nExtracting files...\n");
     // The status file is made afresh, so only cpio's own status is read back.
@@ -85,7 +102,13 @@ int main(int, char **argv)
         std::fprintf(stderr, "Error opening the file: %s", StatusFile.c_str());
         return 1;
     }
+    const TmpGuard tmp;
     Run("cpio -icvdum < " + ImageFile + "; echo $? > " + StatusFile);
+    if (!tmp.Kept()) {
+        std::fprintf(stderr, "The image changed /tmp; it has been set back.\n");
+        unlink(ImageFile.c_str());
+        return 1;
+    }
 
     int status = 0;
     if (ReadStatus(status) != 0)

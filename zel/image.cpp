@@ -1,9 +1,13 @@
 // zel: the diskette image of the installed package, made and restored.
 #include "zel.h"
 #include "tkinternal.h"
+#include "tmpguard.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,24 +70,47 @@ const char *const DeviceFinds[] = {
     "find /dev -name 'lty[0-9][0-9][0-9]' -print >> ",
 };
 
-void WriteExisting(std::FILE *f, const char *const *paths, size_t n)
+bool WriteExisting(std::FILE *f, const char *const *paths, size_t n)
 {
     for (size_t i = 0; i < n; i++)
-        if (Exists(paths[i]))
-            std::fprintf(f, "%s\n", paths[i]);
+        if (Exists(paths[i]) && std::fprintf(f, "%s\n", paths[i]) < 0)
+            return false;
+    return true;
 }
 
-// Runs the script text as /tmp/archive on the plain terminal, then redraws.
-void ArchiveStep(const std::string &script, WINDOW *imgWin)
+// Runs the script text as /tmp/archive on the plain terminal, then repaints
+// the whole screen over what the script printed; false when the script
+// could not be written.
+bool ArchiveStep(const std::string &script, WINDOW *imgWin)
 {
     clear();
     refresh();
     savetty();
     reset_shell_mode();
-    WriteTmpFile(ARCHIVE, script);
-    Run("sh /tmp/archive");
+    const bool written = WriteTmpFile(ARCHIVE, script);
+    if (written)
+        Run("sh /tmp/archive");
     resetty();
+    clearok(curscr, TRUE);
     RedrawAll({SysWin, imgWin});
+    return written;
+}
+
+// The restorer as a program the administrator can run from the diskette.
+bool CopyRestorer()
+{
+    std::ifstream in("/etc/vorn/sysrestore", std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in.good() && WriteTmpFile(RESTORER, text.str()) && chmod(RESTORER, 0755) == 0;
+}
+
+void RemoveWorkFiles(std::initializer_list<std::string> paths)
+{
+    for (const std::string &p : paths)
+        unlink(p.c_str());
 }
 
 bool KnownDrive(const std::string &drive)
@@ -217,6 +244,7 @@ int CreateImage(const std::string &drive)
 {
     if (!KnownDrive(drive))
         return 1;
+    const std::string cpioZ = std::string(CPIO) + ".Z";
     int fd = CreateTmpFile(LIST);
     File list(fd >= 0 ? fdopen(fd, "w") : nullptr);
     if (!list) {
@@ -235,6 +263,14 @@ int CreateImage(const std::string &drive)
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
     mvwaddstr(w, 0, CenterCol(w, 14), " Create Image ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    // A step that fails says so and takes back every work file: the
+    // diskette holds no image.
+    auto failed = [&](const std::string &what) {
+        list.reset();
+        RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE});
+        MsgBox(what + "\nNo image has been made.");
+        return 1;
+    };
     if (!Exists("/etc/vorn")) {
         MsgBox("No Vorn ZEL package installed");
         return 1;
@@ -242,44 +278,49 @@ int CreateImage(const std::string &drive)
     update_panels();
     doupdate();
     ProgressLine(w, 1, "Creating a list of files...");
-    PrepareTmpFile(FINDLIST);
-    Run(std::string("find /etc/vorn -print > ") + FINDLIST);
-    WriteExisting(list.get(), ExplicitHead, std::size(ExplicitHead));
+    bool listed = PrepareTmpFile(FINDLIST) && Run(std::string("find /etc/vorn -print > ") + FINDLIST) == 0;
+    listed = WriteExisting(list.get(), ExplicitHead, std::size(ExplicitHead)) && listed;
     for (const char *dir : FindDirs)
         if (Exists(dir))
-            Run(std::string("find ") + dir + " -print >> " + FINDLIST);
-    WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest));
+            listed = Run(std::string("find ") + dir + " -print >> " + FINDLIST) == 0 && listed;
+    listed = WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest)) && listed;
+    if (!listed)
+        return failed("The list of files could not be written.");
 
-    PrepareTmpFile(RESTORER);
-    if (Run(std::string("cp /etc/vorn/sysrestore ") + RESTORER + " 2>/dev/null") != 0)
-        unlink(RESTORER);
+    if (!CopyRestorer())
+        return failed(std::string("The restorer could not be copied to ") + RESTORER + ".");
     ProgressLine(w, 2, "Creating a list of tty's...");
     for (const char *find : DeviceFinds)
-        Run(find + std::string(FINDLIST));
+        if (Run(find + std::string(FINDLIST)) != 0)
+            return failed("The list of tty's could not be written.");
     if (!Exists("/usr/bin/compress")) {
         MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
         return 1;
     }
-    std::fflush(list.get());
-    list.reset();
+    const bool closed = std::fflush(list.get()) == 0 && std::fclose(list.release()) == 0;
+    if (!closed)
+        return failed("The list of files could not be written.");
     ProgressLine(w, 3, "Creating archive file...");
-    PrepareTmpFile(CPIO);
-    Run(std::string("cat ") + LIST + " " + FINDLIST + " | cpio -oc -C1024 > " + CPIO + " 2> /dev/null");
+    if (!PrepareTmpFile(CPIO) ||
+        Run(std::string("cat ") + LIST + " " + FINDLIST + " | cpio -oc -C1024 > " + CPIO + " 2> /dev/null") != 0)
+        return failed("The archive file could not be written.");
     ProgressLine(w, 4, "Compressing archive file...");
-    unlink((std::string(CPIO) + ".Z").c_str());
-    Run(std::string("compress -fq ") + CPIO + " ");
+    unlink(cpioZ.c_str());
+    if (Run(std::string("compress -fq ") + CPIO + " ") != 0 || !Exists(cpioZ))
+        return failed("The archive file could not be compressed.");
     MsgBox("Insert formatted diskette in drive: " + drive);
     ProgressLine(w, 6, "Copying image to: " + drive);
     const std::string tar = "tar cvfbk " + drive + " " + ImageFormat(drive) + " " + CPIO + ".Z " + RESTORER +
                             " 2>&1;echo $? > " + RTNLOG;
-    PrepareTmpFile(RTNLOG);
-    ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
+    std::string status;
+    const bool copied = PrepareTmpFile(RTNLOG) && ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w) &&
+                        FirstLine(RTNLOG, 99, status) && status == "0";
     ProgressLine(w, 7, "Removing temporary image file...");
     Run(std::string("rm -f /tmp/err.out ") + LIST + " " + CPIO + ".Z " + FINDLIST);
     sleep(2);
     // A diskette that tar could not write holds no image.
-    std::string status;
-    if (FirstLine(RTNLOG, 99, status) && status != "0") {
+    if (!copied) {
+        RemoveWorkFiles({RESTORER, ARCHIVE});
         MsgBox("Error encounted when executing the tar command.");
         return 1;
     }
@@ -306,9 +347,16 @@ int InstallImage(const std::string &drive)
     PrepareTmpFile(RTNLOG);
     // The image's own members, not whatever an earlier run left in /tmp.
     unlink((std::string(CPIO) + ".Z").c_str());
-    ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
+    const std::string cpioZ = std::string(CPIO) + ".Z";
+    const TmpGuard tmp;
+    const bool extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
+    if (!tmp.Kept()) {
+        RemoveWorkFiles({cpioZ, RESTORER});
+        MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored.");
+        return 1;
+    }
     std::string line;
-    if (FirstLine(RTNLOG, 99, line) && line != "0") {
+    if (!extracted || (FirstLine(RTNLOG, 99, line) && line != "0")) {
         beep();
         RedrawAll({SysWin, w});
         mvwaddstr(w, 2, 2, "Error encounted when executing the tar command.");
@@ -326,15 +374,31 @@ int InstallImage(const std::string &drive)
         MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
         return 1;
     }
+    // A damaged image changes nothing: it is uncompressed and read through
+    // before anything is replaced.
+    auto damaged = [&](const std::string &what) {
+        RemoveWorkFiles({CPIO, cpioZ});
+        MsgBox(what + "\nNothing has been restored.");
+        return 1;
+    };
     Run(std::string("rm -f ") + CPIO);
-    Run(std::string("/usr/bin/compress -d ") + CPIO + " 2>/dev/null");
+    if (Run(std::string("/usr/bin/compress -d ") + CPIO + " 2>/dev/null") != 0 || !Exists(CPIO))
+        return damaged(std::string("The image file ") + cpioZ + " cannot be uncompressed.");
+    if (Run(std::string("cpio -itc < ") + CPIO + " >/dev/null 2>&1") != 0)
+        return damaged(std::string("The image archive ") + CPIO + " is damaged.");
     mvwaddstr(w, 2, 1, " Copying /unix to /unix.vorn...");
     wrefresh(w);
-    Run("cp /unix /unix.vorn");
+    if (Run("cp /unix /unix.vorn") != 0)
+        return damaged("/unix could not be saved as /unix.vorn.");
     mvwaddstr(w, 3, 1, " Extracting new files...");
     wrefresh(w);
     PrepareTmpFile(RTNLOG);
     Run(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
+    if (!tmp.Kept()) {
+        RemoveWorkFiles({CPIO});
+        MsgBox("The image changed /tmp; it has been set back.");
+        return 1;
+    }
     int status = 0;
     {
         File f(std::fopen(RTNLOG, "r"));

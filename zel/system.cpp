@@ -206,12 +206,40 @@ void FormKeyHelp()
         waddstr(BackWin, " Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ");
 }
 
+std::vector<std::string> MsgLines(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (line.size() > width) {
+            size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut == 0)
+                cut = width;
+            lines.push_back(line.substr(0, cut));
+            line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+        }
+        if (!line.empty() || lines.empty())
+            lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 void MsgBox(const std::string &text)
 {
-    const int width = static_cast<int>(text.size()) + 8;
     int bh = 0, bw = 0;
     getmaxyx(BackWin, bh, bw);
-    WINDOW *w = newwin(6, width, bh / 2 - 3, bw / 2 - width / 2);
+    const std::vector<std::string> lines = MsgLines(text, static_cast<size_t>(std::max(bw - 8, 1)));
+    size_t longest = 0;
+    for (const std::string &l : lines)
+        longest = std::max(longest, l.size());
+    const int n = static_cast<int>(lines.size());
+    const int width = static_cast<int>(longest) + 8;
+    WINDOW *w = newwin(5 + n, width, bh / 2 - 3, bw / 2 - width / 2);
     if (!w)
         return;
     PANEL *p = new_panel(w);
@@ -220,9 +248,10 @@ void MsgBox(const std::string &text)
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
     mvwaddstr(w, 0, CenterCol(w, 9), " Message ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddnstr(w, 2, 4, text.c_str(), static_cast<int>(text.size()));
+    for (int i = 0; i < n; i++)
+        mvwaddstr(w, 2 + i, 4, lines[static_cast<size_t>(i)].c_str());
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
-    mvwaddstr(w, 4, width / 2 - 12, "Press ANY key to continue");
+    mvwaddstr(w, 3 + n, width / 2 - 12, "Press ANY key to continue");
     keypad(w, TRUE);
     show_panel(p);
     update_panels();

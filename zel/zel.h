@@ -59,7 +59,11 @@ void SetBottomRow();
 void sysscreen();
 int updatescreen();
 std::string UpdateChoices(FORM *form, const std::string &text);
+// Shows text in a centred " Message " box and waits for a key; a line end
+// starts a new line, and a line wider than the screen is wrapped at blanks.
 void MsgBox(const std::string &text);
+// The lines MsgBox shows for text at most width columns wide.
+std::vector<std::string> MsgLines(const std::string &text, size_t width);
 // The F2 list over `names` below the field, as UpdateChoices and DriveChoices show it.
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
                        bool drawBox);

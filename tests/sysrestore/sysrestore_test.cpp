@@ -82,19 +82,52 @@ TEST(Sysrestore, RefusesWithoutRootCompressOrImage)
     EXPECT_FALSE(sim.exists("/unix.vorn"));
 }
 
-// A damaged archive fails even with a "0" planted in the status file before
-// the run; an old archive beside the .Z is overwritten.
-TEST(Sysrestore, ReportsAFailedExtractionWhateverStoodInTmp)
+// A damaged image changes nothing, even with a "0" planted in the status
+// file before the run or an old archive beside the .Z: it is uncompressed
+// and read through before anything is replaced, and its work files go.
+TEST(Sysrestore, DamagedImageChangesNothingWhateverStoodInTmp)
+{
+    struct Case {
+        const char *name;
+        const char *image; // shell commands that leave a damaged /tmp/vorn.cpio.Z
+        const char *says;
+    };
+    const Case cases[] = {
+        {"no archive", "head -c 300 /bin/ls >/tmp/vorn.cpio && compress -fq /tmp/vorn.cpio",
+         "The image archive /tmp/vorn.cpio is damaged. Nothing has been restored.\n"},
+        {"truncated", "find /etc/conf | cpio -oc 2>/dev/null | compress -c | head -c 2000 >/tmp/vorn.cpio.Z",
+         "The image archive /tmp/vorn.cpio is damaged. Nothing has been restored.\n"},
+        {"not compressed", "echo garbage >/tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z cannot be uncompressed. Nothing has been restored.\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("Sysrestore.DamagedImageChangesNothingWhateverStoodInTmp");
+        ASSERT_EQ(0, sim.sh(std::string(k.image) + " && echo 0 >/tmp/return.log && echo stale >/tmp/vorn.cpio"));
+        const std::string unix = sim.read("/unix");
+        std::string out;
+        EXPECT_EQ(1, sim.run({Prog}, &out));
+        EXPECT_NE(std::string::npos, out.find(k.says)) << out;
+        EXPECT_EQ(std::string::npos, out.find("successfully")) << out;
+        EXPECT_EQ(std::string::npos, out.find("Extracting files")) << out;
+        EXPECT_FALSE(sim.exists("/unix.vorn"));
+        EXPECT_EQ(unix, sim.read("/unix"));
+        EXPECT_FALSE(sim.exists("/tmp/vorn.cpio"));
+        EXPECT_FALSE(sim.exists("/tmp/vorn.cpio.Z"));
+    }
+}
+
+// An image whose entry for /tmp is open to all leaves /tmp as it was.
+TEST(Sysrestore, ImageCannotChangeTmp)
 {
     Sim sim;
-    ASSERT_EQ(0, sim.sh("head -c 300 /bin/ls >/tmp/vorn.cpio && compress -fq /tmp/vorn.cpio && "
-                        "echo 0 >/tmp/return.log && echo stale >/tmp/vorn.cpio"));
-    std::string out;
+    ASSERT_EQ(0, sim.sh("chmod 0777 /tmp && echo /tmp | cpio -oc 2>/dev/null >/root/img; s=$?; chmod 1777 /tmp; "
+                        "compress -c /root/img >/tmp/vorn.cpio.Z && exit $s"));
+    std::string out, mode;
     EXPECT_EQ(1, sim.run({Prog}, &out));
-    EXPECT_NE(std::string::npos, out.find("An error occurred while extracting the files!\n")) << out;
-    EXPECT_EQ(std::string::npos, out.find("successfully")) << out;
-    EXPECT_NE("stale\n", sim.read("/tmp/vorn.cpio"));
-    EXPECT_TRUE(sim.exists("/unix.vorn")); // the kernel was saved before cpio ran
+    EXPECT_NE(std::string::npos, out.find("The image changed /tmp; it has been set back.\n")) << out;
+    sim.sh("stat -c %a /tmp", &mode);
+    EXPECT_EQ("1777\n", mode);
 }
 
 // Links planted at the work file names lead nowhere: they are replaced, and

@@ -181,4 +181,150 @@ TEST(ZelImage, RestoreFromADisketteWithoutAnImage)
     EXPECT_EQ(0, t.wait());
 }
 
+// Every member of the image on the drive: its type, mode, owner, size or
+// device number, and for a regular file its checksum; one line each.
+std::string Members(const Sim &sim, const std::string &names)
+{
+    std::string out;
+    sim.sh("while read -r p; do stat -c '%n %F %a %u %g %s %t:%T' \"$p\"; [ -f \"$p\" ] && md5sum <\"$p\"; done <<'EOF'\n" +
+               names + "EOF\n",
+           &out);
+    return out;
+}
+
+// Restore from /dev/fd0135ds18 through the Image menu, up to the box whose
+// text is `shown`.
+void RestoreRoad(Term &t, const std::string &shown)
+{
+    ToImageMenu(t);
+    t.type("r");
+    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(shown, 30000)) << t.screen();
+}
+
+void Leave(Term &t)
+{
+    t.type(" ");
+    t.settle();
+    t.key("Esc");
+    t.settle();
+    t.key("Esc");
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+// The image's help names the commands that restore it on another system:
+// typed there as it says, they bring back every file of the image.
+TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/etc/conf/pack.d/trva/Driver.o", "trva driver\n");
+    sim.write("/etc/vorn/trva/trvaconf", "conf\n");
+    ASSERT_EQ(0, sim.sh("mknod -m 0620 /dev/ttya01 c 60 1"));
+    std::vector<std::string> commands;
+    {
+        Term t(sim, Zel());
+        ToImageMenu(t);
+        MakeImage(t, 0, "/dev/fd0135ds18");
+        ASSERT_TRUE(t.waitFor("Label the diskette", 30000)) << t.screen();
+        // The indented lines of the help, as the administrator reads them.
+        int first, last, c;
+        ASSERT_TRUE(t.find("restored without ZEL:", &first, &c) && t.find("Label the diskette", &last, &c));
+        for (int r = first + 1; r < last; r++) {
+            std::string line = Cells(t, r, c, 60);
+            line.erase(line.find_first_of("\xb3\xba")); // the box's border
+            line.erase(line.find_last_not_of(' ') + 1);
+            line.erase(0, line.find_first_not_of(' '));
+            if (!line.empty())
+                commands.push_back(line);
+        }
+        Leave(t);
+    }
+    ASSERT_EQ(3u, commands.size());
+    std::string script;
+    for (std::string cmd : commands) {
+        size_t at = cmd.find("<drive>");
+        if (at != std::string::npos)
+            cmd.replace(at, 7, "/dev/fd0135ds18");
+        script += cmd + " || exit 1\n";
+    }
+    std::string names;
+    ASSERT_EQ(0, sim.sh("mkdir -p /root/x && cd /root/x && /usr/lib/simsys/orig/tar xf /dev/fd0135ds18 && "
+                        "compress -dc tmp/vorn.cpio.Z | cpio -it 2>/dev/null", &names));
+    const std::string want = Members(sim, names);
+
+    Sim other("ZelImage.RestoredOnAnotherSystemAsItsHelpSays.other");
+    other.write("/dev/fd0135ds18", sim.read("/dev/fd0135ds18"));
+    std::string out;
+    ASSERT_EQ(0, other.sh(script, &out)) << script << out;
+    EXPECT_NE(std::string::npos, out.find("You have successfully restored the image, reboot now.")) << out;
+    EXPECT_EQ(want, Members(other, names));
+    for (const char *p : {"/etc/vorn/trva/trvaconf", "/etc/conf/pack.d/trva/Driver.o", "/dev/ttya01", "/unix"})
+        EXPECT_NE(std::string::npos, want.find(std::string(p) + " ")) << p << "\n" << want;
+}
+
+// An image that cannot be uncompressed or read changes nothing installed,
+// says so, and leaves no work file in /tmp.
+TEST(ZelImage, DamagedImageChangesNothing)
+{
+    struct Case {
+        const char *name;
+        const char *spoil; // shell commands that spoil /tmp/vorn.cpio.Z
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"not compressed", "echo garbage >/tmp/vorn.cpio.Z", "The image file /tmp/vorn.cpio.Z cannot be uncompressed."},
+        {"truncated", "head -c 3000 /tmp/vorn.cpio.Z >/tmp/cut && mv /tmp/cut /tmp/vorn.cpio.Z",
+         "The image archive /tmp/vorn.cpio is damaged."},
+        {"no archive", "head -c 3000 /etc/vorn/trvainst | compress -c >/tmp/vorn.cpio.Z",
+         "The image archive /tmp/vorn.cpio is damaged."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelImage.DamagedImageChangesNothing");
+        StandIns(sim);
+        ASSERT_EQ(0, sim.sh(std::string("cd / && find /etc/vorn /usr/bin/zel | cpio -oc -C1024 2>/dev/null >/tmp/vorn.cpio"
+                                        " && compress -f /tmp/vorn.cpio && ") +
+                            k.spoil + " && cp /etc/vorn/sysrestore /tmp/sysrestore && "
+                            "/usr/lib/simsys/orig/tar cPf /dev/fd0135ds18 /tmp/vorn.cpio.Z /tmp/sysrestore && "
+                            "rm /tmp/vorn.cpio.Z /tmp/sysrestore"));
+        const std::string before = Members(sim, "/etc/vorn/trvainst\n/usr/bin/zel\n/unix\n");
+        Term t(sim, Zel());
+        RestoreRoad(t, k.shown);
+        EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
+        Leave(t);
+        EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
+        EXPECT_EQ(before, Members(sim, "/etc/vorn/trvainst\n/usr/bin/zel\n/unix\n"));
+        for (const char *f : {"/unix.vorn", "/tmp/vorn.cpio", "/tmp/vorn.cpio.Z"})
+            EXPECT_FALSE(sim.exists(f)) << f;
+    }
+}
+
+// A diskette whose entry for /tmp itself is open to all: /tmp keeps its
+// sticky bit, and nothing is restored.
+TEST(ZelImage, DisketteCannotChangeTmp)
+{
+    Sim sim;
+    StandIns(sim);
+    ASSERT_EQ(0, sim.sh("echo /etc/vorn/trvainst | cpio -oc 2>/dev/null >/tmp/vorn.cpio && compress -f /tmp/vorn.cpio && "
+                        "chmod 0777 /tmp && /usr/lib/simsys/orig/tar cPf /dev/fd0135ds18 --no-recursion /tmp "
+                        "/tmp/vorn.cpio.Z; s=$?; chmod 1777 /tmp; rm /tmp/vorn.cpio.Z; exit $s"));
+    Term t(sim, Zel());
+    RestoreRoad(t, "The diskette changed /tmp; it has been set back.");
+    EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
+    Leave(t);
+    std::string mode;
+    sim.sh("stat -c %a /tmp", &mode);
+    EXPECT_EQ("1777\n", mode);
+    EXPECT_FALSE(sim.exists("/unix.vorn"));
+    EXPECT_FALSE(sim.exists("/tmp/vorn.cpio.Z"));
+}
+
 } // namespace
