@@ -161,8 +161,8 @@ void RelinkNeeded()
         doupdate();
     }
     if (answer == 'y') {
+        // The relink leaves the flag due when it failed or was declined.
         RelinkKernel();
-        ClearRelinkFlag();
     } else {
         ClearInside(w);
         mvwaddstr(w, 1, 2, "You can relink the kernel anytime after exiting from");

@@ -495,8 +495,8 @@ void sysscreen()
 
     auto act = [&](const std::string &name) {
         if (name == "Build") {
+            // The relink leaves the flag due when it failed or was declined.
             RelinkKernel();
-            ClearRelinkFlag();
         } else if (name == "Image") {
             imagescreen();
         } else if (name == "Update") {

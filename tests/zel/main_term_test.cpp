@@ -212,3 +212,63 @@ TEST(ZelMain, RelinkAtExitRelinksAndClearsTheFlag)
 }
 
 } // namespace
+
+// A relink that failed or was declined stays due: from Build in the System
+// menu the question comes back at exit, and after the question at exit the
+// flag still says "1".
+TEST(ZelMain, FailedOrDeclinedRelinkStaysDue)
+{
+    struct Case {
+        const char *name;
+        bool fromBuild;  // else from the question at exit
+        bool fails;      // link_unix fails; else the relink is declined
+    };
+    for (const Case &k : {Case{"build fails", true, true}, Case{"exit question, relink declined", false, false},
+                          Case{"exit question, link fails", false, true}}) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelMain.FailedOrDeclinedRelinkStaysDue");
+        StandIns(sim);
+        if (k.fails)
+            sim.setting("link_unix.status", "1");
+        // One relink: the Build item, or the question at exit after a program left one due.
+        auto relink = [&](Term &t) {
+            ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
+            t.type(k.fails ? "y" : "n");
+            if (k.fails) {
+                ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)? ")) << t.screen();
+                t.type("n");
+            }
+        };
+        Term t(sim, Zel());
+        ToMainMenu(t);
+        if (k.fromBuild) {
+            t.type("s");
+            ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
+            t.settle();
+            t.type("b");
+            relink(t);
+            ASSERT_TRUE(t.waitGone("Do you really want")) << t.screen();
+            t.settle();
+            t.key("Esc");
+            ASSERT_TRUE(t.waitGone("Rebuild the Kernel")) << t.screen();
+            t.settle();
+            t.type("q");
+            ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();
+            t.type("n");
+            ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+            t.type(" ");
+        } else {
+            sim.write("/root/child.sh", "echo 1 >/tmp/relink_log\n");
+            t.type("p");
+            ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
+            t.settle();
+            t.type("q");
+            ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();
+            t.type("y");
+            relink(t);
+        }
+        EXPECT_EQ(0, t.wait());
+        EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+        EXPECT_EQ(k.fails ? 1u : 0u, Calls(sim, "./link_unix").size());
+    }
+}
