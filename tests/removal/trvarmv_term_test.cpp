@@ -330,6 +330,7 @@ TEST(Trvarmv, CorvinthRemovalKeepsTheOtherFamily)
     ASSERT_EQ(0, sim.sh("touch /dev/ttpa00f && printf 'unknown ttya000\\ndialup  ttyA00f\\nunknown ttya01\\n' "
                         ">>/etc/ttytype"));
     sim.clearCommandLog();
+    const std::string a01 = DevNumber(sim, "ttya01");
     Term t(sim, {"/etc/vorn/trvarmv", "-a"});
     ASSERT_TRUE(t.waitFor("Vorn Corvinth boards (y/n)? ")) << t.screen();
     EXPECT_TRUE(Has(t.row(5), " Corvinth Removal ")) << t.screen();
@@ -339,7 +340,10 @@ TEST(Trvarmv, CorvinthRemovalKeepsTheOtherFamily)
     EXPECT_EQ(0, t.wait(60000));
     for (const char *d : {"ttya000", "ttyA00f", "ttpa00f"})
         EXPECT_FALSE(DevExists(sim, d)) << d;
-    EXPECT_TRUE(DevExists(sim, "ttya01"));
+    // The TRV/Y family's nodes come back with the next relink, as they were.
+    ASSERT_EQ(0, sim.sh("cd /etc/conf/cf.d && ./link_unix >/dev/null 2>&1"));
+    EXPECT_EQ(a01, DevNumber(sim, "ttya01"));
+    EXPECT_FALSE(DevExists(sim, "ttya000"));
     std::string ttytype = sim.read("/etc/ttytype");
     EXPECT_FALSE(Has(ttytype, "ttya000") || Has(ttytype, "ttyA00f")) << ttytype;
     EXPECT_TRUE(Has(ttytype, "unknown ttya01\n")) << ttytype;
