@@ -162,6 +162,10 @@ static int port_setting(struct parse *p, struct hw_port *ps, const char *word)
             return fail_at(p, "terminal type '%s' longer than %d characters", v, HW_TERMLEN - 1);
         memset(ps->term, 0, sizeof ps->term);
         memcpy(ps->term, v, strlen(v));
+    } else if (strcmp(key, "dsr") == 0 || strcmp(key, "printer") == 0 || strcmp(key, "ixoff") == 0) {
+        /* Kept for the port-attribute tool; no request answers them. */
+        if (strcmp(v, "0") && strcmp(v, "1"))
+            return fail_at(p, "bad %s '%s' (0 or 1)", key, v);
     } else if (strcmp(key, "fail") == 0) {
         unsigned bits = fail_bits(v, HW_FAIL_OPEN | HW_FAIL_TCGETA | HW_FAIL_GETA);
         if (!bits)
