@@ -2,6 +2,7 @@
 // hold them without a hardware description of the test's own, all running,
 // so that a board installed from the menu is there for the port utility.
 #include "boards.h"
+#include "platkit.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,7 @@ std::string Pmcyy(const std::string &name) { return ReadFile(std::string(PMCYY_D
 
 std::string Probe(const Sim &sim, const std::string &args)
 {
-    std::string out;
-    sim.sh("/usr/lib/simsys/vornprobe " + args + " 2>&1", &out);
-    return out;
+    return Out(sim, "/usr/lib/simsys/vornprobe " + args + " 2>&1");
 }
 
 TEST(InstalledBoards, RelinkedFamiliesAreTheDriversBoards)

@@ -1,6 +1,7 @@
 // The port commands of the simulated platform: cadel keeping the live port
 // state that the port driver answers with, enable and disable for printers
 // and terminal ports, and the init that keeps a getty on each enabled port.
+#include "platkit.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 using termtest::Sim;
 
 namespace {
-
-std::string Out(const Sim &sim, const std::string &cmd, int *status = nullptr)
-{
-    std::string out;
-    int st = sim.sh(cmd, &out);
-    if (status)
-        *status = st;
-    return out;
-}
 
 // Linked trva driver with two twin port nodes, a description for one.
 void TwoPorts(const Sim &sim)

@@ -1,6 +1,7 @@
 // The platform commands and files that the port utility reads: who, the lp
 // spooler's lpadmin and lpstat with the model tree, uucp's Devices, and the
 // utility's help texts.
+#include "platkit.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 using termtest::Sim;
 
 namespace {
-
-std::string Out(const Sim &sim, const std::string &cmd, int *status = nullptr)
-{
-    std::string out;
-    int st = sim.sh(cmd, &out);
-    if (status)
-        *status = st;
-    return out;
-}
 
 TEST(PortStandIns, WhoGivesTheRunLevelInFieldThreeAndTheUsersInFieldOne)
 {
