@@ -57,7 +57,9 @@ void StartCurses()
         atExitSet = true;
     }
     InCurses = 1;
+    SaveTerminal();
     initscr();
+    CatchAbandonSignals(); // after initscr, which sets handlers of its own
     nonl();
     noecho();
     cbreak();
@@ -156,12 +158,12 @@ int MenuKeyMap(const std::function<int()> &readKey)
 
 int FormKey(WINDOW *win)
 {
-    return FormKeyMap([win] { return wgetch(win); });
+    return FormKeyMap([win] { return ReadKey(win); });
 }
 
 int MenuKey(WINDOW *win)
 {
-    return MenuKeyMap([win] { return wgetch(win); });
+    return MenuKeyMap([win] { return ReadKey(win); });
 }
 
 // ---------------------------------------------------------------- windows
@@ -356,7 +358,7 @@ void scr2win(const std::string &path)
     show_panel(msg.pan);
     update_panels();
     doupdate();
-    wgetch(w);
+    ReadKey(w);
 }
 
 // ---------------------------------------------------------------- ShowFile
@@ -452,7 +454,7 @@ void ShowFile(const std::string &path)
         doupdate();
         if (BackWin)
             wrefresh(BackWin);
-        PagerKey(pg, wgetch(w));
+        PagerKey(pg, ReadKey(w));
     }
 }
 
@@ -537,7 +539,7 @@ void CloseWarnBox(WARNWIN w)
     show_panel(w.panel);
     update_panels();
     doupdate();
-    wgetch(w.win);
+    ReadKey(w.win);
     hide_panel(w.panel);
     update_panels();
     doupdate();
@@ -558,4 +560,35 @@ std::string FieldText(const FIELD *field)
     if (static_cast<int>(text.size()) > rows * cols)
         text.resize(static_cast<size_t>(rows * cols));
     return text;
+}
+
+std::string KeyHelpRow(const std::vector<KeyLabel> &keys, int width)
+{
+    std::string row(static_cast<size_t>(std::max(width, 0)), ' ');
+    std::vector<std::string> spread;
+    size_t used = 0;
+    for (const KeyLabel &k : keys) {
+        if (k.col < 0) {
+            spread.push_back(k.key + "=" + k.label);
+            used += spread.back().size();
+        }
+    }
+    // Free columns between the spread pairs, the later gaps taking the rest.
+    size_t free = row.size() > used + 2 ? row.size() - used - 2 : 0;
+    size_t gaps = spread.size() > 1 ? spread.size() - 1 : 1;
+    size_t col = 1, n = 0;
+    auto put = [&row](size_t at, const std::string &text) {
+        if (at < row.size())
+            row.replace(at, std::min(text.size(), row.size() - at), text, 0,
+                        std::min(text.size(), row.size() - at));
+    };
+    for (const std::string &text : spread) {
+        put(col, text);
+        col += text.size() + free / gaps + (n >= gaps - free % gaps ? 1 : 0);
+        n++;
+    }
+    for (const KeyLabel &k : keys)
+        if (k.col >= 0)
+            put(static_cast<size_t>(k.col), k.key + "=" + k.label);
+    return row;
 }

@@ -9,7 +9,10 @@
 #include <menu.h>
 #include <panel.h>
 
+#include <sys/types.h>
+
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,17 +60,8 @@ void ProgressLine(WINDOW *win, int row, const std::string &msg);
 ITEM **MakeItems(const MENTRY *entries, ITEM **old);
 const char *ItemName(const ITEM *item);
 
-// printf-style formatting into a string.
-template <typename... Args> std::string Fmt(const char *format, Args... args)
-{
-    int n = std::snprintf(nullptr, 0, format, args...);
-    if (n <= 0)
-        return std::string();
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(&s[0], s.size(), format, args...);
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
+// printf-style formatting into a string; checked by the compiler as printf is.
+std::string Fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // A form field's text as the library keeps it: blank-filled to the field's
 // size; "" for no field.
@@ -115,3 +109,101 @@ int IsOpenServer5();
 // system-information call gives it), or nullopt when the call fails. Takes
 // the place of the buffer and length form: callers look for "3.2v2" in it.
 std::optional<std::string> GetOsRelease();
+
+// ---------------------------------------------------------------- checked steps
+//
+// Every command run and every file written reports an Outcome: ok, or the
+// step that failed and why. Test it (`if (!r)`), and show r.Message() (the
+// step and the reason, "write /etc/inittab: No space left on device") in the
+// program's window or log. (syscmd.cpp)
+struct Outcome {
+    bool ok = true;
+    int status = 0;     // a command's exit status; -1 when it could not run or was killed
+    std::string step;   // the failed step: a command line, or "write PATH" and the like
+    std::string reason; // "exit status 2", "No space left on device", ...
+    std::string output; // standard output of a command run with CmdOut::Capture
+    explicit operator bool() const { return ok; }
+    std::string Message() const; // "STEP: REASON"; "" when ok
+    static Outcome Fail(std::string step, std::string reason);
+    static Outcome Errno(std::string step, int err);
+};
+
+// Where a command's standard output and error go.
+enum class CmdOut {
+    Auto,     // discarded while the screen is in curses mode, else the terminal's
+    Terminal, // the terminal's, also in curses mode (a program that takes the screen)
+    Discard,  // both to /dev/null
+    Capture,  // standard output into Outcome::output; standard error as Auto
+};
+struct CmdOpts {
+    std::string cwd; // run in this folder; "" the current one
+    CmdOut out = CmdOut::Auto;
+};
+
+// The platform's commands. RunCmd takes argv (no shell; looked up in PATH),
+// RunShell a command line for /bin/sh -c where the line needs a shell
+// (pipes, redirections, ";"). Both wait for the command, hand its command
+// line to the log set by SetCommandLog (argv joined by blanks), and fail
+// unless it exits with status 0; a non-zero status is in Outcome::status for
+// the callers to whom it is an answer.
+//   Outcome r = RunCmd({"/etc/conf/bin/idinstall", "-a", "trva"});
+//   Outcome j = RunCmd({"./configure", "-j", "NEXTMAJOR"}, {"/etc/conf/cf.d", CmdOut::Capture});
+Outcome RunCmd(const std::vector<std::string> &argv, const CmdOpts &opts = {});
+Outcome RunShell(const std::string &line, const CmdOpts &opts = {});
+void SetCommandLog(std::function<void(const std::string &line)> log);
+std::string CommandLine(const std::vector<std::string> &argv);
+
+// The one way to replace a file: a new file beside the target (same folder,
+// exclusive create), every write checked, synced, closed and renamed over
+// the target. An existing target keeps its mode and owner; a new one gets
+// `mode`. On any failure the old file stays as it was and the new one is
+// removed. The target must be a regular file when it exists.
+Outcome ReplaceFile(const std::string &path, const std::string &text, mode_t mode = 0644);
+// Reads a whole regular file; a FIFO, device or folder at the name is refused
+// without blocking.
+Outcome ReadFile(const std::string &path, std::string &text);
+// Checked file calls for markers, copies and moves (in place of echo, cp, mv
+// and rm -f through the shell). WriteMarker and CopyFile write through
+// ReplaceFile (a copy takes the source's mode when the target is new);
+// MoveFile renames, or copies and removes across file systems; RemoveFile
+// takes a missing file as removed.
+Outcome WriteMarker(const std::string &path, const std::string &text);
+Outcome CopyFile(const std::string &from, const std::string &to);
+Outcome MoveFile(const std::string &from, const std::string &to);
+Outcome RemoveFile(const std::string &path);
+
+// ---------------------------------------------------------------- abandoned runs
+//
+// A run is abandoned when its input is gone or it gets SIGHUP, SIGTERM or
+// SIGQUIT: the screen is ended, the terminal settings of the start restored,
+// the hook run, and the program exits with status 1. Register the program's
+// Esc clean-up (markers and work files taken back) as the hook once at
+// start; StartCurses catches the signals (a program without a screen calls
+// CatchAbandonSignals itself). A signal ends the run at once while a key is
+// awaited, else at the next key read, the end of the running command or of a
+// file replacement. (abandon.cpp)
+void SetAbandonHook(std::function<void()> hook);
+void CatchAbandonSignals();
+[[noreturn]] void Abandon();
+void AbandonIfSignalled(); // at a point where the run may end
+// Holds off a signal's end for the life of the object (a step that must not
+// be cut in two).
+struct BlockAbandon {
+    BlockAbandon();
+    ~BlockAbandon();
+    BlockAbandon(const BlockAbandon &) = delete;
+    BlockAbandon &operator=(const BlockAbandon &) = delete;
+};
+// The key source of every screen: one key from win (wgetch). When the input
+// is gone (hang-up, end of file, a few failed reads in a row) the run is
+// abandoned. ERR only for a window's timeout or an interrupted read.
+int ReadKey(WINDOW *win);
+
+// Key help rows built from (key, label) pairs: each "KEY=LABEL" at its
+// column (from 0) on a blank row of `width` columns; pairs without a column
+// (-1) share the free columns evenly between them after a leading blank.
+struct KeyLabel {
+    std::string key, label;
+    int col = -1;
+};
+std::string KeyHelpRow(const std::vector<KeyLabel> &keys, int width = 80);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include <unistd.h>
 
 namespace {
 
@@ -40,16 +39,14 @@ private:
     std::string old_;
 };
 
-bool WriteAll(int fd, const std::string &text)
+// Sorts a file bytewise into a new file beside it, renamed over it.
+Outcome SortFile(const std::string &path)
 {
-    size_t off = 0;
-    while (off < text.size()) {
-        ssize_t n = write(fd, text.data() + off, text.size() - off);
-        if (n < 0)
-            return false;
-        off += static_cast<size_t>(n);
-    }
-    return true;
+    CCollation c;
+    Outcome r = RunCmd({"sort", path}, {"", CmdOut::Capture});
+    if (!r)
+        return r;
+    return ReplaceFile(path, r.output);
 }
 
 } // namespace
@@ -88,24 +85,23 @@ int edit_init(const std::string &drv)
     const std::string installed = "/etc/conf/init.d/" + drv;
     const std::string fresh = "/tmp/Init";
     const std::string merged = "/tmp/Init.vorn";
-    Run("cp " + installed + " /etc/vorn/" + drv + "/init." + drv);
-    Run("cp " + fresh + " /etc/vorn/" + drv + "/init.new");
-    {
-        CCollation c;
-        Run("sort -o " + installed + " " + installed);
-        Run("sort -o " + fresh + " " + fresh);
-    }
+    // Copies kept for the administrator; on a first installation there is
+    // no installed file nor a folder for them, and the merge goes on.
+    CopyFile(installed, "/etc/vorn/" + drv + "/init." + drv);
+    CopyFile(fresh, "/etc/vorn/" + drv + "/init.new");
+    // A file that cannot be sorted stays as it was and is not merged.
+    bool sorted = SortFile(installed).ok;
+    sorted = SortFile(fresh).ok && sorted;
     std::vector<std::string> I, N;
     if (ReadLines(installed, I) == 0 || ReadLines(fresh, N) == 0)
         return 0;
-    int fd = CreateTmpFile(merged);
-    if (fd < 0)
+    if (!sorted)
         return 1;
     std::string text;
     for (const std::string &l : MergeInit(I, N))
         text += l;
-    bool ok = WriteAll(fd, text);
-    if (close(fd) != 0 || !ok)
+    if (!WriteTmpFile(merged, text))
         return 1;
-    return Run("mv " + merged + " " + fresh);
+    Outcome moved = MoveFile(merged, fresh);
+    return moved ? 0 : (moved.status > 0 ? moved.status : 1);
 }

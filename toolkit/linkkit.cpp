@@ -12,14 +12,7 @@ const char *const VORNLOG = "/tmp/vornlog";
 const char *const INSTLOG = "/tmp/instlog";
 const char *const RELINKLOG = "/tmp/relink_log";
 const char *const GETINITTAB = "/tmp/getinittab";
-
-const char *const GetinittabText =
-    "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
-    "chown root /etc/conf/cf.d/inittab\n"
-    "chgrp audit /etc/conf/cf.d/inittab\n"
-    "chmod 0664 /etc/conf/cf.d/inittab\n"
-    "cp /etc/conf/cf.d/inittab /etc/inittab\n"
-    "mv /etc/conf/cf.d/inittab /etc/vorn/inittab.built\n";
+const char *const BUILTINITTAB = "/etc/conf/cf.d/inittab";
 
 bool LastCommandFailed()
 {
@@ -31,7 +24,7 @@ bool LastCommandFailed()
 bool AskYesNo(WINDOW *win)
 {
     while (true) {
-        int k = wgetch(win);
+        int k = ReadKey(win);
         if (k == 'y' || k == 'Y')
             return true;
         if (k == 'n' || k == 'N')
@@ -40,17 +33,28 @@ bool AskYesNo(WINDOW *win)
     }
 }
 
-// Rebuilds /etc/inittab from the link kit's init.d entries. The script is
-// made anew under its name so that nothing planted there is run or followed.
-void RebuildInittab()
-{
-    if (WriteTmpFile(GETINITTAB, GetinittabText))
-        Run(InCurses ? "sh /tmp/getinittab >/dev/null 2>&1" // its complaints would land on the windows
-                     : "sh /tmp/getinittab 2>&1 > /dev/null");
-    Run("rm -f /tmp/getinittab");
-}
-
 } // namespace
+
+Outcome RebuildInittab()
+{
+    // A rebuild script left at the name by an earlier run is not run.
+    RemoveFile(GETINITTAB);
+    const std::vector<std::vector<std::string>> steps = {
+        {"/etc/conf/bin/idmkinit", "-i", "/etc/conf/cf.d", "-o", "/etc/conf/cf.d", "-e", "/etc/conf/init.d"},
+        {"chown", "root", BUILTINITTAB},
+        {"chgrp", "audit", BUILTINITTAB},
+        {"chmod", "0664", BUILTINITTAB},
+    };
+    for (const auto &argv : steps) {
+        Outcome r = RunCmd(argv, {"", CmdOut::Discard}); // complaints would land on the windows
+        if (!r)
+            return r;
+    }
+    Outcome r = CopyFile(BUILTINITTAB, "/etc/inittab");
+    if (!r)
+        return r;
+    return MoveFile(BUILTINITTAB, "/etc/vorn/inittab.built");
+}
 
 bool VornlogFailed(const std::string &firstLine)
 {
@@ -175,7 +179,7 @@ int ShowErrLog()
             doupdate();
             bool done = false;
             while (!done) {
-                int k = wgetch(w);
+                int k = ReadKey(w);
                 switch (k) {
                 case 'j':
                 case 'N' & 0x1f:
@@ -241,7 +245,12 @@ void RelinkKernel()
         yes = AskYesNo(w);
     }
 
-    RebuildInittab();
+    Outcome rebuilt = RebuildInittab();
+    std::string notRebuilt = rebuilt ? "" : "/etc/inittab was not rebuilt: " + rebuilt.Message();
+    if (!rebuilt && BatchMode) {
+        std::printf("%s\n", notRebuilt.c_str());
+        std::fflush(stdout);
+    }
 
     if (yes || RelinkNow) {
         WINDOW *w = dlg ? dlg->win : nullptr;
@@ -253,12 +262,18 @@ void RelinkKernel()
         // The shell fills these; made anew first so that it follows no link.
         PrepareTmpFile(INSTLOG);
         PrepareTmpFile(VORNLOG);
-        Run("cd /etc/conf/cf.d;yes | ./link_unix >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
-        bool failed = LastCommandFailed();
+        Outcome linked =
+            RunShell("cd /etc/conf/cf.d;yes | ./link_unix >/tmp/instlog 2>&1;echo $? >/tmp/vornlog",
+                     {"", CmdOut::Discard});
+        bool failed = !linked || LastCommandFailed();
         if (w) {
             int review = ChkErrLog();
             if (review == 1) {
                 ShowErrLog();
+            } else if (review == 0 && !linked) {
+                ProgressLine(w, 7, "The kernel could not be rebuilt: " + linked.Message());
+                ProgressLine(w, 15, "Press any key to continue: ");
+                ReadKey(w);
             } else if (review == 0) {
                 ProgressLine(w, 7, "Backing up /unix to /unix.old");
                 ProgressLine(w, 8, "Installing new unix");
@@ -266,8 +281,10 @@ void RelinkKernel()
                 ProgressLine(w, 11, "The kernel has been successfully linked and installed.");
                 wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
                 mvwaddstr(w, 12, 2, "\tTo activate it, reboot your system.");
+                if (!rebuilt)
+                    ProgressLine(w, 13, notRebuilt);
                 ProgressLine(w, 15, "Press any key to continue: ");
-                wgetch(w);
+                ReadKey(w);
             }
         } else {
             std::fputs(failed ? "Kernel rebuild has errors, see file /tmp/instlog for info.\n"
@@ -276,7 +293,9 @@ void RelinkKernel()
             std::fflush(stdout);
         }
         // A relink that failed is still due.
-        PrepareTmpFile(RELINKLOG);
-        Run(failed ? "echo \"1\" >/tmp/relink_log" : "echo \"0\" >/tmp/relink_log");
+        if (!WriteTmpFile(RELINKLOG, failed ? "1\n" : "0\n") && BatchMode) {
+            std::printf("%s could not be written\n", RELINKLOG);
+            std::fflush(stdout);
+        }
     }
 }

@@ -60,6 +60,10 @@ struct PanelWin {
 // Terminal state: 1 while the screen is in curses mode.
 extern int InCurses;
 
+// Keeps the terminal settings of descriptor 0 as the program found them, for
+// the end of an abandoned run (the first call counts).
+void SaveTerminal();
+
 // LINES - 1 on a screen of 24 rows or more, else 24.
 int BottomRowFor(int lines);
 

@@ -645,6 +645,22 @@ int Term::wait(int ms)
     return status_;
 }
 
+bool Term::signal(int sig)
+{
+    if (exited_ || pid_ <= 0)
+        return false;
+    pid_t target = pid_;
+    while (true) {
+        std::ifstream kids("/proc/" + std::to_string(target) + "/task/" + std::to_string(target) +
+                           "/children");
+        long child = 0;
+        if (!(kids >> child) || child <= 0)
+            break;
+        target = static_cast<pid_t>(child);
+    }
+    return kill(target, sig) == 0;
+}
+
 std::string Term::output() const { return out_; }
 
 bool Term::lineModeSane() const

@@ -98,6 +98,9 @@ public:
     // Waits for the program to end; its exit status, or -1 on timeout.
     int wait(int ms = 60000);
     bool running();
+    // Sends sig to the program: the last of the launcher's line of
+    // descendants (the launcher itself when it has none); false when gone.
+    bool signal(int sig);
     std::string output() const; // every byte the program wrote
     // The terminal's line settings as the program left them: true when
     // canonical input and echo are on (not left raw). Read after wait().

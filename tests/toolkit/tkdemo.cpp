@@ -9,6 +9,7 @@
 //   tkdemo fatal [NAME]
 //   tkdemo editinit DRV
 //   tkdemo os5
+//   tkdemo abandon: a marker taken back by the abandon hook, keys until x
 #include "config.h"
 
 #include <cstdio>
@@ -286,6 +287,35 @@ int Os5()
     return 0;
 }
 
+// Writes a marker that the abandon hook takes back, as a program's Esc path
+// does, and reads keys through the form translator until x.
+int AbandonDemo()
+{
+    const std::string marker = "/tmp/tkdemo.marker";
+    if (!WriteMarker(marker, "TRUE\n"))
+        return 3;
+    SetAbandonHook([marker] {
+        RemoveFile(marker);
+        std::printf("abandoned\n");
+    });
+    StartScreen();
+    mvwaddstr(BackWin, 2, 2, "waiting for keys");
+    update_panels();
+    doupdate();
+    int k;
+    std::string shown;
+    while ((k = FormKey(BackWin)) != 'x') {
+        shown += std::to_string(k) + " ";
+        mvwprintw(BackWin, 3, 2, "keys: %s", shown.c_str());
+        update_panels();
+        doupdate();
+    }
+    EndScreen();
+    RemoveFile(marker);
+    std::printf("keys: %s\n", shown.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -318,7 +348,9 @@ int main(int argc, char **argv)
     }
     if (cmd == "os5")
         return Os5();
+    if (cmd == "abandon")
+        return AbandonDemo();
     std::fprintf(stderr, "usage: tkdemo box|attr|form|menu|keys form|menu|scr2win FILE|showfile FILE|"
-                         "errlog|showerrlog|relink [-b] [-l]|fatal [NAME]|editinit DRV|os5\n");
+                         "errlog|showerrlog|relink [-b] [-l]|fatal [NAME]|editinit DRV|os5|abandon\n");
     return 2;
 }

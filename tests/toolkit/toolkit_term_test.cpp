@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -806,6 +807,28 @@ TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
     ExpectInittabRebuilt(false);
 }
 
+// A full file system during the rebuild: /etc/inittab stays whole and the
+// failed step is named.
+TEST_F(RelinkFixture, FullFileSystemKeepsTheInittabWhole)
+{
+    std::string entries; // about 40 KB: the built table fits, a second copy does not
+    for (int i = 0; i < 600; i++)
+        entries += "t" + std::to_string(1000 + i) + ":234:off:/etc/getty tty" + std::to_string(i) +
+                   " m # a long comment to fill the line\n";
+    sim.write("/etc/conf/init.d/trva", entries);
+    std::string out;
+    int st = sim.sh("cp /etc/inittab /tmp/inittab.before && tar -C /etc --exclude=./vorn -cf /tmp/etc.tar . && "
+                    "mount -t tmpfs -o size=16m tmpfs /etc && tar -C /etc -xpf /tmp/etc.tar && mkdir /etc/vorn && "
+                    "{ dd if=/dev/zero of=/etc/fill bs=1M 2>/dev/null; truncate -s -60K /etc/fill; } && " +
+                        Demo + " relink -b && cmp /tmp/inittab.before /etc/inittab && echo same && "
+                               "ls -a /etc /etc/conf/cf.d | grep -c inittab\\.",
+                    &out);
+    EXPECT_EQ(1, st) << out; // grep -c finds no work file left
+    EXPECT_EQ("/etc/inittab was not rebuilt: write /etc/inittab: No space left on device\n"
+              "relink done\nsame\n0\n",
+              out);
+}
+
 // ---------------------------------------------------------------- edit_init
 
 struct EditInitFixture : ::testing::Test {
@@ -894,3 +917,34 @@ TEST(System, OpenServer5AndRelease)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- abandoned runs
+
+// A hang-up, termination or quit ends the run as its Esc path does: the
+// screen ended, the terminal back in line mode, the hook's clean-up done.
+TEST(Abandon, SignalsEndTheRunThroughTheHook)
+{
+    Sim sim;
+    for (int sig : {SIGHUP, SIGTERM, SIGQUIT}) {
+        Term t(sim, {Demo, "abandon"}, 24, 80, "xterm");
+        ASSERT_TRUE(t.waitFor("waiting for keys")) << sig;
+        t.type("a");
+        ASSERT_TRUE(t.waitFor("keys: 97")) << sig << "\n" << t.screen();
+        ASSERT_TRUE(t.signal(sig)) << sig;
+        EXPECT_EQ(1, t.wait(20000)) << sig;
+        EXPECT_TRUE(t.lineModeSane()) << sig;
+        EXPECT_NE(std::string::npos, t.output().find("abandoned\r\n")) << sig;
+        EXPECT_TRUE(t.waitFor("abandoned", 2000)) << sig << ": written after the screen ended\n" << t.screen();
+        EXPECT_FALSE(sim.exists("/tmp/tkdemo.marker")) << sig;
+    }
+}
+
+// Input at its end is no key: the run is abandoned instead of spinning.
+TEST(Abandon, InputAtItsEndAbandonsTheRun)
+{
+    Sim sim;
+    Term t(sim, {"/bin/sh", "-c", "exec \"$0\" abandon </dev/null", Demo}, 24, 80, "xterm");
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_NE(std::string::npos, t.output().find("abandoned")) << t.output();
+    EXPECT_FALSE(sim.exists("/tmp/tkdemo.marker"));
+}

@@ -10,7 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <algorithm>
+#include <csignal>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -489,6 +494,134 @@ TEST_F(TmpDir, WorkFilesAreMadeAnewNeverThroughLinks)
     std::string d = dir + "/adir";
     ASSERT_EQ(0, mkdir(d.c_str(), 0755));
     EXPECT_FALSE(WriteTmpFile(d, "x"));
+}
+
+// The new file goes beside the target and over it; mode and owner are kept;
+// on a failed write the old file stays and no new one is left.
+TEST_F(TmpDir, ReplaceFileKeepsTheOldFileOnEveryFailure)
+{
+    std::string p = dir + "/inittab";
+    ASSERT_TRUE(ReplaceFile(p, "new file\n", 0640));
+    struct stat st;
+    ASSERT_EQ(0, stat(p.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    ASSERT_EQ(0, chmod(p.c_str(), 0664));
+    ASSERT_EQ(0, chown(p.c_str(), 2, 3));
+    ino_t first = st.st_ino;
+    ASSERT_TRUE(ReplaceFile(p, "second\n"));
+    ASSERT_EQ(0, stat(p.c_str(), &st));
+    EXPECT_EQ("second\n", Slurp(p));
+    EXPECT_NE(first, st.st_ino); // renamed over, not written in place
+    EXPECT_EQ(0664u, st.st_mode & 07777);
+    EXPECT_EQ(2u, st.st_uid);
+    EXPECT_EQ(3u, st.st_gid);
+
+    // A write that the file system refuses (here: the size limit).
+    struct rlimit old, small = {4096, 4096};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    Outcome r = ReplaceFile(p, std::string(10000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(r);
+    EXPECT_EQ("write " + p + ": File too large", r.Message());
+    EXPECT_EQ("second\n", Slurp(p));
+
+    // No folder for the new file; a folder at the name.
+    r = ReplaceFile(dir + "/none/file", "x");
+    EXPECT_EQ("create " + dir + "/none/file: No such file or directory", r.Message());
+    ASSERT_EQ(0, mkdir((dir + "/adir").c_str(), 0755));
+    EXPECT_EQ("replace " + dir + "/adir: not a regular file", ReplaceFile(dir + "/adir", "x").Message());
+    // No new file is left beside the target.
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (struct dirent *e = readdir(d))
+            if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"adir", "inittab"}), names);
+}
+
+TEST_F(TmpDir, FileCallsReportTheStepThatFailed)
+{
+    std::string a = dir + "/a", b = dir + "/b", fifo = dir + "/fifo";
+    EXPECT_TRUE(WriteMarker(a, "TRUE\n"));
+    ASSERT_EQ(0, chmod(a.c_str(), 0755));
+    EXPECT_TRUE(CopyFile(a, b));
+    struct stat st;
+    ASSERT_EQ(0, stat(b.c_str(), &st));
+    EXPECT_EQ(0755u, st.st_mode & 0777); // a new copy takes the source's mode
+    EXPECT_EQ("TRUE\n", Slurp(b));
+    EXPECT_TRUE(RemoveFile(a));
+    EXPECT_TRUE(RemoveFile(a)); // missing counts as removed
+    EXPECT_EQ("open " + a + ": No such file or directory", CopyFile(a, b).Message());
+    EXPECT_TRUE(MoveFile(b, a));
+    EXPECT_EQ("TRUE\n", Slurp(a));
+    EXPECT_EQ("move " + b + " to " + a + ": No such file or directory", MoveFile(b, a).Message());
+
+    // A FIFO at a file's name is refused at once instead of hanging.
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::string text;
+    EXPECT_EQ("open " + fifo + ": not a regular file", ReadFile(fifo, text).Message());
+    EXPECT_EQ("open /dev/zero: not a regular file", ReadFile("/dev/zero", text).Message());
+    EXPECT_FALSE(CopyFile(fifo, b));
+}
+
+TEST_F(TmpDir, RunnerChecksAndLogsEveryCommand)
+{
+    std::vector<std::string> logged;
+    SetCommandLog([&logged](const std::string &line) { logged.push_back(line); });
+    struct {
+        Outcome r;
+        bool ok;
+        int status;
+        std::string message, output;
+    } cases[] = {
+        {RunCmd({"true"}), true, 0, "", ""},
+        {RunCmd({"sh", "-c", "exit 3"}), false, 3, "sh -c exit 3: exit status 3", ""},
+        {RunCmd({"/no/such/cmd", "x"}), false, -1, "/no/such/cmd x: No such file or directory", ""},
+        {RunCmd({"pwd"}, {dir, CmdOut::Capture}), true, 0, "", dir + "\n"},
+        {RunCmd({"pwd"}, {dir + "/none", CmdOut::Capture}), false, -1,
+         "pwd: No such file or directory", ""},
+        {RunShell("echo one; echo two >&2", {"", CmdOut::Capture}), true, 0, "", "one\n"},
+        {RunShell("printf 'a b' | wc -c; exit 1", {"", CmdOut::Capture}), false, 1,
+         "printf 'a b' | wc -c; exit 1: exit status 1", "3\n"},
+        {RunShell("kill -TERM $$"), false, -1, "kill -TERM $$: killed by signal 15", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.ok, c.r.ok) << c.message;
+        EXPECT_EQ(c.status, c.r.status) << c.message;
+        EXPECT_EQ(c.message, c.r.Message());
+        EXPECT_EQ(c.output, c.r.output) << c.message;
+    }
+    SetCommandLog(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"true", "sh -c exit 3", "/no/such/cmd x", "pwd", "pwd",
+                                        "echo one; echo two >&2", "printf 'a b' | wc -c; exit 1",
+                                        "kill -TERM $$"}),
+              logged);
+}
+
+TEST(KeyHelp, RowsFromPairs)
+{
+    struct {
+        std::vector<KeyLabel> keys;
+        std::string row;
+        int width;
+    } cases[] = {
+        {{{"F1", "Help"}, {"F2", "Choices"}, {"F4", "ShowBoard"}, {"F5", "Continue"}},
+         " F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", 80},
+        {{{"Space", "NextChoice"}, {"ArrowKeys", "NextField"}, {"<ESC>", "Abort"}},
+         " Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ", 80},
+        {{{"F1", "Help", 6}, {"F2", "Choice", 22}, {"F3", "Nextline", 41}, {"F4", "PrevScreen", 64}},
+         "      F1=Help         F2=Choice          F3=Nextline            F4=PrevScreen  ", 79},
+        {{}, std::string(80, ' '), 80},
+        {{{"Q", "Quit"}}, " Q=Quit   ", 10},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.row, KeyHelpRow(c.keys, c.width));
 }
 
 } // namespace
