@@ -2,12 +2,18 @@
 // choice lists of the forms and the message box.
 #include "zel.h"
 #include "tkinternal.h"
+#include "tmpguard.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 WINDOW *SysWin = nullptr;
@@ -48,7 +54,17 @@ std::string Trim(std::string s)
     return s;
 }
 
-std::string FieldText(FIELD *f) { return field_buffer(f, 0); }
+// A whole file; false when it cannot be read.
+bool ReadText(const std::string &path, std::string &text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
 
 void SysKeyHelp()
 {
@@ -75,6 +91,124 @@ struct Log {
     }
 };
 
+// A regular file (not a link) at path.
+bool IsFile(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A member name of an update diskette that may reach a command line and a
+// folder: letters, digits, '.', '_' and '-', not "." or "..".
+bool PlainName(const std::string &name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '_' || c == '-';
+    });
+}
+
+// Every member of the listing lies in ./tmp with a plain name.
+bool OnlyTmpMembers(const std::string &listing)
+{
+    std::istringstream in(listing);
+    std::string name;
+    while (std::getline(in, name)) {
+        if (name == "./tmp" || name == "./tmp/")
+            continue;
+        if (name.compare(0, 6, "./tmp/") != 0 || !PlainName(name.substr(6)))
+            return false;
+    }
+    return true;
+}
+
+// Installs the file `from` as `to`: written beside the target, then renamed
+// over it (a running program's file is replaced, not rewritten). The
+// target keeps its mode; a new one gets `mode`. "" or what failed.
+std::string InstallFile(const std::string &from, const std::string &to, mode_t mode)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof())
+        return "cannot read " + from;
+    struct stat st;
+    if (stat(to.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    const std::string tmp = to + ".new";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fmt("%s: %s", tmp.c_str(), std::strerror(errno));
+    const std::string data = text.str();
+    size_t off = 0;
+    int err = 0;
+    while (off < data.size() && !err) {
+        ssize_t n = write(fd, data.data() + off, data.size() - off);
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            off += static_cast<size_t>(n);
+    }
+    if (!err && (fchmod(fd, mode) != 0 || fsync(fd) != 0))
+        err = errno;
+    if (close(fd) != 0 && !err)
+        err = errno;
+    if (!err && rename(tmp.c_str(), to.c_str()) != 0)
+        err = errno;
+    if (err) {
+        unlink(tmp.c_str());
+        return Fmt("%s: %s", to.c_str(), std::strerror(err));
+    }
+    return "";
+}
+
+// The folder the diskette is extracted into: made anew, root's alone, and
+// removed with everything in it at the end of the update.
+struct WorkDir {
+    std::string path;
+    WorkDir()
+    {
+        std::string templ = "/tmp/vornupd.XXXXXX";
+        if (mkdtemp(&templ[0]))
+            path = templ;
+    }
+    ~WorkDir()
+    {
+        if (!path.empty())
+            Run("rm -rf " + path);
+    }
+    WorkDir(const WorkDir &) = delete;
+    WorkDir &operator=(const WorkDir &) = delete;
+    std::string tmp(const std::string &name) const { return path + "/tmp/" + name; }
+};
+
+// Uncompresses name.Z of the diskette when it carried one; true when the
+// plain file is there afterwards.
+bool Carried(const WorkDir &dir, const std::string &name)
+{
+    const std::string z = dir.tmp(name + ".Z");
+    if (IsFile(z)) {
+        unlink(dir.tmp(name).c_str());
+        Run("/usr/bin/compress -d " + z + " 2>/dev/null");
+    }
+    return IsFile(dir.tmp(name));
+}
+
+// A driver object of the diskette as pack/Driver.o; the installed one is
+// kept as Driver.old. "" or what failed (the installed object then stays).
+std::string InstallDriver(const std::string &object, const std::string &pack)
+{
+    const std::string o = pack + "/Driver.o", old = pack + "/Driver.old";
+    if (IsFile(o)) {
+        unlink(old.c_str());
+        if (link(o.c_str(), old.c_str()) != 0)
+            return Fmt("%s: %s", old.c_str(), std::strerror(errno));
+    }
+    return InstallFile(object, o, 0644);
+}
+
 void UpdateError(WINDOW *w, Log &log, const std::string &line)
 {
     beep();
@@ -84,6 +218,24 @@ void UpdateError(WINDOW *w, Log &log, const std::string &line)
     mvwaddstr(w, 6, 2, "Please refer to /tmp/tarlog and /tmp/updatelog for more detail.");
     mvwaddstr(w, 8, 2, "Press any key to go back:");
     log.put("the return code from tar command is " + line + "\n");
+    wrefresh(w);
+    wgetch(w);
+}
+
+// What went wrong after the diskette was read, in white on red.
+void UpdateFailed(WINDOW *w, Log &log, const std::vector<std::string> &failures)
+{
+    beep();
+    wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+    int row = 7;
+    mvwaddnstr(w, row++, 2, "The update is not complete:", getmaxx(w) - 4);
+    for (const std::string &f : failures) {
+        if (row >= getmaxy(w) - 3)
+            break;
+        mvwaddnstr(w, row++, 2, f.c_str(), getmaxx(w) - 4);
+        log.put(f + "\n");
+    }
+    ProgressLine(w, row + 1, "Press any key to continue:");
     wrefresh(w);
     wgetch(w);
 }
@@ -122,61 +274,96 @@ int RunUpdate(const std::string &d, const std::string &v)
     PrepareTmpFile(RTNLOG);
     Run("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
     std::string line;
-    if (FirstLine(RTNLOG, 511, line)) {
-        if (line == "0") {
-            ProgressLine(w, 5, "Copying the new driver and associated files to the system...");
-            log.put("OK...buf=" + line + "\n");
-            Run("mv " + pack + "/Driver.o " + pack + "/Driver.old");
-            log.put("Extracted files.\n");
-            // Only a hux that the diskette itself carries is installed below.
-            Run("rm -f /tmp/hux");
-            PrepareTmpFile(TARLOG);
-            PrepareTmpFile(RTNLOG);
-            Run("cd /;tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog");
-            log.put("Copied old " + d + " driver to " + pack + "/Driver.old\n");
-            std::string xline;
-            if (FirstLine(RTNLOG, 511, xline) && xline != "0") {
-                // The installed driver stays in place when the diskette cannot be read.
-                Run("mv " + pack + "/Driver.old " + pack + "/Driver.o");
-                UpdateError(w, log, xline);
-                return 0;
-            }
-            Run("rm -f /tmp/" + d + ".o;/usr/bin/compress -d /tmp/" + d + ".o.Z");
-            Run("cp /tmp/" + d + ".o " + pack + "/Driver.o");
-            log.put("Copied driver files.\n");
-            Run("rm -f /tmp/vorndl /tmp/zel /tmp/lsn /tmp/lvistra /tmp/cadel /tmp/lvinfo");
-            Run("rm -f /tmp/lvis.o;/usr/bin/compress -d /tmp/lvis.o.Z");
-            Run("/usr/bin/compress -d /tmp/cadel.Z /tmp/lvistra.Z /tmp/lsn.Z /tmp/zel.Z /tmp/RNOTE*.Z /tmp/lvinfo.Z");
-            log.put("Extracted files.\n");
-            Run("mv /tmp/" + d + ".o " + pack + "/Driver.o");
-            Run("cp /tmp/cadel /usr/bin/cadel > /dev/null 2>&1");
-            Run("cp /tmp/lvistra /usr/bin/lvistra > /dev/null 2>&1");
-            Run("cp /tmp/lsn /usr/bin/lsn > /dev/null 2>&1");
-            Run("cp /tmp/hux /usr/bin/hux > /dev/null 2>&1");
-            Run("cp /tmp/zel /usr/bin/zel > /dev/null 2>&1");
-            Run("rm -f /tmp/cadel /tmp/lvistra /tmp/lsn /tmp/zel /tmp/lvinfo");
-            log.put("Copied /tmp/" + d + ".o and to " + pack + "/Driver.o\n");
-            if (IsDir("/etc/conf/pack.d/lvis")) {
-                Run("mv /etc/conf/pack.d/lvis/Driver.o /etc/conf/pack.d/lvis/Driver.old");
-                Run("mv /tmp/lvis.o /etc/conf/pack.d/lvis/Driver.o");
-            }
-            if (IsDir("/etc/vorn/" + d)) {
-                const char *suffix = d == "trva" ? "e" : d == "pcyt" ? "r" : d == "pcyy" ? "p" : "m";
-                Run(std::string("mv /tmp/RNOTE*.") + suffix + " /etc/vorn/" + d);
-            }
-            Run("rm -r /tmp/_lbl /tmp/perms /tmp/*Driver.o /tmp/merge.* >/dev/null 2>&1");
-            wattrset(w, static_cast<int>(Attr(0, 7, 0)));
-            mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
-            wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
-            mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
-            log.put("Complete the update.\n");
-            ProgressLine(w, 11, "Press any key to continue:");
-            wrefresh(w);
-            wgetch(w);
-        } else {
-            UpdateError(w, log, line);
+    if (!FirstLine(RTNLOG, 511, line)) {
+        doupdate();
+        return 0;
+    }
+    if (line != "0") {
+        UpdateError(w, log, line);
+        return 0;
+    }
+    ProgressLine(w, 5, "Copying the new driver and associated files to the system...");
+    log.put("OK...buf=" + line + "\n");
+
+    // The diskette goes into a folder of this run's own, never into /tmp
+    // itself, and only members in its ./tmp with plain names are taken.
+    const WorkDir dir;
+    const TmpGuard tmp;
+    std::string listing;
+    if (dir.path.empty() || !PrepareTmpFile(TARLOG) || !PrepareTmpFile(RTNLOG) ||
+        Run("cd " + dir.path + ";tar tf " + v + " > " + dir.path + "/list 2>/dev/null") != 0 ||
+        !ReadText(dir.path + "/list", listing) || !OnlyTmpMembers(listing)) {
+        UpdateFailed(w, log, {"The diskette holds members outside ./tmp, or cannot be listed."});
+        return 0;
+    }
+    Run("cd " + dir.path + ";tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog");
+    std::string xline;
+    if (!tmp.Kept()) {
+        UpdateFailed(w, log, {"The diskette changed /tmp; it has been set back."});
+        return 0;
+    }
+    if (!FirstLine(RTNLOG, 511, xline) || xline != "0") {
+        UpdateError(w, log, xline);
+        return 0;
+    }
+    log.put("Extracted files.\n");
+    if (!Carried(dir, d + ".o")) {
+        UpdateFailed(w, log, {"The driver object on the diskette cannot be uncompressed.",
+                              "The installed " + d + " driver stays."});
+        return 0;
+    }
+    std::vector<std::string> failures;
+    std::string why = InstallDriver(dir.tmp(d + ".o"), pack);
+    if (!why.empty())
+        failures.push_back("The " + d + " driver: " + why);
+    else
+        log.put("Copied old " + d + " driver to " + pack + "/Driver.old\n");
+    log.put("Copied driver files.\n");
+
+    // The tools the diskette carried, each replacing the installed one.
+    for (const char *tool : {"cadel", "lvistra", "lsn", "hux", "zel"}) {
+        if (!Carried(dir, tool))
+            continue;
+        why = InstallFile(dir.tmp(tool), std::string("/usr/bin/") + tool, 0755);
+        if (!why.empty())
+            failures.push_back(std::string("/usr/bin/") + tool + ": " + why);
+    }
+    log.put("Copied " + dir.tmp(d + ".o") + " and to " + pack + "/Driver.o\n");
+    // The Lumivistra object only when the diskette carried a new one.
+    if (IsDir("/etc/conf/pack.d/lvis") && Carried(dir, "lvis.o")) {
+        why = InstallDriver(dir.tmp("lvis.o"), "/etc/conf/pack.d/lvis");
+        if (!why.empty())
+            failures.push_back("The lvis driver: " + why);
+    }
+    // The release notes of the driver (RNOTE*.e for trva, .r pcyt, .p pcyy, .m mcyy).
+    if (IsDir("/etc/vorn/" + d)) {
+        const std::string suffix = d == "trva" ? ".e" : d == "pcyt" ? ".r" : d == "pcyy" ? ".p" : ".m";
+        std::istringstream in(listing);
+        std::string name;
+        while (std::getline(in, name)) {
+            std::string base = name.substr(std::min<size_t>(name.size(), 6));
+            if (base.size() > 2 && base.compare(base.size() - 2, 2, ".Z") == 0)
+                base.resize(base.size() - 2);
+            if (base.compare(0, 5, "RNOTE") != 0 || base.size() < suffix.size() ||
+                base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0 || !Carried(dir, base))
+                continue;
+            why = InstallFile(dir.tmp(base), "/etc/vorn/" + d + "/" + base, 0644);
+            if (!why.empty())
+                failures.push_back(base + ": " + why);
         }
     }
+    if (!failures.empty()) {
+        UpdateFailed(w, log, failures);
+        return 0;
+    }
+    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
+    mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
+    log.put("Complete the update.\n");
+    ProgressLine(w, 11, "Press any key to continue:");
+    wrefresh(w);
+    wgetch(w);
     doupdate();
     return 0;
 }

@@ -76,8 +76,11 @@ TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
         Sim sim("ZelSystem.FailedUpdateKeepsTheInstalledDriver");
         StandIns(sim);
         if (listed) {
-            UpdateDisk(sim, {{"trva.o", "new driver\n"}});
-            sim.write("/tmp/trva.o.Z/in-the-way", "x\n");
+            // A hard link whose file is no longer in the archive cannot be extracted.
+            UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"a", "a\n"}});
+            ASSERT_EQ(0, sim.sh("cd /root/disk && ln tmp/a.Z tmp/b && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 "
+                                "./tmp/trva.o.Z ./tmp/a.Z ./tmp/b && /usr/lib/simsys/orig/tar --delete -f "
+                                "/dev/fd0135ds18 ./tmp/a.Z"));
         } else {
             UpdateDisk(sim, {{"pcyy.o", "other driver\n"}});
         }
@@ -174,6 +177,72 @@ TEST(ZelSystem, BuildRelinksAndNoDriverShowsTheHelp)
     EXPECT_FALSE(Calls(sim, "./link_unix").empty());
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
     t.type("q");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+// Only what the diskette carried is installed, from a folder of the
+// update's own: files planted in /tmp stay where they are, the Lumivistra
+// object stays without a new one, /tmp keeps its mode whatever the
+// diskette's ./tmp says, and the running zel is replaced.
+TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
+{
+    Sim sim;
+    StandIns(sim);
+    sim.write("/etc/conf/pack.d/lvis/Driver.o", "old lvis\n");
+    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"zel", "new zel\n"}});
+    ASSERT_EQ(0, sim.sh("cd /root/disk && chmod 0777 tmp && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp && "
+                        "echo planted | compress -cf >/tmp/cadel.Z && echo planted | compress -cf >/tmp/lvis.o.Z && "
+                        "chmod 666 /tmp/cadel.Z /tmp/lvis.o.Z"));
+    const std::string cadel = sim.read("/usr/bin/cadel");
+    Term t(sim, Zel());
+    ToUpdateForm(t);
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The trva device driver has been updated.")) << t.screen();
+    EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    EXPECT_EQ("new zel\n", sim.read("/usr/bin/zel"));
+    EXPECT_EQ(cadel, sim.read("/usr/bin/cadel"));
+    EXPECT_EQ("old lvis\n", sim.read("/etc/conf/pack.d/lvis/Driver.o"));
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis/Driver.old"));
+    EXPECT_TRUE(sim.exists("/tmp/cadel.Z"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
+    std::string out;
+    sim.sh("stat -c %a /tmp; ls -d /tmp/vornupd.* 2>/dev/null", &out);
+    EXPECT_EQ("1777\n", out);
+    t.settle();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+// A tool that cannot be replaced is named, and the update is not reported
+// as done.
+TEST(ZelSystem, UpdateReportsWhatItCouldNotInstall)
+{
+    Sim sim;
+    StandIns(sim);
+    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}});
+    sim.write("/root/layout.sh", "rm -f /usr/bin/lsn && mkdir -p /usr/bin/lsn/in-the-way\n"); // a folder where the tool goes
+    Term t(sim, Zel());
+    ToUpdateForm(t);
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The update is not complete:")) << t.screen();
+    EXPECT_TRUE(t.waitFor("/usr/bin/lsn: /usr/bin/lsn: Is a directory")) << t.screen();
+    EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
+    EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The update is not complete:"));
+    t.settle();
+    t.key("Esc");
     ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
     t.settle();
     t.type("q");
