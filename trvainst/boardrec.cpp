@@ -189,7 +189,11 @@ void StoreStructure(TRVANODE *board, int oldCode, int newCode, const BOARDPAGE &
             Unlink(board);
         InsertModule(board, "Failed to make new MNODE in SaveBrdConf.");
     } else if (IsYovType(newCode) && IsYovType(oldCode)) {
-        b.nmod = {static_cast<uint8_t>(std::atoi(page.modules.c_str())), 0};
+        // The records follow the count the page shows.
+        const int n = std::atoi(page.modules.c_str());
+        if (n >= 1 && n <= 4)
+            FitModules(board, n, "Failed to make new MNODE in SaveBrdConf.");
+        b.nmod[1] = 0;
         b.nconc = {0, 0};
     } else if (IsYovType(newCode)) {
         b.nmod[0] = 1;

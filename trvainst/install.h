@@ -158,6 +158,10 @@ int KyCustomConf(int board);
 int TrvCustomConf(int board);
 int YovConf(int board, int n);
 int SaveYov(int board, int n);
+// The board's module records cut or grown to n: the first n kept, new ones
+// PORTS/16ov with the next free letter; noMemory ends the run when a record
+// cannot be made.
+void FitModules(TRVANODE *board, int n, const char *noMemory);
 
 // Key help on the two bottom rows of BackWin.
 void KeysBoardOne();

@@ -69,33 +69,11 @@ void PrepareModules(int board, int n)
     TRVANODE *b = BoardNode(board);
     if (!b)
         return;
-    b->board.nmod[0] = static_cast<uint8_t>(n);
-    std::vector<TRVANODE *> mods = Modules(b);
+    FitModules(b, n, AfterBoard(b) == nullptr ? "Failed to make new MNODE in YovConf."
+                                              : "Failed to make new MNODE in YovConf");
     int shown = 0;
-    TRVANODE *last = b;
-    for (TRVANODE *m : mods) {
-        if (shown < n) {
-            AddModuleFields(shown++, YovModelName(m));
-            last = m;
-        } else {
-            UnlinkFree(PrevOf(m));
-        }
-    }
-    const bool atEnd = AfterBoard(b) == nullptr;
-    for (; shown < n; shown++) {
-        TRVANODE *m = NewNode(MNODE);
-        if (!m)
-            FatalExit(atEnd ? "Failed to make new MNODE in YovConf." : "Failed to make new MNODE in YovConf",
-                      ProgName.c_str());
-        m->module.type = K_PORTS;
-        m->module.nports = 16;
-        m->module.id = NextId();
-        m->module.hasType = m->module.hasNports = m->module.hasId = true;
-        m->next = last->next;
-        last->next = m;
-        last = m;
-        AddModuleFields(shown, "PORTS/16ov");
-    }
+    for (TRVANODE *m : Modules(b))
+        AddModuleFields(shown++, YovModelName(m));
 }
 
 void KeyHelp()
@@ -116,6 +94,33 @@ void Redraw()
 }
 
 } // namespace
+
+void FitModules(TRVANODE *b, int n, const char *noMemory)
+{
+    b->board.nmod[0] = static_cast<uint8_t>(n);
+    int kept = 0;
+    TRVANODE *last = b;
+    for (TRVANODE *m : Modules(b)) {
+        if (kept < n) {
+            kept++;
+            last = m;
+        } else {
+            UnlinkFree(PrevOf(m));
+        }
+    }
+    for (; kept < n; kept++) {
+        TRVANODE *m = NewNode(MNODE);
+        if (!m)
+            FatalExit(noMemory, ProgName.c_str());
+        m->module.type = K_PORTS;
+        m->module.nports = 16;
+        m->module.id = NextId();
+        m->module.hasType = m->module.hasNports = m->module.hasId = true;
+        m->next = last->next;
+        last->next = m;
+        last = m;
+    }
+}
 
 int SaveYov(int board, int n)
 {

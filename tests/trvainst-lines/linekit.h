@@ -56,6 +56,17 @@ struct Session {
         t->settle(120);
         return ok;
     }
+    // Re-reads the screen until holds() is true (false after ms).
+    bool Until(const std::function<bool()> &holds, int ms = 8000)
+    {
+        for (int waited = 0;; waited += 50) {
+            if (holds())
+                return true;
+            if (waited >= ms)
+                return false;
+            t->settle(50);
+        }
+    }
     size_t Bells() const
     {
         const std::string &o = t->output();

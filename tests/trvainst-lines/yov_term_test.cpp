@@ -102,4 +102,50 @@ TEST(ModuleScreen, OtherBoardUnconfiguredAndManualIds)
               Join(Records(s.Conf())));
 }
 
+// The module count is what the field showed when it was left, whatever key
+// left it: the Module Configuration screen and the file get that many.
+TEST(ModuleScreen, CountKeptFromAnyField)
+{
+    const int COUNT_ROW = 14, COUNT_COL = 48;
+    struct CASE {
+        const char *road;
+        std::vector<std::string> modules; // the board's modules in the file
+        int spaces;                       // Space presses on the count field
+        int count;                        // the count they give
+        std::vector<std::string> keys;    // keys after that, up to F5
+        std::string records;              // the records the build writes
+    } cases[] = {
+        {"raised, left for Config Status", {"pa16"}, 2, 3, {"Tab"}, "M ports 16 a\nM ports 16 b\nM ports 16 c\n"},
+        {"raised, then the picture", {"pa16"}, 2, 3, {"F4", "x", "Tab"}, "M ports 16 a\nM ports 16 b\nM ports 16 c\n"},
+        {"lowered, left for Config Status", {"pa16", "mb8", "pc8"}, 2, 1, {"Tab"}, "M ports 16 a\n"},
+        {"lowered, then the picture", {"pa16", "mb8", "pc8"}, 3, 2, {"F4", "x"}, "M ports 16 a\nM modem 8 b\n"},
+    };
+    for (const CASE &k : cases) {
+        SCOPED_TRACE(k.road);
+        Session s(Conf(YovBoard("Vorn_Sorrelband_Yov_ISA", k.modules)));
+        s.Key("Tab", 5);
+        ASSERT_EQ(std::make_pair(COUNT_ROW, COUNT_COL), s->cursor()) << s.Screen();
+        s.Key("Space", k.spaces);
+        const int n = k.count;
+        const std::string count = std::to_string(n);
+        ASSERT_TRUE(s.At(COUNT_ROW, COUNT_COL, count)) << s.Screen();
+        for (const std::string &key : k.keys) {
+            s.Key(key);
+            if (key == "F4") {
+                ASSERT_TRUE(s->waitFor("Please press any key when ready: ")) << s.Screen();
+            } else if (key == "x") {
+                ASSERT_TRUE(s->waitGone("Please press any key when ready: ")) << s.Screen();
+            }
+        }
+        EXPECT_TRUE(s.Until([&] { return s.At(COUNT_ROW, COUNT_COL, count); })) << s.Screen();
+        ASSERT_TRUE(s.KeyFor("F5", "Module Configuration")) << s.Screen();
+        EXPECT_TRUE(s.Until([&] {
+            return s.At(ModuleRow(n), 26, "PORTS Module " + count + ":") && !s.At(ModuleRow(n + 1), 26, "PORTS");
+        })) << s.Screen();
+        ASSERT_TRUE(s.KeyFor("F5", "Lvistra/Altpin"));
+        EXPECT_EQ(0, s.Build());
+        EXPECT_EQ("B Vorn_Sorrelband_Yov_ISA\n" + k.records, Join(Records(s.Conf())));
+    }
+}
+
 } // namespace
