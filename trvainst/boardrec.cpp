@@ -44,12 +44,6 @@ void Link(TRVANODE *after, TRVANODE *node)
     after->next = node;
 }
 
-std::string Trimmed(const std::string &text)
-{
-    auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 void SetIo(BOARDPART &b, const std::string &text)
 {
     std::string t = Trimmed(text);
@@ -240,6 +234,12 @@ std::string FreeAddress(int list, const std::set<std::string> &used)
 }
 
 } // namespace
+
+std::string Trimmed(const std::string &text)
+{
+    auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
 
 bool IsKyType(int code) { return code >= 11 && code <= 14; }
 bool IsTrvType(int code) { return code == 15 || code == 16 || code == 17 || code == 21; }

@@ -303,8 +303,12 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
         }
         show_panel(p.panel);
     }
-    set_menu_pattern(p.menu, text.c_str());
-    ITEM *start = current_item(p.menu);
+    // The item equal to the field's text is current; with none (an EISA type
+    // in no list), Esc keeps the text as it is.
+    ITEM *start = nullptr;
+    if (set_menu_pattern(p.menu, text.c_str()) == E_OK && current_item(p.menu) &&
+        Trimmed(item_name(current_item(p.menu))) == Trimmed(text))
+        start = current_item(p.menu);
     menu_driver(p.menu, REQ_CLEAR_PATTERN);
     UpdateScreen();
 
@@ -326,7 +330,8 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
             break;
         }
         if (c == 27) {
-            answer = item_name(start);
+            if (start)
+                answer = item_name(start);
             break;
         }
         if (c == 'q' || c == 'Q') {

@@ -142,6 +142,8 @@ extern int Unconfigured;  // boards not yet configured (line and module screens)
 
 int BoardConf(int n);
 const char *NumText(int n);
+// text without its trailing blanks.
+std::string Trimmed(const std::string &text);
 void SetTtyFields();
 int PageBoardType();
 int PageIsCustom(int page);

@@ -12,8 +12,10 @@ int Col(int formCol) { return formCol + 8; }
 struct Form {
     Sim sim;
     std::unique_ptr<Term> t;
-    explicit Form(const std::string &args = "-i -e", const std::string &sdevice = "")
+    explicit Form(const std::string &args = "-i -e", const std::string &sdevice = "", const std::string &conf = "")
     {
+        if (!conf.empty())
+            sim.write("/etc/vorn/trva/trvaconf", conf);
         if (!sdevice.empty())
             sim.write("/etc/conf/cf.d/sdevice", sim.read("/etc/conf/cf.d/sdevice") + sdevice);
         t = std::make_unique<Term>(sim, Trvainst(args));
@@ -298,6 +300,44 @@ TEST(BoardForm, MicroChannelAndPciListWithOptionM)
     ASSERT_TRUE(f->waitFor("Adapter Type:  Vorn_Sorrelband_K/Y_MC    ")) << f->screen();
     f.Keys("Esc");
     EXPECT_EQ(1, f->wait());
+}
+
+// A board whose type is in no list of the pop-up (EISA, and Micro Channel
+// without -m) keeps its type when the pop-up is left with Esc.
+TEST(BoardForm, EscOnTheTypeListKeepsATypeOfNoList)
+{
+    const struct {
+        std::string type;
+        std::string body;
+        int memRow; // form row of the memory address, -1 for none
+    } cases[] = {
+        {"Vorn_Sorrelband_K/Y_EISA  ", "\tmem 0x000D0000\n\tmethod Basic\n\tstatus No\n", 5},
+        {"Vorn_Sorrelband_Yov_EISA  ", "\tmem 0x000D0000\n\tstatus No\n\tmodule ports\n\t\tnports 16\n\t\tid a\n", 5},
+        {"Vorn_Sorrelband_TRV/Y_MC  ", "\tmethod Basic\n\tstatus No\n", -1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.type);
+        std::string name = k.type.substr(0, k.type.find_last_not_of(' ') + 1);
+        Form f("-i -e", "", "config_begin\nboard\t" + name + "\n" + k.body + "ttyname tty\nconfig_end\n");
+        ASSERT_TRUE(f.Shows(4, 25, "Adapter Type:  " + k.type)) << f->screen();
+        f.Keys("Tab");
+        f.Keys("F2");
+        ASSERT_TRUE(f->waitFor("Vorn_Sorrelband_TRV/Y_PCI")) << f->screen();
+        EXPECT_TRUE(f->find(">Vorn_Sorrelband_K/Y_ISA", nullptr, nullptr)) << f->screen();
+        f.Keys("Esc");
+        ASSERT_TRUE(f->waitGone("Vorn_Sorrelband_TRV/Y_PCI")) << f->screen();
+        EXPECT_TRUE(f.Shows(4, 25, "Adapter Type:  " + k.type)) << f->screen();
+        // Leaving the field keeps the page of that type.
+        f.Keys("Tab");
+        EXPECT_TRUE(f->waitCursor(Row(5), Col(40))) << f->screen();
+        EXPECT_TRUE(f.Shows(4, 25, "Adapter Type:  " + k.type)) << f->screen();
+        if (k.memRow > 0) {
+            EXPECT_TRUE(f.Shows(k.memRow, 23, "Memory Address:  0x000D0000")) << f->screen();
+        }
+        EXPECT_FALSE(f->find("I/O Address:", nullptr, nullptr)) << f->screen();
+        f.Keys("Esc");
+        EXPECT_EQ(1, f->wait());
+    }
 }
 
 } // namespace
