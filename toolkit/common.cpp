@@ -216,8 +216,9 @@ void StdBox(WINDOW *win)
 
 void FillWin(WINDOW *win, chtype ch)
 {
+    // OpenServer 5 fills with blanks in the fill character's colours.
     if (IsOpenServer5())
-        ch = ' ';
+        ch = ' ' | (ch & A_ATTRIBUTES & ~A_ALTCHARSET);
     int h, w;
     getmaxyx(win, h, w);
     for (int r = 0; r < h; r++)

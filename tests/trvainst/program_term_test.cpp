@@ -27,34 +27,43 @@ TEST(Program, RefusesAnOrdinaryUserAndTouchesNothing)
 
 TEST(Program, StartScreenTitleAndBackground)
 {
-    Sim sim;
-    sim.setting("release", "3.2v4.2"); // the PC shade fill shows before OpenServer 5
-    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
-    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    // The start-up box was drawn before the form covered it.
-    EXPECT_NE(std::string::npos, t.output().find(" System checking and initializing... "));
-    EXPECT_NE(std::string::npos, t.output().find(" Please wait "));
-    int r, c;
-    ASSERT_TRUE(t.find("Glanvire Interface Version 4.2.1", &r, &c)) << t.screen();
-    EXPECT_EQ(1, r);
-    EXPECT_TRUE(t.cell(1, c).bold);
-    EXPECT_EQ(6, t.cell(1, c).fg);   // cyan on red
-    EXPECT_EQ(1, t.cell(1, c).bg);
-    auto header = t.cell(2, 10), back = t.cell(12, 2);
-    EXPECT_EQ(177u, header.codepoint);
-    EXPECT_EQ(7, header.fg);
-    EXPECT_EQ(2, header.bg);
-    EXPECT_EQ(177u, back.codepoint);
-    EXPECT_EQ(2, back.fg);
-    EXPECT_EQ(7, back.bg);
-    ASSERT_TRUE(t.find(" Board Configuration ", &r, &c));
-    EXPECT_EQ(5, r);
-    EXPECT_TRUE(t.cell(5, c + 1).bold);
-    EXPECT_EQ(7, t.cell(5, c + 1).fg);
-    EXPECT_EQ(4, t.cell(5, c + 1).bg);   // blue
-    t.key("Esc");
-    EXPECT_EQ(1, t.wait());
-    EXPECT_TRUE(t.lineModeSane());
+    // The PC shade fill shows before OpenServer 5, blanks of the same
+    // colours on it.
+    const struct {
+        const char *release;
+        unsigned fill;
+    } releases[] = {{"3.2v4.2", 177u}, {"3.2v5.0.6", ' '}};
+    for (const auto &k : releases) {
+        SCOPED_TRACE(k.release);
+        Sim sim;
+        sim.setting("release", k.release);
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+        // The start-up box was drawn before the form covered it.
+        EXPECT_NE(std::string::npos, t.output().find(" System checking and initializing... "));
+        EXPECT_NE(std::string::npos, t.output().find(" Please wait "));
+        int r, c;
+        ASSERT_TRUE(t.find("Glanvire Interface Version 4.2.1", &r, &c)) << t.screen();
+        EXPECT_EQ(1, r);
+        EXPECT_TRUE(t.cell(1, c).bold);
+        EXPECT_EQ(6, t.cell(1, c).fg);   // cyan on red
+        EXPECT_EQ(1, t.cell(1, c).bg);
+        auto header = t.cell(2, 10), back = t.cell(12, 2);
+        EXPECT_EQ(k.fill, header.codepoint ? header.codepoint : ' ');
+        EXPECT_EQ(7, header.fg);
+        EXPECT_EQ(2, header.bg);
+        EXPECT_EQ(k.fill, back.codepoint ? back.codepoint : ' ');
+        EXPECT_EQ(2, back.fg);
+        EXPECT_EQ(7, back.bg);
+        ASSERT_TRUE(t.find(" Board Configuration ", &r, &c));
+        EXPECT_EQ(5, r);
+        EXPECT_TRUE(t.cell(5, c + 1).bold);
+        EXPECT_EQ(7, t.cell(5, c + 1).fg);
+        EXPECT_EQ(4, t.cell(5, c + 1).bg);   // blue
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+    }
 }
 
 // What each run leaves of the family markers.
