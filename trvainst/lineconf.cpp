@@ -201,14 +201,11 @@ void Immediate(int i)
     if (Slot().kind[i] == FK_HMX) {
         if (!in.node)
             return;
-        if (text == "None      ") {
-            // The module the administrator removed goes at once.
-            UnlinkFree(PrevOf(in.node));
-            in.node = nullptr;
-            return;
-        }
-        int type, nports;
-        ModuleOfName(text, &type, &nports);
+        // "None" keeps the record (as a full module) until the screen is
+        // left: a module chosen again in the same slot finds it.
+        int type = K_PORTS, nports = 16;
+        if (text != "None      ")
+            ModuleOfName(text, &type, &nports);
         in.node->module.type = static_cast<uint8_t>(type);
         in.node->module.nports = static_cast<uint8_t>(nports);
         in.node->module.hasType = in.node->module.hasNports = true;
@@ -217,6 +214,24 @@ void Immediate(int i)
         in.node->conc.hasNports = true;
         RefreshConcTable(Board);
     }
+}
+
+// Leaving with Esc keeps the changes made: the records of the module slots
+// that read "None" go.
+void DropNoneModules()
+{
+    FORMSLOT &s = Slot();
+    for (int i = 0; i < s.count; i++) {
+        TRVANODE *gone = Info[i].node;
+        if (s.kind[i] != FK_HMX || !gone || Text(i) != "None      ")
+            continue;
+        UnlinkFree(PrevOf(gone));
+        for (FIELDINFO &o : Info) {
+            if (o.node == gone)
+                o.node = nullptr;
+        }
+    }
+    RefreshConcTable(Board);
 }
 
 void SetNone(int i)
@@ -513,6 +528,7 @@ int LineConf(int board)
         case 27:
         case 'q':
         case 'Q':
+            DropNoneModules();
             hide_panel(s.panel);
             UpdateScreen();
             return 2;

@@ -144,6 +144,45 @@ TEST(LineScreen, ModuleChangesAfterASaveAndRemovedModules)
               Join(Records(s.Conf())));
 }
 
+// A module slot that passes through "None" and back keeps its module when
+// the screen is left with Esc: the records hold what the screen shows.
+TEST(LineScreen, ModuleBackFromNoneStaysAfterEsc)
+{
+    const struct {
+        const char *road;
+        std::vector<std::pair<std::string, int>> keys; // on slot 1: Space times, or F2 from -> to
+        std::string box;                                // the custom screen's module box
+        std::string slots;                              // the reopened line screen's slots
+        std::string modules;                            // the records written (letters given anew)
+    } cases[] = {
+        {"Space round to None and on", {{"Space", 6}}, "| b-c   |", "HMX 1: PORTS/16ov   HMX 2: PORTS/8ov    HMX 3: None",
+         "M ports 16 b\nM ports 8 c\nL 8W/Direct 74\nC trv 8W/Direct 74 16 d\n"},
+        {"F2 to None and back", {{"F2", 10}, {"F2", 1}}, "| b     |", "HMX 1: PORTS/16ov   HMX 2: None",
+         "M ports 16 b\nL 8W/Direct 74\nC trv 8W/Direct 74 16 c\n"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.road);
+        LineScreen s({{"8W/Direct", 74, {"ta:bc8"}}, {"8W/Direct", 74, {"td"}}});
+        ASSERT_TRUE(s.Until([&] { return s.Slot(1, 2) == "PORTS/8ov "; })) << s.Screen();
+        s.Key("Tab", 2);
+        for (const auto &key : k.keys) {
+            if (key.first == "Space")
+                s.Key("Space", key.second);
+            else
+                s.Choose(key.second / 10, key.second % 10);
+        }
+        EXPECT_TRUE(s.Until([&] { return s.Slot(1, 1) == "PORTS/16ov"; })) << s.Screen();
+        ASSERT_TRUE(s.KeyFor("Esc", "Total Concentrators:"));
+        EXPECT_TRUE(s.Until([&] { return s.Draw(12, 6, 9) == k.box; })) << s.Screen();
+        s.Open();
+        EXPECT_TRUE(s.Until([&] { return s.At(ConcRow(1) + 1, 9, k.slots); })) << s.Screen();
+        ASSERT_TRUE(s.KeyFor("F5", "Lvistra/Altpin"));
+        EXPECT_EQ(0, s.Build());
+        EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\nL 8W/Direct 74\nC trv 8W/Direct 74 16 a\n" + k.modules,
+                  Join(Records(s.Conf())));
+    }
+}
+
 TEST(LineScreen, ModulesAndTheirSlots)
 {
     LineScreen s({{"8W/Direct", 74, {"ta"}}, {"8W/Direct", 74, {"tb"}}});
