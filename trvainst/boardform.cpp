@@ -182,14 +182,9 @@ void ApplyCount(int n, bool assignIds)
         BoardCount = n;
         Rebuild(page);
         SaveBrdConf();
-        if (assignIds) {
-            if (TtyAuto) {
-                AutoIdAll();
-            } else {
-                for (int b = old; b <= n; b++)
-                    AutoIdBoard(b);
-            }
-        }
+        // In mode Manual the new boards keep the free letters Add_Nodes gave.
+        if (assignIds && TtyAuto)
+            AutoIdAll();
     } else {
         BoardCount = n;
         ShrinkBoards(n);

@@ -223,6 +223,8 @@ int LvisConf()
     }
 }
 
+bool LvisBuilt = false;
+
 int BuildDrivers()
 {
     KeysClear();
@@ -236,6 +238,12 @@ int BuildDrivers()
     }
     MakeProgWin();
     UpdateScreen();
+    // A configuration the build would refuse goes back to the screen before
+    // any driver is installed.
+    if (!BuildAllowed()) {
+        hide_panel(ProgPanel);
+        return 0;
+    }
     int built = 0;
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
@@ -243,6 +251,7 @@ int BuildDrivers()
             hide_panel(ProgPanel);
             return 0;
         }
+        LvisBuilt = true;
     }
     // Only a completed build ends the screens; after a failed one the
     // administrator stays where F5 was pressed.

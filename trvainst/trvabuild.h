@@ -38,10 +38,16 @@ int LetterPorts(char id);
 
 // Builds and installs the trva driver for every family of the driver, updates
 // the terminal line files and offers the relink. TRVA_INSTALLED or
-// TRVA_FAILED; ends the program itself (screen ended, reason printed,
-// status 1) on the refusals of the build: more than 7 boards, a TTY ID
-// letter of more than 99 ports, no size file.
+// TRVA_FAILED (reported in the build window, or printed in BatchMode); a
+// failed build leaves ConfList as it found it. The refusals (more than 7
+// boards, a TTY ID letter of more than 99 ports, no size file) come before
+// anything is installed by it.
 int TrvaInstall();
+// The same refusals over the records as they stand, before any driver of
+// the run is built: false when one was reported.
+bool BuildAllowed();
+// Set when this run installed the Lumivistra driver.
+extern bool LvisBuilt;
 
 // Lumivistra driver: sizes from its size file, then the build.
 extern int LvisTtySize;

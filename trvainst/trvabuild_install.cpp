@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
+#include <algorithm>
 
 using trvabuild::FirstLine;
 
@@ -78,17 +80,6 @@ std::optional<std::string> NextMajor()
     return std::nullopt;
 }
 
-// Ends the program on one of the build's refusals: the screen is ended and
-// the reason said, status 1.
-[[noreturn]] void Refuse(const std::string &why)
-{
-    if (!BatchMode)
-        EndCurses();
-    std::printf("%s\n", why.c_str());
-    std::fflush(stdout);
-    std::exit(1);
-}
-
 // A file of the build that cannot be read or written: the system's message
 // for its path on a screen that has been ended, and the status given.
 [[noreturn]] void FileExit(const std::string &path, int status)
@@ -99,6 +90,24 @@ std::optional<std::string> NextMajor()
     errno = e;
     std::perror(path.c_str());
     std::exit(status);
+}
+
+// text in lines of at most width characters, broken at blanks.
+std::vector<std::string> Wrapped(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string word, line;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 // Reports a failed step and answers that nothing is installed.
@@ -112,9 +121,11 @@ int BuildFailed(const std::string &why)
         werase(ProgWin);
         DrawBox(ProgWin);
         TitleOn(" Driver Install ");
-        ProgressLine(ProgWin, 2, why);
-        ProgressLine(ProgWin, 3, "The driver installation has not been completed.");
-        ProgressLine(ProgWin, 5, "Please press any key to continue: ");
+        int row = 2;
+        for (const std::string &line : Wrapped(why, static_cast<size_t>(std::max(getmaxx(ProgWin) - 4, 20))))
+            ProgressLine(ProgWin, row++, line);
+        ProgressLine(ProgWin, row, "The driver installation has not been completed.");
+        ProgressLine(ProgWin, row + 2, "Please press any key to continue: ");
         wgetch(ProgWin);
         werase(ProgWin);
         update_panels();
@@ -210,23 +221,58 @@ void ReadOtherFamilies()
     }
 }
 
-// The refusals of the build, before anything is installed.
-void CheckLimits()
+const char LVIS_SIZE_FILE[] = "/etc/vorn/lvis/lvis.siz";
+
+// What stops a build of the records in ConfList before anything is
+// installed (withLvis: the Lumivistra driver's build too); none when the
+// build can go on.
+std::optional<std::string> Refusal(bool withLvis)
 {
-    if (BoardCount > MAX_BOARDS) {
-        if (!BatchMode)
-            ShowFile(TRV2BIG);
-        Refuse(Fmt("%d boards are configured: the TRVA driver serves at most %d. "
-                   "Nothing has been installed.",
-                   BoardCount, MAX_BOARDS));
-    }
+    const int boards = CountBoards();
+    if (boards > MAX_BOARDS)
+        return Fmt("%d boards are configured: the TRVA driver serves at most %d.", boards, MAX_BOARDS);
     for (char id = 'a'; id <= 'z'; id++) {
         int ports = LetterPorts(id);
         if (ports > MAX_LETTER_PORTS)
-            Refuse(Fmt("TTY ID %c carries %d ports: at most %d can be named. Nothing has been installed.",
-                       id, ports, MAX_LETTER_PORTS));
+            return Fmt("TTY ID %c carries %d ports: at most %d can be named.", id, ports, MAX_LETTER_PORTS);
     }
+    if (access(TRVA_SIZE_FILE, R_OK) != 0)
+        return Fmt("Cannot read the driver's size file %s: %s.", TRVA_SIZE_FILE, std::strerror(errno));
+    if (withLvis && access(LVIS_SIZE_FILE, R_OK) != 0)
+        return Fmt("Cannot read the Lumivistra driver's size file %s: %s.", LVIS_SIZE_FILE, std::strerror(errno));
+    return std::nullopt;
 }
+
+// The records the build merges from the other families' files go again
+// when the build does not complete: the screens go on with their own.
+class MergedFamilies {
+public:
+    MergedFamilies() : listed_(std::begin(FamilyListed), std::end(FamilyListed))
+    {
+        for (tail_ = &ConfList; tail_->next; tail_ = tail_->next) {
+        }
+    }
+    ~MergedFamilies()
+    {
+        if (kept_)
+            return;
+        while (tail_->next) {
+            TRVANODE *gone = tail_->next;
+            tail_->next = gone->next;
+            FreeNode(gone);
+        }
+        std::copy(listed_.begin(), listed_.end(), std::begin(FamilyListed));
+        BoardCount = CountBoards();
+    }
+    MergedFamilies(const MergedFamilies &) = delete;
+    MergedFamilies &operator=(const MergedFamilies &) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    TRVANODE *tail_;
+    std::vector<int> listed_;
+    bool kept_ = false;
+};
 
 bool WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
 {
@@ -497,11 +543,17 @@ int TrvaInstall()
     if (FamilyOpt[FAM_TRVA] && !WriteBackup())
         return BuildFailed(Fmt("Cannot write %s: %s.", TRVABAK, std::strerror(errno)));
     BoardCount = CountBoards();
+    MergedFamilies merged;
     ReadOtherFamilies();
 
     ProgRow = 1;
     BoardCount = CountBoards();
-    CheckLimits();
+    if (std::optional<std::string> why = Refusal(false)) {
+        if (!BatchMode && BoardCount > MAX_BOARDS)
+            ShowFile(TRV2BIG);
+        return BuildFailed(*why + (LvisBuilt ? " The Lumivistra driver has been installed; the TRVA driver has not."
+                                             : " Nothing has been installed."));
+    }
 
     const std::string trvaTty = TtyPrefix(FAM_TRVA, "trva", "tty");
     const std::string ytTty = TtyPrefix(FAM_PCYT, "pcyt", "ttyr");
@@ -525,9 +577,6 @@ int TrvaInstall()
 
     Progress("Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
-    if (access(TRVA_SIZE_FILE, R_OK) != 0)
-        Refuse(Fmt("Cannot read the driver's size file %s: %s. Nothing has been installed.", TRVA_SIZE_FILE,
-                   std::strerror(errno)));
     if (!WritePackageFile("/tmp/Space.c", SpaceWriter))
         return BuildFailed(Fmt("Cannot create /tmp/Space.c: %s.", std::strerror(errno)));
     if (!WritePackageFile("/tmp/Node", WriteTrvaNode))
@@ -609,5 +658,17 @@ int TrvaInstall()
         PrepareTmpFile("/tmp/relink_log");
         Run("echo \"1\" >/tmp/relink_log");
     }
+    merged.Keep();
     return TRVA_INSTALLED;
+}
+
+bool BuildAllowed()
+{
+    std::optional<std::string> why = Refusal(LvisWanted != 0);
+    if (!why)
+        return true;
+    if (!BatchMode && CountBoards() > MAX_BOARDS)
+        ShowFile(TRV2BIG);
+    BuildFailed(*why + " Nothing has been installed.");
+    return false;
 }

@@ -261,6 +261,35 @@ void ToLvisScreen(Term &t)
     ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
 }
 
+// The text inside the build window (rows 6 on, columns 8 to 71), its rows
+// joined by blanks: a message as the window wraps it.
+std::string BuildWindowText(const Term &t)
+{
+    std::string text;
+    for (int r = 6; r < 22; r++) {
+        std::string row;
+        for (int c = 8; c < 72; c++) {
+            unsigned cp = t.cell(r, c).codepoint;
+            row += cp == 0 ? ' ' : static_cast<char>(cp);
+        }
+        row.erase(row.find_last_not_of(' ') + 1);
+        row.erase(0, std::min(row.size(), row.find_first_not_of(' ')));
+        if (!row.empty())
+            text += (text.empty() ? "" : " ") + row;
+    }
+    return text;
+}
+
+bool WaitText(Term &t, const std::string &text, int ms = 60000)
+{
+    for (int waited = 0; waited < ms; waited += 100) {
+        if (Has(BuildWindowText(t), text))
+            return true;
+        t.settle(100);
+    }
+    return false;
+}
+
 std::string Lines(const std::vector<std::string> &lines)
 {
     std::string s;
@@ -433,9 +462,11 @@ TEST(TrvaRefusals, EightBoardsShowTrv2bigAndEndTheScreen)
     Term t(sim, Trvainst("-q"));
     ASSERT_TRUE(t.waitFor("TOO MANY BOARDS", 30000)) << t.screen();
     t.type("q");
+    EXPECT_TRUE(WaitText(t, "8 boards are configured: the TRVA driver serves at most 7. Nothing has been installed."))
+        << t.screen();
+    t.type(" ");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
-    EXPECT_TRUE(Has(t.output(), "8 boards are configured: the TRVA driver serves at most 7.")) << t.output();
     EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
     EXPECT_FALSE(sim.exists("/etc/vorn/trva/trvalog"));
 }
@@ -446,9 +477,10 @@ TEST(TrvaRefusals, MissingSizeFilesEndTheScreenWithAReason)
         Sim sim("TrvaRefusals.MissingTrvaSiz");
         InstalledTrva(sim, Golden("trv64/trvaconf"));
         Term t(sim, {"/bin/sh", "-c", "rm -f /etc/vorn/trva/trva.siz; exec /etc/vorn/trvainst -q"});
+        EXPECT_TRUE(WaitText(t, "Cannot read the driver's size file /etc/vorn/trva/trva.siz")) << t.screen();
+        t.type(" ");
         EXPECT_EQ(1, t.wait(60000));
         EXPECT_TRUE(t.lineModeSane());
-        EXPECT_TRUE(Has(t.output(), "Cannot read the driver's size file /etc/vorn/trva/trva.siz")) << t.output();
         EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
     }
     {
@@ -456,10 +488,15 @@ TEST(TrvaRefusals, MissingSizeFilesEndTheScreenWithAReason)
         Term t(sim, {"/bin/sh", "-c", "rm -f /etc/vorn/lvis/lvis.siz; exec /etc/vorn/trvainst -i -e"});
         ToLvisScreen(t);
         t.key("F5");
+        // Back on the screen, nothing built.
+        EXPECT_TRUE(WaitText(t, "Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz")) << t.screen();
+        t.type(" ");
+        for (const char *screen : {" TRV/Y Line Configuration ", " Basic Configuration ", " Board Configuration "}) {
+            ASSERT_TRUE(t.waitFor(screen)) << t.screen();
+            t.key("Esc");
+        }
         EXPECT_EQ(1, t.wait(60000));
         EXPECT_TRUE(t.lineModeSane());
-        EXPECT_TRUE(Has(t.output(), "Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz"))
-            << t.output();
         EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
         EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
     }
@@ -565,4 +602,154 @@ TEST(TrvaBuild, HaltkeepKernelGetsItsOwnObject)
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ("trva\tIocrwiUD\tictH\ttrva\t0\t0\t1\t128\t-1\n", sim.read("/etc/conf/mdevice.d/trva"));
     EXPECT_EQ(Shipped("/etc/vorn/trva/Driver.s"), sim.read("/etc/conf/pack.d/trva/Driver.o"));
+}
+
+// ------------------------------------------------------ refusals on screens
+
+namespace {
+
+// The TTY ID letters of a configuration, in order.
+std::string IdLetters(const std::string &conf)
+{
+    std::string ids;
+    std::istringstream in(conf);
+    std::string word, letter;
+    while (in >> word) {
+        if (word == "id" && in >> letter)
+            ids += letter;
+    }
+    return ids;
+}
+
+// A TRV/Y ISA board with one concentrator of letter id on each line.
+std::string TrvBoard(int n, char id1, char id2)
+{
+    std::string s = "board\tVorn_Sorrelband_TRV/Y_ISA\n\tio " + std::string("0x1080x1180x1280x2080x2280x3080x3280x338")
+                                                                      .substr(static_cast<size_t>(5 * n), 5) +
+                    "\n\tmem 0x000D0000\n\tmethod Basic\n\tstatus Yes\n";
+    for (char id : {id1, id2})
+        s += "\tline " + std::to_string(id == id1 ? 0 : 1) +
+             "\n\t\tcable 8W/Direct\n\t\tspeed 74\n\t\tconc trv\n\t\t\tconnect 8W/Direct\n\t\t\tspeed 74\n"
+             "\t\t\tnports 16\n\t\t\tid " + std::string(1, id) + "\n";
+    return s;
+}
+
+}  // namespace
+
+// Seven boards in mode Manual: each new board takes letters no other uses,
+// and the whole road installs.
+TEST(TrvaRoad, SevenBoardsInModeManualTakeFreeLetters)
+{
+    Sim sim;
+    Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    t.press("Space", 6, 80);
+    t.key("Tab");
+    ASSERT_TRUE(t.waitFor("Current Board:  1")) << t.screen();
+    for (int page = 1; page <= 7; page++) {
+        ASSERT_TRUE(t.waitFor("Current Board:  " + std::to_string(page))) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+        if (page == 7)
+            break;
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("F3");
+    }
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+    t.type(" ");  // Lumivistra: No
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 90000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait());
+    const std::string ids = IdLetters(sim.read("/etc/vorn/trva/trvaconf"));
+    EXPECT_EQ("abcdefghijklmn", ids);
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+}
+
+// A configuration the build cannot install goes back to the screen where
+// F5 was pressed, before any driver is built; the run can be left as any.
+TEST(TrvaRefusals, RefusedConfigurationsGoBackToTheScreen)
+{
+    std::string eight, shared;
+    for (int n = 0; n < 8; n++)
+        eight += TrvBoard(n, static_cast<char>('a' + 2 * n), static_cast<char>('b' + 2 * n));
+    for (int n = 0; n < 7; n++)
+        shared += TrvBoard(n, 'a', 'b');
+    const struct {
+        std::string boards;
+        std::string reason;
+    } cases[] = {
+        {eight, "8 boards are configured: the TRVA driver serves at most 7. Nothing has been installed."},
+        {shared, "TTY ID a carries 112 ports: at most 99 can be named. Nothing has been installed."},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.reason);
+        Sim sim;
+        const std::string conf = "config_begin\n" + k.boards + "ttyname tty\nprname pr\naltpin 0\nconfig_end\n";
+        InstalledTrva(sim, conf);
+        Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
+        ToLvisScreen(t);
+        t.key("F5");
+        if (Has(k.reason, "boards are configured")) {
+            ASSERT_TRUE(t.waitFor("TOO MANY BOARDS", 30000)) << t.screen();
+            t.type("q");
+        }
+        ASSERT_TRUE(WaitText(t, k.reason + " The driver installation has not been completed.")) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+        EXPECT_TRUE(t.running());
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+        EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis"));
+        EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVACONFIG"));
+    }
+}
+
+// The other families' boards are merged in by the build: a refusal then
+// comes after the Lumivistra driver was installed, says so, and the screens
+// go on with their own boards.
+TEST(TrvaRefusals, RefusalAfterTheLumivistraBuildSaysWhatWasInstalled)
+{
+    Sim sim;
+    std::string seven;
+    for (int n = 0; n < 7; n++)
+        seven += TrvBoard(n, static_cast<char>('a' + 2 * n), static_cast<char>('b' + 2 * n));
+    const std::string conf = "config_begin\n" + seven + "ttyname tty\nprname pr\naltpin 0\nconfig_end\n";
+    InstalledTrva(sim, conf);
+    sim.write("/etc/vorn/trva/CORV", "TRUE\n");
+    sim.write("/etc/vorn/trva/corvconf", "config_begin\nboard\tCorvinth_Yw_8\n\tnports 8\nconfig_end\n");
+    Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
+    ToLvisScreen(t);
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("TOO MANY BOARDS", 30000)) << t.screen();
+    t.type("q");
+    ASSERT_TRUE(WaitText(t, "8 boards are configured: the TRVA driver serves at most 7. The Lumivistra driver has "
+                            "been installed; the TRVA driver has not."))
+        << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Total number of boards to be installed:  7")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/lvis"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
+    EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
 }
