@@ -39,11 +39,14 @@ void AddPage(int page, TRVANODE *board)
     const bool one = BoardCount == 1;
 
     AddLabel(s, 0, 3, 39, "Total number of boards to be installed:", label, true);
-    AddChoice(s, FK_BOARDS, 0, 44, 1, NumText(BoardCount), ChoiceList(CL_BOARDNUMBERS), value);
+    // A file of more boards than the list offers shows its count whole.
+    const std::string count = NumText(BoardCount);
+    AddChoice(s, FK_BOARDS, 0, 44, static_cast<int>(count.size()), count, ChoiceList(CL_BOARDNUMBERS), value);
     FIELD *f = AddLabel(s, 3, 24, 14, "Current Board:", label);
     if (one && f)
         field_opts_off(f, O_VISIBLE);
-    f = AddChoice(s, FK_CURBOARD, 3, 40, 1, NumText(page + 1), ChoiceList(CL_BOARDNUMBERS), value);
+    const std::string current = NumText(page + 1);
+    f = AddChoice(s, FK_CURBOARD, 3, 40, static_cast<int>(current.size()), current, ChoiceList(CL_BOARDNUMBERS), value);
     if (one && f)
         field_opts_off(f, O_VISIBLE | O_ACTIVE);
     AddLabel(s, 4, 25, 13, "Adapter Type:", label);
@@ -440,13 +443,7 @@ int Continue()
 
 } // namespace
 
-const char *NumText(int n)
-{
-    static char text[2];
-    text[0] = static_cast<char>('0' + n);
-    text[1] = '\0';
-    return text;
-}
+std::string NumText(int n) { return std::to_string(n); }
 
 int BoardConf(int n)
 {

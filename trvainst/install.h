@@ -141,7 +141,7 @@ extern int TtyAuto;       // TTY ID mode Auto
 extern int Unconfigured;  // boards not yet configured (line and module screens)
 
 int BoardConf(int n);
-const char *NumText(int n);
+std::string NumText(int n);
 // text without its trailing blanks.
 std::string Trimmed(const std::string &text);
 void SetTtyFields();

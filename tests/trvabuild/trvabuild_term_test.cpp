@@ -250,11 +250,13 @@ namespace {
 
 // trvainst -i -e from the first screen to the Lvistra/Altpin screen with the
 // defaults: one TRV/Y ISA board, Basic, two 16-port concentrators (a, b).
-void ToLvisScreen(Term &t)
+// From the board form to the Lvistra/Altpin screen; first is the text of
+// the screen that F5 opens on the board form.
+void ToLvisScreen(Term &t, const std::string &first = " Basic Configuration ")
 {
     ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
     t.key("F5");
-    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    ASSERT_TRUE(t.waitFor(first)) << t.screen();
     t.key("F5");
     ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
     t.key("F5");
@@ -417,36 +419,59 @@ TEST(TrvaRoad, DecliningTheRelinkLeavesItDue)
     EXPECT_FALSE(Logged(sim, "./link_unix"));
 }
 
+// A failed idinstall of any instance of the driver, the stub's included:
+// reported, no relink question, nothing committed.
 TEST(TrvaRoad, FailedIdinstallCommitsNothing)
 {
-    Sim sim;
-    const std::string before = sim.read("/etc/vorn/trva/trvaconf");
-    sim.setting("idinstall.trva.status", "1\n");
-    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
-    ToLvisScreen(t);
-    t.type(" ");
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("There were errors encountered during the process.", 60000)) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("idinstall: ERROR: cannot add the trva package (status 1)")) << t.screen();
-    t.type("q");
-    ASSERT_TRUE(t.waitFor("The link kit could not install the trva driver.")) << t.screen();
-    EXPECT_FALSE(t.find("TRVA device drivers installed.", nullptr, nullptr));
-    t.type(" ");
-    // Back on the screen where F5 was pressed; leaving abandons the run.
-    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
-    EXPECT_FALSE(t.find("Do you want to rebuild the kernel now", nullptr, nullptr));
-    t.key("Esc");
-    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
-    t.key("Esc");
-    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-    t.key("Esc");
-    EXPECT_EQ(1, t.wait());
-    EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
-    EXPECT_EQ(before, sim.read("/etc/vorn/trva/trvaconf"));
-    EXPECT_FALSE(sim.exists("/tmp/relink_log"));
-    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trv1"));
-    EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "\tThe link kit could not install the trva driver.\n"));
+    const struct {
+        const char *instance;
+        std::string conf;     // the configuration, "" for the fresh system's
+        const char *first;    // the screen F5 opens on the board form
+    } cases[] = {
+        {"trva", "", " Basic Configuration "},
+        {"trv1", "", " Basic Configuration "},
+        {"trvb", Golden("trv65/trvaconf"), "Total Concentrators:"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.instance);
+        Sim sim;
+        if (!k.conf.empty())
+            sim.write("/etc/vorn/trva/trvaconf", k.conf);
+        const std::string before = sim.read("/etc/vorn/trva/trvaconf");
+        sim.setting(std::string("idinstall.") + k.instance + ".status", "1\n");
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ToLvisScreen(t, k.first);
+        t.type(" ");
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor("There were errors encountered during the process.", 60000)) << t.screen();
+        t.type("y");
+        ASSERT_TRUE(t.waitFor(std::string("idinstall: ERROR: cannot add the ") + k.instance + " package (status 1)"))
+            << t.screen();
+        t.type("q");
+        ASSERT_TRUE(t.waitFor(std::string("The link kit could not install the ") + k.instance + " driver.")) << t.screen();
+        if (std::string(k.instance) != "trv1") {
+            EXPECT_FALSE(t.find("TRVA device drivers installed.", nullptr, nullptr));
+        }
+        t.type(" ");
+        // Back on the screen where F5 was pressed; leaving abandons the run.
+        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+        EXPECT_FALSE(t.find("Do you want to rebuild the kernel now", nullptr, nullptr));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(k.first)) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
+        EXPECT_EQ(before, sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_FALSE(sim.exists("/tmp/relink_log"));
+        EXPECT_FALSE(Logged(sim, "./link_unix"));
+        if (std::string(k.instance) != "trv1") {
+            EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trv1"));
+        }
+        EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"),
+                        std::string("\tThe link kit could not install the ") + k.instance + " driver.\n"));
+    }
 }
 
 // ---------------------------------------------------------------- refusals
@@ -550,6 +575,23 @@ TEST(TrvaUnsafe, PlantedPackageFilesAreNeverFollowed)
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ("keep\n", sim.read("/root/target"));
     EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"), "long\ttrva_tty[3328] = {0};\n"));
+}
+
+// The TTY ID scan of the board form run asks configure for the same majors.
+TEST(TrvaUnsafe, ScanOfTheLettersUsesNoConfigureAnswerButANumber)
+{
+    Sim sim;
+    sim.write("/root/configure",
+              "#!/bin/bash\n. /usr/lib/simsys/simlib.sh\nsimlog \"$0\" \"$@\"\n"
+              "[ \"$1\" = -j ] && echo '60;touch /tmp/injected;'\nexit 0\n",
+              0755);
+    Term t(sim, {"/bin/sh", "-c",
+                 "cp /root/configure /etc/conf/cf.d/configure; touch /dev/ttya01; exec /etc/vorn/trvainst -i -e"});
+    ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(Logged(sim, "./configure -j trva"));
+    EXPECT_FALSE(sim.exists("/tmp/injected"));
 }
 
 TEST(TrvaUnsafe, ConfigureAnswersOtherThanNumbersAreNotUsed)

@@ -90,6 +90,55 @@ TEST(SpeedCodes, LineAndConcentratorCodesByCableAndSpeed)
     EXPECT_EQ(14, TrvSpeedCode("8W/Direct", "10M   ", true).line);
 }
 
+// Every speed of every cable: "text: line/concentrator" (one code: both).
+TEST(SpeedCodes, EveryCableAndSpeedOfTheTables)
+{
+    const struct {
+        bool ky;
+        const char *cable;
+        const char *codes;
+    } tables[] = {
+        {false, "8W/Direct    ",
+         "2400: 3, 4800: 4, 9600: 5, 19.2K: 6, 38.4K: 7, 57.6K: 8, 76.8K: 9, 115K: 10, 230K: 11, 460K: 12, 920K: 13, "
+         "1.2M: 14, 1.843M: 70, 2.458M: 71, 3.686M: 72, 7.373M: 73, 10M: 74"},
+        {false, "8W/RS422Modem",
+         "2400: 15/3, 4800: 16/4, 9600: 17/5, 14.4K: 33/6, 19.2K: 18/6, 38.4K: 19/7, 57.6K: 20/8, 76.8K: 21/9, "
+         "115K: 22/10, 230K: 23/11, 460K: 24/12, 920K: 25/13, 1.2M: 26/14"},
+        {false, "8W/RS232Modem",
+         "2400: 35/3, 4800: 36/4, 9600: 37/5, 14.4K: 38/6, 19.2K: 39/6, 38.4K: 40/7, 57.6K: 41/8, 64K: 42/9, "
+         "76.8K: 43/9"},
+        {false, "4W/Direct    ", "230K: 1, 460K: 2, 920K: 67, 1.843M: 69"},
+        {true, "8W/Direct    ",
+         "2400: 3, 4800: 4, 9600: 5, 19.2K: 6, 38.4K: 7, 57.6K: 8, 76.8K: 9, 115K: 10, 230K: 11, 460K: 12, 920K: 13, "
+         "1.2M: 14"},
+        {true, "8W/RS422Modem",
+         "2400: 15/3, 4800: 16/4, 9600: 17/5, 14.4K: 33/6, 19.2K: 18/6, 38.4K: 19/7, 57.6K: 20/8, 76.8K: 21/9, "
+         "115K: 22/10, 230K: 23/11, 460K: 24/12, 920K: 25/13, 1.2M: 26/14"},
+        {true, "8W/RS232Modem",
+         "2400: 35/3, 4800: 36/4, 9600: 37/5, 14.4K: 38/6, 19.2K: 39/6, 38.4K: 40/7, 57.6K: 41/8, 64K: 42/9, "
+         "76.8K: 43/9"},
+        {true, "4W/Direct    ", "230K: 1, 460K: 2"},
+    };
+    int entries = 0;
+    for (const auto &t : tables) {
+        std::istringstream in(t.codes);
+        std::string speed, codes;
+        while (std::getline(in, speed, ':') && std::getline(in, codes, ',')) {
+            speed.erase(0, speed.find_first_not_of(' '));
+            const std::string text = PadTo(speed, 6);
+            const int line = std::stoi(codes);
+            const size_t slash = codes.find('/');
+            const int conc = slash == std::string::npos ? line : std::stoi(codes.substr(slash + 1));
+            SCOPED_TRACE(std::string(t.ky ? "K/Y " : "TRV/Y ") + t.cable + " " + text);
+            SPEEDCODE c = t.ky ? KySpeedCode(t.cable, text) : TrvSpeedCode(t.cable, text);
+            EXPECT_EQ(line, c.line);
+            EXPECT_EQ(conc, c.conc);
+            entries++;
+        }
+    }
+    EXPECT_EQ(43 + 12 + 13 + 9 + 2, entries);
+}
+
 TEST(SaveBasic, CountsFollowTheFieldsWithNewLettersAndNoModules)
 {
     Load(Conf(TrvIsa({{"8W/Direct", 74, {"ta", "tb:cd", "te"}}, {"8W/Direct", 74, {"tf:g"}}})));

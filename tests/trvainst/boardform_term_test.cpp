@@ -51,6 +51,10 @@ TEST(BoardForm, OneBoardPageLayoutColoursAndKeyHelp)
     EXPECT_TRUE(f.Shows(14, 10, "and (HMX) PORTS modules individually."));
     EXPECT_EQ(2, f->cell(Row(4), Col(25)).fg);   // labels green
     EXPECT_EQ(3, f->cell(Row(5), Col(41)).fg);   // values brown
+    for (int r = 11; r <= 14; r++) {              // the method texts white on black
+        EXPECT_EQ(7, f->cell(Row(r), Col(r == 11 || r == 13 ? 4 : 11)).fg) << r;
+        EXPECT_EQ(0, f->cell(Row(r), Col(r == 11 || r == 13 ? 4 : 11)).bg) << r;
+    }
     EXPECT_TRUE(f.CursorOn(0, 44));
     EXPECT_EQ(" Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ", Cells(*f, 22, 0, 80));
     EXPECT_EQ(" F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", Cells(*f, 23, 0, 80));
@@ -338,6 +342,21 @@ TEST(BoardForm, EscOnTheTypeListKeepsATypeOfNoList)
         f.Keys("Esc");
         EXPECT_EQ(1, f->wait());
     }
+}
+
+// A file of more boards than the form offers shows its count whole; the
+// build refuses such a file, the form lets the count be lowered.
+TEST(BoardForm, CountOfMoreBoardsThanTheListShowsWhole)
+{
+    std::string boards;
+    for (int i = 0; i < 12; i++)
+        boards += "board\tVorn_Sorrelband_TRV/Y_MC\n\tmethod Basic\n\tstatus No\n";
+    Form f("-i -e", "", "config_begin\n" + boards + "ttyname tty\nconfig_end\n");
+    EXPECT_TRUE(f.Shows(0, 3, "Total number of boards to be installed:  12 ")) << f->screen();
+    f.Keys("F3");
+    EXPECT_TRUE(f->waitFor("Current Board:  2 ")) << f->screen();
+    f.Keys("Esc");
+    EXPECT_EQ(1, f->wait());
 }
 
 } // namespace
