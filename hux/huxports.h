@@ -22,6 +22,9 @@ std::vector<std::string> PipeLines(const std::string &cmd);
 void RestorePort(int p, int which);
 // The getty label that the driver's init.d file holds for the row's device.
 std::string InitdLabel(int row);
+// Updates the screen with the cursor on the form's current field (the key
+// line's panel may lie above the form's window).
+void ShowFormCursor(FORM *form, WINDOW *sub);
 // The choice pop-up at (top, left): the chosen index, or -1 for Esc.
 int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current);
 // Marks the ports whose settings differ from those loaded or last applied

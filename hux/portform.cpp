@@ -282,6 +282,14 @@ std::string InitdLabel(int row)
     return std::string();
 }
 
+void ShowFormCursor(FORM *form, WINDOW *sub)
+{
+    update_panels();
+    pos_form_cursor(form);
+    wnoutrefresh(sub);
+    doupdate();
+}
+
 int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current)
 {
     ShowKeyLine(KL_CHOICE,
@@ -383,8 +391,7 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
     show_panel(PortFormW.pan);
     show_panel(PortKeyW.pan);
     form_driver(St.form, REQ_FIRST_FIELD);
-    update_panels();
-    doupdate();
+    ShowFormCursor(St.form, St.sub);
 
     const PortRules rules = Rules();
     int result = 0;
@@ -437,8 +444,7 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         } else {
             beep();
         }
-        update_panels();
-        doupdate();
+        ShowFormCursor(St.form, St.sub);
     }
 
     if (result == HuxF1 + 4)

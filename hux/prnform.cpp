@@ -249,8 +249,7 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     show_panel(KeyLineW[KL_PRINTER].pan);
     show_panel(PrnFormW.pan);
     form_driver(st.form, REQ_FIRST_FIELD);
-    update_panels();
-    doupdate();
+    ShowFormCursor(st.form, st.sub);
 
     int result = 0;
     while (!result) {
@@ -308,8 +307,7 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
             }
             show_panel(KeyLineW[KL_PRINTER].pan);
         }
-        update_panels();
-        doupdate();
+        ShowFormCursor(st.form, st.sub);
     }
 
     if (result != HuxEsc)

@@ -2,7 +2,9 @@
 # SIMSYS-STANDIN
 #
 # Settings that tests vary live in /etc/simsys: NAME.status holds the exit
-# status a stand-in ends with, NAME.out text it prints instead of its own.
+# status a stand-in ends with, NAME.out text it prints instead of its own,
+# NAME.delay the seconds it waits before it answers (to watch a screen that
+# runs it).
 
 SIM_LOG=/var/log/simsys/commands
 
@@ -10,6 +12,8 @@ SIM_LOG=/var/log/simsys/commands
 simlog() {
     mkdir -p "${SIM_LOG%/*}"
     printf '%s (%s)\n' "$*" "$(pwd)" >>"$SIM_LOG"
+    local delay=/etc/simsys/${1##*/}.delay
+    if [ -s "$delay" ]; then sleep "$(head -n 1 "$delay")"; fi
 }
 
 # The exit status set for stand-in $1, or $2 when none is set.
