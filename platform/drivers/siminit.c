@@ -10,6 +10,7 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -164,7 +165,8 @@ int main(void)
                 start(e);
             }
         }
-        struct timespec tick = {0, 250 * 1000000L};
-        nanosleep(&tick, NULL);
+        /* A wait, not a sleep: the terminal harness counts a process in
+         * nanosleep as busy and would never see the system wait for a key. */
+        poll(NULL, 0, 250);
     }
 }
