@@ -65,6 +65,13 @@ std::vector<std::string> Logged(const Sim &sim, const std::vector<std::string> &
     return out;
 }
 
+// hux with the test's own cadel (/root/cadel) in place of the platform's,
+// which the simulated system installs again on every start.
+std::vector<std::string> HuxWithOwnCadel()
+{
+    return {"/bin/sh", "-c", "cp /root/cadel /usr/bin/cadel && exec /usr/bin/hux"};
+}
+
 // Opens the board's group: the port form with its eight ports.
 void OpenGroup(Term &t)
 {
@@ -99,10 +106,10 @@ TEST(HuxApply, FailingCadelIsReportedAndThePortRestored)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Board(sim));
-    sim.write("/usr/bin/cadel", "#!/bin/sh\necho \"$*\" >>/var/log/cadel.runs\n"
-                                "echo cadel: port not answering >&2\nexit 1\n",
+    sim.write("/root/cadel", "#!/bin/sh\necho \"$*\" >>/var/log/cadel.runs\n"
+                             "echo cadel: port not answering >&2\nexit 1\n",
               0755);
-    Term t(sim, {"/usr/bin/hux"});
+    Term t(sim, HuxWithOwnCadel());
     ASSERT_NO_FATAL_FAILURE(EnableFirstLogin(t));
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(t.waitFor("cadel failed four times:", 60000)) << t.screen();
@@ -140,10 +147,10 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Board(sim));
     // The hung command keeps a child that writes a heartbeat.
-    sim.write("/usr/bin/cadel",
+    sim.write("/root/cadel",
               "#!/bin/sh\n(while :; do date +%s%N >/var/log/cadel.beat; sleep 0.2; done) &\nwait\n",
               0755);
-    Term t(sim, {"/usr/bin/hux"});
+    Term t(sim, HuxWithOwnCadel());
     ASSERT_NO_FATAL_FAILURE(EnableFirstLogin(t));
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(t.waitFor("UNABLE TO CONFIGURE THE PORTS.", 90000)) << t.screen();

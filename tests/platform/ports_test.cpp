@@ -110,6 +110,8 @@ disable ttya01; echo "disable $?"; until_is ''
 enable ttyA01; echo "enable $?"; until_is '/etc/getty ttyA01 n;'
 disable lp1; lpstat -p; enable lp1; lpstat -p
 enable ttyb09 nosuch; echo "enable $?"
+mknod /dev/ttyb01 c 60 2; echo 'b01:234:off:/etc/getty ttyb01 m' >>/etc/conf/init.d/trva
+enable ttyb01; echo "enable $?"; until_is '/etc/getty ttyA01 n;/etc/getty ttyb01 m;'
 )SH";
     sim.write("/root/ports.sh", script);
     int st;
@@ -119,12 +121,16 @@ enable ttyb09 nosuch; echo "enable $?"
               "printer \"lp1\" now disabled.\nprinter lp1 is idle.  disabled since Jan 01 00:00\n"
               "printer \"lp1\" now enabled.\nprinter lp1 is idle.  enabled since Jan 01 00:00\n"
               "enable: ttyb09: no such printer or terminal\nenable: nosuch: no such printer or terminal\n"
-              "enable 1\n",
+              "enable 1\n"
+              // A port installed since the start gets its line in inittab.
+              "enable 0\ngettys: /etc/getty ttyA01 n;/etc/getty ttyb01 m;\n",
               Out(sim, "sh /root/ports.sh 2>&1", &st));
-    EXPECT_EQ("a01:234:off:/etc/getty ttya01 m\nA01:234:respawn:/etc/getty ttyA01 n\n",
+    EXPECT_EQ("a01:234:off:/etc/getty ttya01 m\nA01:234:respawn:/etc/getty ttyA01 n\n"
+              "b01:234:respawn:/etc/getty ttyb01 m\n",
               sim.read("/etc/conf/init.d/trva"));
-    EXPECT_NE(std::string::npos, sim.read("/etc/inittab").find(
-                                     "a01:234:off:/etc/getty ttya01 m\nA01:234:respawn:/etc/getty ttyA01 n\n"));
+    EXPECT_NE(std::string::npos, sim.read("/etc/inittab").find("a01:234:off:/etc/getty ttya01 m\n"
+                                                               "A01:234:respawn:/etc/getty ttyA01 n\n"
+                                                               "b01:234:respawn:/etc/getty ttyb01 m\n"));
 }
 
 } // namespace
