@@ -316,7 +316,7 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
     if (!shown) {
         // Nothing to choose from: only q or Q leaves.
         for (;;) {
-            int c = wgetch(stdscr);
+            int c = ReadKey(stdscr);
             if (c == 'q' || c == 'Q')
                 break;
         }

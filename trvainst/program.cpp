@@ -64,6 +64,14 @@ bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 bool Marker(const char *name) { return Exists(std::string(TrvaDir) + name); }
 void Run(const char *command) { std::system(command); }
 
+// A program that takes the screen (pmcyyinst, the 6400 program): a hang-up
+// while it runs ends this run as soon as it returns.
+void RunScreenProgram(const char *command)
+{
+    RunShell(command, {"", CmdOut::Terminal});
+    AbandonIfSignalled();
+}
+
 // Takes back the markers this run wrote while reading its options.
 void TakeBackMarkers()
 {
@@ -176,11 +184,11 @@ void RunBoardForm()
 void Run6400()
 {
     MakeProgWin();
-    Run(ChangeMode ? "/etc/vorn/pmcyyinst -c -A" : "/etc/vorn/pmcyyinst -i -A");
+    RunScreenProgram(ChangeMode ? "/etc/vorn/pmcyyinst -c -A" : "/etc/vorn/pmcyyinst -i -A");
     clearok(curscr, TRUE);
     if (Marker("ABORT"))
         return;
-    Run("/etc/vorn/sb6400 -cb");
+    RunScreenProgram("/etc/vorn/sb6400 -cb");
     clearok(curscr, TRUE);
     wattrset(ProgWin, Attr(0, 7, 0));
     mvwaddstr(ProgWin, 2, 2, "Sorrelband Yw configuration complete. ");
@@ -189,7 +197,7 @@ void Run6400()
         mvwaddstr(ProgWin, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
         touchwin(ProgWin);
         UpdateScreen();
-        int c = wgetch(ProgWin);
+        int c = ReadKey(ProgWin);
         if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
             yes = c == 'y' || c == 'Y';
             break;
@@ -208,7 +216,7 @@ void Run6400()
 // The delegated board form of the Yt or Corvinth family.
 void RunDelegated(const char *command)
 {
-    Run(command);
+    RunScreenProgram(command);
     if (!BatchMode)
         clearok(curscr, TRUE);
     ReadFamilyFile();
@@ -318,11 +326,14 @@ int TrvaMain(int argc, char **argv)
         default: break; // -d, -D, -N and unknown letters
         }
     }
+    // Also a hang-up or a termination ends the run through exit (MarkerGuard).
     std::atexit(MarkerGuard);
     // The board forms need the screen that batch mode does not start.
     if (FamilyOpt[FAM_TRVA] || FamilyOpt[FAM_SB6400])
         BatchMode = 0;
 
+    if (BatchMode)
+        CatchAbandonSignals();
     if (!BatchMode) {
         StartCurses();
         ScreenUp = true;

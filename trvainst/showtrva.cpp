@@ -220,7 +220,7 @@ public:
         Text(row, 2, "Please press any key when ready: ", Prompt);
         update_panels();
         doupdate();
-        wgetch(win_);
+        ReadKey(win_);
     }
 
 private:

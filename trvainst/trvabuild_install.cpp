@@ -126,7 +126,7 @@ int BuildFailed(const std::string &why)
             ProgressLine(ProgWin, row++, line);
         ProgressLine(ProgWin, row, "The driver installation has not been completed.");
         ProgressLine(ProgWin, row + 2, "Please press any key to continue: ");
-        wgetch(ProgWin);
+        ReadKey(ProgWin);
         werase(ProgWin);
         update_panels();
         doupdate();
@@ -524,7 +524,7 @@ bool AskRelink()
         mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
         update_panels();
         doupdate();
-        int k = wgetch(ProgWin);
+        int k = ReadKey(ProgWin);
         werase(ProgWin);
         update_panels();
         doupdate();

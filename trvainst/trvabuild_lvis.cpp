@@ -186,7 +186,7 @@ int LvisInstall()
         if (!Quiet()) {
             ProgressLine(ProgWin, R, "Lvis driver configuration completed.");
             ProgressLine(ProgWin, R + 2, "Please press any key to continue: ");
-            wgetch(ProgWin);
+            ReadKey(ProgWin);
         }
         return Finish(0);
     case 1:

@@ -2,6 +2,8 @@
 // the abort marker, the family dispatch, exit statuses and the start screen.
 #include "simkit.h"
 
+#include <csignal>
+
 namespace {
 
 const std::string T = "/etc/vorn/trva/";
@@ -133,6 +135,67 @@ TEST(Program, AbandonedDelegatedRunTakesBackOnlyNewMarkers)
     EXPECT_EQ(0, t3.wait());
     EXPECT_FALSE(again.exists(T + "CORV"));
     EXPECT_TRUE(Logged(again, "/etc/vorn/pmcyyinst -i -a ("));
+}
+
+// A hang-up, termination or quit on the board form of an installed family
+// ends the run as Esc does: terminal restored, TRVACONFIG taken back.
+TEST(Program, SignalsOnTheBoardFormEndTheRunAsEscDoes)
+{
+    Sim sim;
+    sim.write(T + "TRVA", "TRUE\n");
+    const std::string conf = sim.read(T + "trvaconf");
+    for (int sig : {SIGHUP, SIGTERM, SIGQUIT}) {
+        SCOPED_TRACE(sig);
+        Term t(sim, Trvainst("-c -e"));
+        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+        ASSERT_TRUE(sim.exists(T + "TRVACONFIG"));
+        t.type(" ");
+        t.key("Tab");
+        ASSERT_TRUE(t.waitFor("Current Board:")) << t.screen();
+        ASSERT_TRUE(t.signal(sig));
+        EXPECT_EQ(1, t.wait(20000));
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
+        EXPECT_TRUE(sim.exists(T + "TRVA"));
+        EXPECT_EQ(conf, sim.read(T + "trvaconf"));
+    }
+}
+
+// A hang-up while the Yt form runs: the new PCYT marker is taken back, so
+// the next build reads only the committed families.
+TEST(Program, HangupOfTheYtFormCommitsNothing)
+{
+    Sim sim;
+    sim.write(T + "TRVA", "TRUE\n");
+    PmcyyStandIn(sim, "hangup", YtConf);
+    Term t(sim, Trvainst("-i -r"));
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_TRUE(Logged(sim, "/etc/vorn/pmcyyinst -i -r ("));
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+    std::string out;
+    EXPECT_EQ(1, sim.run({"/etc/vorn/trvainst", "-q", "-b"}, &out)) << out;
+    const std::string node = sim.read("/etc/conf/node.d/trva");
+    EXPECT_NE(std::string::npos, node.find("\tttya01\t")) << node;
+    EXPECT_EQ(std::string::npos, node.find("ttyr")) << node;
+}
+
+// Input at its end is no key: a board form run without a terminal's input
+// is abandoned, not left spinning.
+TEST(Program, InputAtItsEndAbandonsTheBoardForm)
+{
+    Sim sim;
+    sim.write(T + "TRVA", "TRUE\n");
+    Term t(sim, {"/bin/sh", "-c", "exec /etc/vorn/trvainst -c -e </dev/null"});
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
+    EXPECT_TRUE(sim.exists(T + "TRVA"));
+    // The Yt form that a batch run starts ends the same way.
+    Term b(sim, {"/bin/sh", "-c", "exec /etc/vorn/trvainst -b -r </dev/null"});
+    EXPECT_EQ(1, b.wait(20000));
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
 }
 
 TEST(Program, EarlyExitsEndTheScreenAndTakeBackTheirMarkers)

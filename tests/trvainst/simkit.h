@@ -16,7 +16,8 @@ using termtest::Term;
 // starts trvainst (the build's own pmcyyinst would replace one laid earlier).
 // Its behaviour comes from /root/pmcyy.mode: "complete" copies /root/pmcyy.conf
 // (when there is one) to the family file named by its option, "abort" does
-// the same and writes the abort marker,
+// the same and writes the abort marker, "hangup" writes the family file and
+// hangs up the terminal's processes (itself and trvainst),
 // anything else ends with status 3 and writes nothing.
 inline void PmcyyStandIn(const Sim &sim, const std::string &mode, const std::string &conf = "")
 {
@@ -30,6 +31,8 @@ inline void PmcyyStandIn(const Sim &sim, const std::string &mode, const std::str
               "abort) echo TRUE > /etc/vorn/trva/ABORT\n"
               "       [ -f /root/pmcyy.conf ] && cp /root/pmcyy.conf /etc/vorn/trva/$f ;;\n"
               "complete) [ -f /root/pmcyy.conf ] && cp /root/pmcyy.conf /etc/vorn/trva/$f ;;\n"
+              "hangup) [ -f /root/pmcyy.conf ] && cp /root/pmcyy.conf /etc/vorn/trva/$f\n"
+              "        kill -HUP 0 ;;\n"
               "*) exit 3 ;;\n"
               "esac\n",
               0755);
