@@ -309,12 +309,6 @@ const char KeysUpper[] = " Space=NextChoice                ArrowKey=NextField   
 
 } // namespace
 
-std::string Trim(const std::string &text)
-{
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 std::string Pad(const std::string &text, size_t width)
 {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');

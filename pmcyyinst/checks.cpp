@@ -33,7 +33,7 @@ template <class PRED> std::string HexFrom(const std::string &addr, PRED pred)
 std::string Owner(const std::string &command)
 {
     std::string line;
-    if (!PipeLine(command, line))
+    if (!PipeLine(command, line, 99))
         return std::string();
     return line;
 }
@@ -44,18 +44,6 @@ struct TITLE {
 };
 
 } // namespace
-
-bool PipeLine(const std::string &command, std::string &line)
-{
-    line.clear();
-    std::unique_ptr<FILE, int (*)(FILE *)> fp(popen(command.c_str(), "r"), pclose);
-    if (!fp)
-        return false;
-    int c;
-    while ((c = std::fgetc(fp.get())) != EOF && c != '\n' && line.size() < 99)
-        line += static_cast<char>(c);
-    return true;
-}
 
 void DisplayHeader()
 {

@@ -255,8 +255,8 @@ int Build(const DRIVER &d)
     WriteTmpFile("/tmp/Node", node);
 
     Progress("Removing IXANY from /etc/gettydefs...");
-    Run("cp /etc/gettydefs /etc/gettydefs.sco");
-    Run("ed /etc/gettydefs >/dev/null 2>/dev/null <<!\ng/ IXANY/s/ IXANY//g\nw\nq\n!");
+    if (Outcome r = RemoveIxany(); !r)
+        Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
 
     Progress(d.ttyRemoving);
     Log(std::string("\t") + d.ttyRemoving + "\n");

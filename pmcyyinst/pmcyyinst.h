@@ -45,7 +45,6 @@ void KeysOptions();
 void KeysPopup();
 void UpdateScreen();
 std::string Pad(const std::string &text, size_t width);
-std::string Trim(const std::string &text);
 
 // Choices and board records (choices.cpp, boardrec.cpp)
 extern const char *const *const PmcChoiceGroups[18];
@@ -67,7 +66,6 @@ void DisplayHeader();
 int ChkIoAddr(const std::string &addr);
 int ChkMemAddr(const std::string &addr, int windowClass);
 void SameIoMsg(int a, int b, const std::string &addr);
-bool PipeLine(const std::string &command, std::string &line);
 
 // Additional options screen (options.cpp)
 int SecondWin();

@@ -17,12 +17,6 @@ int Row = 1;
 
 void RunPipe(const std::string &cmd) { Pipe p(popen(cmd.c_str(), "r")); }
 
-bool IsDir(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void MakeWindows(WINDOW *bkg, const std::string &header, int workCols, int workCol, const char *workFail,
                  const char *prog)
 {

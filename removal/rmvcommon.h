@@ -21,7 +21,6 @@ extern int Row;
 
 // Runs a command and closes its pipe at once.
 void RunPipe(const std::string &cmd);
-bool IsDir(const std::string &path);
 
 // Background over the whole screen (bkg becomes BackWin), the 4-row title
 // window with `header` at row 1, column 1, and the bordered work window.

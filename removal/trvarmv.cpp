@@ -61,7 +61,6 @@ void Log(const std::string &text)
         std::fputs(text.c_str(), RmvLog.get());
 }
 
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 // Only the families that this run removes may be installed for this to be
 // the last one: a marker of any other family means the driver stays.

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -62,6 +63,19 @@ const char *ItemName(const ITEM *item);
 
 // printf-style formatting into a string; checked by the compiler as printf is.
 std::string Fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Small helpers (util.cpp). Trim: without its trailing blanks (form fields
+// are blank-filled). Exists: anything at the path; IsDir: a folder (links
+// followed). PipeLine: the first line of what a shell command line prints,
+// without its newline and at most max characters; false when it could not
+// be run.
+std::string Trim(const std::string &text);
+bool Exists(const std::string &path);
+bool IsDir(const std::string &path);
+bool PipeLine(const std::string &command, std::string &line, size_t max = SIZE_MAX);
+// The first line of a file, without its newline and at most max characters;
+// false when it cannot be opened.
+bool ReadFirstLine(const std::string &path, std::string &line, size_t max = SIZE_MAX);
 
 // A form field's text as the library keeps it: blank-filled to the field's
 // size; "" for no field.
@@ -171,6 +185,11 @@ Outcome WriteMarker(const std::string &path, const std::string &text);
 Outcome CopyFile(const std::string &from, const std::string &to);
 Outcome MoveFile(const std::string &from, const std::string &to);
 Outcome RemoveFile(const std::string &path);
+
+// Takes every " IXANY" out of /etc/gettydefs (through ReplaceFile), after
+// keeping the system's own file as /etc/gettydefs.sco: the first copy made
+// stays, never overwritten by a file that a build already edited.
+Outcome RemoveIxany();
 
 // ---------------------------------------------------------------- abandoned runs
 //

@@ -67,14 +67,14 @@ bool VornlogFailed(const std::string &firstLine)
     return !status.empty() && status != "0";
 }
 
-bool ReadFirstLine(const std::string &path, std::string &line)
+bool ReadFirstLine(const std::string &path, std::string &line, size_t max)
 {
     File f(std::fopen(path.c_str(), "r"));
     if (!f)
         return false;
     line.clear();
     int c;
-    while ((c = std::getc(f.get())) != EOF && c != '\n')
+    while (line.size() < max && (c = std::getc(f.get())) != EOF && c != '\n')
         line += static_cast<char>(c);
     return true;
 }

@@ -174,6 +174,33 @@ Outcome Outcome::Errno(std::string step, int err) { return Fail(std::move(step),
 
 std::string Outcome::Message() const { return ok ? std::string() : step + ": " + reason; }
 
+// ---------------------------------------------------------------- system files
+
+Outcome RemoveIxanyIn(const std::string &path, const std::string &backup)
+{
+    std::string text;
+    Outcome r = ReadFile(path, text);
+    if (!r)
+        return r;
+    // The first copy is the system's own file; a later one would be a file
+    // that a build already edited.
+    if (!Exists(backup) && !(r = CopyFile(path, backup)))
+        return r;
+    const std::string ixany = " IXANY";
+    std::string edited;
+    size_t from = 0, at;
+    while ((at = text.find(ixany, from)) != std::string::npos) {
+        edited.append(text, from, at - from);
+        from = at + ixany.size();
+    }
+    if (from == 0)
+        return Outcome();
+    edited.append(text, from, std::string::npos);
+    return ReplaceFile(path, edited);
+}
+
+Outcome RemoveIxany() { return RemoveIxanyIn("/etc/gettydefs", "/etc/gettydefs.sco"); }
+
 // ---------------------------------------------------------------- commands
 
 void SetCommandLog(std::function<void(const std::string &line)> log) { CommandLog = std::move(log); }

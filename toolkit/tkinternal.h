@@ -60,6 +60,9 @@ struct PanelWin {
 // Terminal state: 1 while the screen is in curses mode.
 extern int InCurses;
 
+// RemoveIxany on the files given.
+Outcome RemoveIxanyIn(const std::string &path, const std::string &backup);
+
 // Keeps the terminal settings of descriptor 0 as the program found them, for
 // the end of an abandoned run (the first call counts).
 void SaveTerminal();
@@ -138,8 +141,6 @@ const char *PagerHelp(const Pager &pg); // the 80-character key-help row
 // /tmp/vornlog: true when its first line reports a failed command (any
 // status other than 0; an empty line reports nothing).
 bool VornlogFailed(const std::string &firstLine);
-// Reads the first line of a file without its newline; false when missing.
-bool ReadFirstLine(const std::string &path, std::string &line);
 // The menu items of the error-log review for the pieces of /tmp/instlog:
 // pieces of two or more characters, without the newline, tabs expanded and
 // other unprintable bytes shown as '?', cut to 64 characters; at most 255.

@@ -138,15 +138,3 @@ void UpdateScreen()
     doupdate();
 }
 
-bool PipeLine(const std::string &command, std::string &line)
-{
-    line.clear();
-    std::unique_ptr<FILE, int (*)(FILE *)> fp(popen(command.c_str(), "r"), pclose);
-    if (!fp)
-        return false;
-    int c;
-    while ((c = std::fgetc(fp.get())) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    // The rest of the output is not wanted; the pipe is closed.
-    return true;
-}

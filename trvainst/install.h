@@ -48,9 +48,6 @@ void FirstMsg();
 void DispalyHeader();
 // Creates ProgWin with its panel, border and keypad.
 void MakeProgWin();
-// Runs command through popen and reads the first line of its output
-// without its newline; false when the pipe cannot be started.
-bool PipeLine(const std::string &command, std::string &line);
 
 // The TRVA driver build (trvabuild*.cpp): answers 1 when it comes back.
 int TrvaInstall();

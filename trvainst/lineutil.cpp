@@ -119,16 +119,6 @@ std::string PadTo(const std::string &text, size_t width)
     return t;
 }
 
-namespace {
-
-std::string Trim(const std::string &text)
-{
-    size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-} // namespace
-
 int CableKind(const std::string &cable)
 {
     const std::string c = Trim(cable);

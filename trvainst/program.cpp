@@ -60,7 +60,6 @@ bool ScreenUp = false;
 // written while the options were read.
 bool RunEnded = false;
 
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 bool Marker(const char *name) { return Exists(std::string(TrvaDir) + name); }
 void Run(const char *command) { std::system(command); }
 

@@ -70,7 +70,6 @@ void ResetCheck()
     doupdate();
 }
 
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
 std::optional<std::string> NextMajor()
 {
@@ -613,8 +612,8 @@ int TrvaInstall()
     Run("rm -f /dev/trvadl");
     Run("echo \"trv1 trvadl c 0\" >> /tmp/Node");
 
-    Run("cp /etc/gettydefs /etc/gettydefs.sco");
-    Run("ed /etc/gettydefs >/dev/null 2>/dev/null <<!\ng/ IXANY/s/ IXANY//g\nw\nq\n!\n");
+    if (Outcome r = RemoveIxany(); !r)
+        Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
 
     TerminalTypes(trvaTty, ytTty, corvTty, sbTty);
 

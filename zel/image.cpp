@@ -121,13 +121,6 @@ bool KnownDrive(const std::string &drive)
     return false;
 }
 
-std::string Trim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 WINDOW *ImgWin = nullptr;
 
 // The Make Image (make 1) or Restore Image (make 0) form.
@@ -314,7 +307,7 @@ int CreateImage(const std::string &drive)
                             " 2>&1;echo $? > " + RTNLOG;
     std::string status;
     const bool copied = PrepareTmpFile(RTNLOG) && ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w) &&
-                        FirstLine(RTNLOG, 99, status) && status == "0";
+                        ReadFirstLine(RTNLOG, status, 98) && status == "0";
     ProgressLine(w, 7, "Removing temporary image file...");
     Run(std::string("rm -f /tmp/err.out ") + LIST + " " + CPIO + ".Z " + FINDLIST);
     sleep(2);
@@ -356,7 +349,7 @@ int InstallImage(const std::string &drive)
         return 1;
     }
     std::string line;
-    if (!extracted || (FirstLine(RTNLOG, 99, line) && line != "0")) {
+    if (!extracted || (ReadFirstLine(RTNLOG, line, 98) && line != "0")) {
         beep();
         RedrawAll({SysWin, w});
         mvwaddstr(w, 2, 2, "Error encounted when executing the tar command.");

@@ -266,14 +266,6 @@ bool MainKey()
 
 } // namespace
 
-bool IsDir(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
-
 void ClearRelinkFlag() { WriteTmpFile(RELINKLOG, "0\n"); }
 
 void Repost(MENU *menu)

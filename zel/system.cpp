@@ -47,13 +47,6 @@ std::vector<std::string> FoundDrivers()
     return found;
 }
 
-std::string Trim(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // A whole file; false when it cannot be read.
 bool ReadText(const std::string &path, std::string &text)
 {
@@ -274,7 +267,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     PrepareTmpFile(RTNLOG);
     Run("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
     std::string line;
-    if (!FirstLine(RTNLOG, 511, line)) {
+    if (!ReadFirstLine(RTNLOG, line, 510)) {
         doupdate();
         return 0;
     }
@@ -302,7 +295,7 @@ int RunUpdate(const std::string &d, const std::string &v)
         UpdateFailed(w, log, {"The diskette changed /tmp; it has been set back."});
         return 0;
     }
-    if (!FirstLine(RTNLOG, 511, xline) || xline != "0") {
+    if (!ReadFirstLine(RTNLOG, xline, 510) || xline != "0") {
         UpdateError(w, log, xline);
         return 0;
     }
@@ -371,20 +364,6 @@ int RunUpdate(const std::string &d, const std::string &v)
 } // namespace
 
 void SetBottomRow() { BottomRow = LINES < 24 ? 24 : LINES - 1; }
-
-bool FirstLine(const std::string &path, size_t max, std::string &line)
-{
-    File f(std::fopen(path.c_str(), "r"));
-    if (!f)
-        return false;
-    std::vector<char> buf(max + 1);
-    if (!std::fgets(buf.data(), static_cast<int>(buf.size()), f.get()))
-        return false;
-    line = buf.data();
-    if (!line.empty())
-        line.pop_back();
-    return true;
-}
 
 void FormKeyHelp()
 {

@@ -38,8 +38,6 @@ void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int 
 // Frees what MakeMenuWindow made: menu, items, sub-window, panel, window.
 void FreeMenuWindow(MenuScreen &ms);
 void Repost(MENU *menu);
-bool IsDir(const std::string &path);
-bool Exists(const std::string &path);
 
 // conf.cpp
 enum { PICK_CHANGE = 0, PICK_INSTALL = 1, PICK_REMOVE = 2 };
@@ -68,8 +66,6 @@ std::vector<std::string> MsgLines(const std::string &text, size_t width);
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
                        bool drawBox);
 void FormKeyHelp();
-// First line of a file without its last character; false when none was read.
-bool FirstLine(const std::string &path, size_t max, std::string &line);
 
 // image.cpp
 void imagescreen();

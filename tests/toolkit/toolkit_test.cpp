@@ -624,4 +624,39 @@ TEST(KeyHelp, RowsFromPairs)
         EXPECT_EQ(c.row, KeyHelpRow(c.keys, c.width));
 }
 
+// The first backup is the system's own file: a second build, which finds the
+// file edited, leaves it alone.
+TEST_F(TmpDir, IxanyEditKeepsTheFirstBackup)
+{
+    std::string defs = dir + "/gettydefs", sco = dir + "/gettydefs.sco";
+    const std::string original = "9600# B9600 HUPCL # B9600 SANE IXANY TAB3 HUPCL #login: #4800\n\n"
+                                 "m # B9600 IXANY # B9600 IXANY # login: # m\n";
+    std::ofstream(defs) << original;
+    ASSERT_EQ(0, chmod(defs.c_str(), 0640));
+    ASSERT_TRUE(RemoveIxanyIn(defs, sco));
+    const std::string edited = "9600# B9600 HUPCL # B9600 SANE TAB3 HUPCL #login: #4800\n\n"
+                               "m # B9600 # B9600 # login: # m\n";
+    EXPECT_EQ(edited, Slurp(defs));
+    EXPECT_EQ(original, Slurp(sco));
+    struct stat st;
+    ASSERT_EQ(0, stat(defs.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+    ASSERT_TRUE(RemoveIxanyIn(defs, sco));
+    EXPECT_EQ(edited, Slurp(defs));
+    EXPECT_EQ(original, Slurp(sco));
+
+    // A refused write leaves the file as it was.
+    std::ofstream(defs) << original;
+    struct rlimit old, small = {16, 16};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    Outcome r = RemoveIxanyIn(defs, sco);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ("write " + defs + ": File too large", r.Message());
+    EXPECT_EQ(original, Slurp(defs));
+    EXPECT_EQ("open " + dir + "/none: No such file or directory", RemoveIxanyIn(dir + "/none", sco).Message());
+}
+
 } // namespace

@@ -1,0 +1,34 @@
+// Small helpers that every program uses: blank-filled texts, file tests and
+// the first line of a command's output.
+#include "config.h"
+#include "tkinternal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string Trim(const std::string &text)
+{
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+bool IsDir(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PipeLine(const std::string &command, std::string &line, size_t max)
+{
+    line.clear();
+    Pipe p(popen(command.c_str(), "r"));
+    if (!p)
+        return false;
+    int c;
+    while (line.size() < max && (c = std::fgetc(p.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    // The rest of the output is not wanted; the pipe is closed.
+    return true;
+}
