@@ -1,0 +1,108 @@
+// hux in the simulated system: start-up, Adapter Select and its ends.
+#include "huxkit.h"
+
+namespace {
+
+const char MixedHardware[] =
+    "board pcyy 0 0x0a 8 1\n"     // Yb ISA, failed
+    "board trva 0 0x118 48\n"     // TRV/Y PCI
+    "board trva 1 0x010 24\n"     // K/Y ISA
+    "board trva 2 0x020 24\n"     // Yov ISA
+    "mem trva 2 0xc02 1\n"
+    "mem trva 2 0x1ac 4 24 255 36\n";
+
+void Mixed(const Sim &sim)
+{
+    Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, MixedHardware);
+}
+
+// List row i (from 0) on the screen.
+int ListRow(int i) { return 7 + i; }
+
+// The highlighted row: standout white on red, which the console shows as
+// red on white.
+bool Highlighted(const Term &t, int i)
+{
+    const termtest::Cell c = t.cell(ListRow(i), 9);
+    return c.fg == RED && c.bg == WHITE;
+}
+
+} // namespace
+
+// The detected boards with their state, positions and ports at their
+// columns; the cursor wraps; a failed board cannot be chosen.
+TEST(HuxAdapter, ListsAMixedSystem)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Mixed(sim));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+    t.settle();
+    EXPECT_EQ("                    Vorn Port Configuration Version 1.5.2                     ", At(t, 1, 1, 78));
+    EXPECT_EQ(" Adapter Select ", At(t, 4, 31, 16));
+    EXPECT_EQ("         Type                   State               Mod/Conc        #Ports  ", At(t, 5, 2, 76));
+    const char *const rows[] = {
+        "  1    Sorrelband Yb(ISA)       FAIL                    --              8   ",
+        "  2    Sorrelband TRV/Y(PCI)    OK                       3             48   ",
+        "  3    Sorrelband K/Y(ISA)      OK                       2             24   ",
+        "  4    Sorrelband Yov(ISA)      OK                       2             24   ",
+    };
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(rows[i], At(t, ListRow(i), 2, 76)) << t.screen();
+    EXPECT_EQ("       F1=HELP       <ESC>=Abort       Enter=Accept       Arrows=Selection      ", t.row(23));
+
+    // FAIL in blue on black even on the highlighted row, OK in green.
+    for (int i = 0; i < 4; i++) {
+        const termtest::Cell st = t.cell(ListRow(i), 34);
+        EXPECT_EQ(i == 0 ? BLUE : GREEN, st.fg) << i;
+        EXPECT_EQ(BLACK, st.bg) << i;
+        EXPECT_FALSE(st.reverse) << i;
+        EXPECT_EQ(i == 0, Highlighted(t, i)) << i;
+    }
+    EXPECT_EQ(WHITE, t.cell(23, 7).fg);
+    EXPECT_EQ(RED, t.cell(23, 7).bg);
+
+    t.type("k"); // wraps to the last row
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 3) && !Highlighted(t, 0); })) << t.screen();
+    t.key("Down"); // and back to the first
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 0) && !Highlighted(t, 3); })) << t.screen();
+
+    t.key("Enter"); // the failed board: its help, then the list again
+    ASSERT_TRUE(t.waitFor("help text hux_brddn")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("help text hux_brddn")) << t.screen();
+    EXPECT_TRUE(Highlighted(t, 0));
+
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ((std::vector<std::string>{"total_boards=4, pcyy=1, trva=3, kol=0"}), LogLines(sim, "total_boards"));
+    std::vector<std::string> afd = LogLines(sim, "afd=");
+    ASSERT_EQ(4u, afd.size());
+    const char *const words[] = {", board=12, 0", ", board=430, 0", ", board=20, 0", ", board=40, 0"};
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_NE(std::string::npos, afd[i].find(words[i])) << afd[i];
+    EXPECT_EQ((std::vector<std::string>{"rw.rw_data[0] = 4, module_id[0] = 16ov",
+                                        "rw.rw_data[1] = 18, module_id[1] = 8ov ",
+                                        "rw.rw_data[2] = ff, module_id[2] = 0xff",
+                                        "rw.rw_data[3] = 24, module_id[3] = 16ov"}),
+              LogLines(sim, "rw.rw_data"));
+    EXPECT_EQ((std::vector<std::string>{"cp /etc/inittab /etc/vorn/inittab.hux"}), LogLines(sim, "cp "));
+    EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/vorn/inittab.hux"));
+}
+
+// q and Q leave too; -d, -l and -o change nothing; the log starts empty.
+TEST(HuxAdapter, LeavesWithStatusZero)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Mixed(sim));
+    sim.write("/etc/vorn/huxlog", "an old run\n");
+    for (const char *how : {"q", "Q"}) {
+        Term t(sim, Hux("-d -l -o"));
+        ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+        t.type(how);
+        EXPECT_EQ(0, t.wait()) << how;
+        EXPECT_TRUE(t.lineModeSane()) << how;
+        EXPECT_EQ(std::string::npos, sim.read("/etc/vorn/huxlog").find("an old run"));
+    }
+}
