@@ -359,18 +359,18 @@ chtype LabelAttr(bool down, bool cursor)
     return down ? Attr(0, 0, 1) : Attr(0, 2, 0);
 }
 
-// A box of 3 rows around a label of 4 at (y, x).
-void LabelBox(WINDOW *w, int y, int x)
+// A box of 3 rows around a label of `width` at (y, x).
+void LabelBox(WINDOW *w, int y, int x, int width = 4)
 {
     const chtype a = Attr(A_ALTCHARSET, 7, 0);
     mvwaddch(w, y - 1, x - 1, ACS_ULCORNER | a);
-    mvwhline(w, y - 1, x, ACS_HLINE | a, 4);
-    mvwaddch(w, y - 1, x + 4, ACS_URCORNER | a);
+    mvwhline(w, y - 1, x, ACS_HLINE | a, width);
+    mvwaddch(w, y - 1, x + width, ACS_URCORNER | a);
     mvwaddch(w, y, x - 1, ACS_VLINE | a);
-    mvwaddch(w, y, x + 4, ACS_VLINE | a);
+    mvwaddch(w, y, x + width, ACS_VLINE | a);
     mvwaddch(w, y + 1, x - 1, ACS_LLCORNER | a);
-    mvwhline(w, y + 1, x, ACS_HLINE | a, 4);
-    mvwaddch(w, y + 1, x + 4, ACS_LRCORNER | a);
+    mvwhline(w, y + 1, x, ACS_HLINE | a, width);
+    mvwaddch(w, y + 1, x + width, ACS_LRCORNER | a);
 }
 
 void Label(WINDOW *w, int y, int x, const std::string &text, chtype attr)
@@ -401,14 +401,16 @@ void DrawKy(const BOARDROW &row, Cursor c)
     Title(w, row, row.confname);
     for (int l = 0; l < 2; l++) {
         const int y = l == 0 ? 6 : 11;
-        LabelBox(w, y, 3);
-        Label(w, y, 3, Fmt("Line %d", l + 1), Attr(0, 2, 0));
+        LabelBox(w, y, 3, 6);
+        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+        mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
         const BoardLine &line = row.lines[static_cast<size_t>(l)];
         if (c.line == l)
             KyFirst[l] = FirstInView(KyFirst[l], c.pos, KY_SHOWN);
         for (int p = KyFirst[l]; p <= line.count() && p < KyFirst[l] + KY_SHOWN; p++) {
             const int x = 8 * (p - KyFirst[l]) + 14;
-            mvwhline(w, y, x - 4, ACS_HLINE | Attr(A_ALTCHARSET, 7, 0), 3);
+            const int from = p == KyFirst[l] ? 10 : x - 3; // from the box before
+            mvwhline(w, y, from, ACS_HLINE | Attr(A_ALTCHARSET, 7, 0), x - 1 - from);
             LabelBox(w, y, x);
             const bool cur = c.line == l && c.pos == p;
             Label(w, y, x, row.ttyprefix + PosLetter(row, l, p), LabelAttr(PosDown(row, l, p), cur));

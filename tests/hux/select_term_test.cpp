@@ -1,0 +1,274 @@
+// hux in the simulated system: the K/Y, TRV/Y, Yov, T1 bank and port-group
+// screens, the probes of the device nodes and the group's module files.
+#include "huxkit.h"
+
+namespace {
+
+const char SelectHardware[] = "board trva 0 0x118 48\n"  // TRV/Y PCI
+                              "board trva 1 0x010 24\n"  // K/Y ISA
+                              "board trva 2 0x020 24\n"  // Yov ISA
+                              "mem trva 0 0xe10 7\n"     // concentrator a running
+                              "mem trva 0 0xe18 0\n"     // c (line 2) down
+                              "mem trva 1 0xe10 7 0\n"   // d running, e down
+                              "mem trva 2 0xc02 1\n"
+                              "mem trva 2 0x1ac 4 255\n"; // module f 16ov, g none
+
+void Select(const Sim &sim) { Boards(sim, {{Family::Trva, MixedTrva()}}, SelectHardware); }
+
+// From the list, row `row` (from 0) chosen.
+void Choose(Term &t, int row, const std::string &screen)
+{
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    for (int i = 0; i < row; i++)
+        t.type("j");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(screen)) << t.screen();
+    t.settle();
+}
+
+bool Blinks(const Term &t, int r, int c) { return t.cell(r, c).blink; }
+
+void Colour(const Term &t, int r, int c, int fg, int bg, bool blink)
+{
+    const termtest::Cell x = t.cell(r, c);
+    EXPECT_EQ(fg, x.fg) << r << "," << c << "\n" << t.screen();
+    EXPECT_EQ(bg, x.bg) << r << "," << c;
+    EXPECT_EQ(blink, x.blink) << r << "," << c;
+}
+
+// Lines of a module port file: its blocks of nine lines.
+size_t Blocks(const Sim &sim, const std::string &path)
+{
+    const std::string text = sim.read(path);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 9;
+}
+
+const char PortForm[] = "F6=gettydefs";
+
+} // namespace
+
+// Positions in green, those whose concentrator is down in black on blue,
+// the cursor blinking; Enter probes the nodes, warns of a down
+// concentrator, builds the group's files once; Esc in the form comes back.
+TEST(HuxSelectScreens, KY)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Select(sim));
+    Term t(sim, Hux());
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
+    EXPECT_EQ(" Vorn_Sorrelband_K/Y_ISA Adapter 2", At(t, 7, 30, 34)) << t.screen();
+    EXPECT_EQ("Line 1", At(t, 11, 4, 6));
+    EXPECT_EQ("Line 2", At(t, 16, 4, 6));
+    EXPECT_EQ("ttyd", At(t, 11, 15, 4));
+    EXPECT_EQ("ttye", At(t, 11, 23, 4));
+    EXPECT_EQ("    F1=Help    <ESC>=Abort    F4=PrevPage    Enter=Accept    Arrows=Selection   ", t.row(23));
+    Colour(t, 11, 15, BLACK, GREEN, true);
+    Colour(t, 11, 23, BLACK, BLUE, false);
+    t.type("l");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23) && !Blinks(t, 11, 15); })) << t.screen();
+    Colour(t, 11, 23, BLACK, BLUE, true);
+    Colour(t, 11, 15, GREEN, BLACK, false);
+
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("help text hux_concdn")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    EXPECT_EQ(8u, Blocks(sim, "/etc/vorn/trva/KY21B.conf"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23); })) << t.screen();
+    t.key("Enter"); // the same group again: not extracted again
+    ASSERT_TRUE(t.waitFor("help text hux_concdn")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitGone("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ((std::vector<std::string>{"test_port=/dev/ttye09", "test_port=/dev/t1mbe31",
+                                        "test_port=/dev/ttye09", "test_port=/dev/t1mbe31"}),
+              LogLines(sim, "test_port="));
+    EXPECT_EQ((std::vector<std::string>{"1:maketable[1][1][2] = 0", "1:maketable[1][1][2] = 1"}),
+              LogLines(sim, "1:maketable"));
+    EXPECT_EQ((std::vector<std::string>{"boardtype=2", "boardtype=2", "boardtype=2"}), LogLines(sim, "boardtype="));
+}
+
+// Concentrators on a row per line with their modules below; a module's
+// ports by the nodes present; the board's total stays in the list.
+TEST(HuxSelectScreens, TRV)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Select(sim));
+    Term t(sim, Hux());
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 0, "TRV/Y Module Select"));
+    EXPECT_EQ(" Sorrelband TRV/Y(PCI) Adapter 1", At(t, 7, 30, 32)) << t.screen();
+    EXPECT_EQ("Line 1", At(t, 9, 4, 6));
+    EXPECT_EQ("Line 2", At(t, 16, 4, 6));
+    EXPECT_EQ("ttya", At(t, 9, 15, 4));
+    EXPECT_EQ("ttyb", At(t, 10, 15, 4));
+    EXPECT_EQ("ttyc", At(t, 16, 15, 4));
+    Colour(t, 9, 15, BLACK, GREEN, true);
+    Colour(t, 10, 15, GREEN, BLACK, false);
+    Colour(t, 16, 15, BLACK, BLUE, false);
+    struct Step {
+        const char *key;
+        int row;
+    };
+    for (const Step &s : {Step{"j", 10}, Step{"Down", 16}, Step{"k", 10}, Step{"Up", 9}, Step{"Down", 10}}) {
+        if (std::string(s.key).size() == 1)
+            t.type(s.key);
+        else
+            t.key(s.key);
+        ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, s.row, 15); })) << s.key << "\n" << t.screen();
+    }
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    EXPECT_EQ(16u, Blocks(sim, "/etc/vorn/trva/TRV11B.conf"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.settle();
+    EXPECT_EQ(" 48", At(t, 7, 72, 3)) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"test_port=/dev/ttyb10", "test_port=/dev/t1mbb31"}), LogLines(sim, "test_port="));
+}
+
+// Modules beside the host adapter with their configured kinds, coloured by
+// what the board reports; a failed module read makes the board FAIL.
+TEST(HuxSelectScreens, Yov)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Select(sim));
+    {
+        Term t(sim, Hux());
+        ASSERT_NO_FATAL_FAILURE(Choose(t, 2, "Yov Module Select"));
+        EXPECT_EQ(" Vorn_Sorrelband_Yov_ISA Adapter 1", At(t, 7, 30, 34)) << t.screen();
+        EXPECT_EQ("Host Adapter", At(t, 13, 16, 12));
+        EXPECT_EQ("ttyf", At(t, 13, 32, 4));
+        EXPECT_EQ("ttyg", At(t, 13, 40, 4));
+        EXPECT_EQ("16ov", At(t, 15, 32, 4));
+        EXPECT_EQ("M8ov", At(t, 15, 40, 4));
+        Colour(t, 13, 32, WHITE, RED, true); // the cursor
+        Colour(t, 13, 40, BLUE, BLACK, false);
+        t.type("l");
+        ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 13, 40); })) << t.screen();
+        t.key("Left");
+        ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 13, 32); })) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+        EXPECT_EQ(16u, Blocks(sim, "/etc/vorn/trva/YOV11A.conf"));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor("Yov Module Select")) << t.screen();
+        t.type("Q");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_EQ((std::vector<std::string>{"module = 16ov"}), LogLines(sim, "module ="));
+    }
+    sim.write("/etc/simsys/hardware", std::string(SelectHardware) + "fail trva 2 rwmem\n");
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+    t.settle();
+    EXPECT_EQ("FAIL", At(t, 9, 34, 4));
+    EXPECT_EQ((std::vector<std::string>{"module_id[all] = BAD "}), LogLines(sim, "module_id[all]"));
+    t.type("jj");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("help text hux_brddn")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("help text hux_brddn"));
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
+// A concentrator with a T1 modem bank: its two halves; the second is 8 ports
+// numbered from 17; Esc in the form reopens the bank screen.
+TEST(HuxSelectScreens, T1Bank)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Select(sim));
+    Term t(sim, {"/bin/sh", "-c", ": >/dev/t1mbd31; exec /usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+    t.settle();
+    EXPECT_EQ(" T1 Modem bank tty Select ", At(t, 5, 31, 26));
+    EXPECT_EQ("Select:", At(t, 11, 4, 7));
+    EXPECT_EQ("ttyd01-ttyd16", At(t, 11, 15, 13));
+    EXPECT_EQ("ttyd17-ttyd24", At(t, 11, 32, 13));
+    Colour(t, 11, 15, BLACK, GREEN, true);
+    Colour(t, 11, 32, GREEN, BLACK, false);
+    t.type("l");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32) && !Blinks(t, 11, 15); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    EXPECT_EQ(8u, Blocks(sim, "/etc/vorn/trva/KY21b.conf"));
+    EXPECT_NE(std::string::npos, t.screen().find("ttyd17")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32); })) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("k");
+    t.key("Enter"); // the TRV/Y board opens on its own screen
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"1:maketable[1][1][3] = 0"}), LogLines(sim, "1:maketable"));
+}
+
+// Large Umbrelix boards are chosen in groups of 16 ports: two groups on a
+// 30-port board, the second of 14; four on a 64-port board.
+TEST(HuxSelectScreens, PortGroups)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Trva, MixedTrva()}},
+                                   "board trva 0 0x139 30\nboard trva 1 0x139 64\n"));
+    sim.write("/etc/vorn/trva/sb6400conf", "config_begin\nboard\tVorn_Umbrelix_RAS_30_E1\n\tnports 30\n"
+                                           "board\tVorn_Umbrelix_RAS_60_E1\n\tnports 64\n"
+                                           "ttyname ttyh\nprname prh\nconfig_end\n");
+    Term t(sim, Hux());
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 0, "Umbrelix RAS Board 1"));
+    EXPECT_EQ(" Umbrelix RAS Board 1 ", At(t, 5, 31, 22));
+    EXPECT_EQ("Select:", At(t, 11, 3, 7));
+    EXPECT_EQ("ttyh1_01-", At(t, 11, 15, 9));
+    EXPECT_EQ("ttyh1_16", At(t, 12, 15, 8));
+    EXPECT_EQ("ttyh1_17-", At(t, 11, 32, 9));
+    EXPECT_EQ("ttyh1_30", At(t, 12, 32, 8));
+    EXPECT_EQ(std::string::npos, t.screen().find("ttyh1_33")) << t.screen();
+    Colour(t, 11, 15, BLACK, GREEN, true);
+    Colour(t, 11, 32, GREEN, BLACK, false);
+    t.key("Down");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    EXPECT_EQ(14u, Blocks(sim, "/etc/vorn/trva/SB640011B.conf"));
+    EXPECT_NE(std::string::npos, t.screen().find("ttyh1_17")) << t.screen();
+    t.key("Esc"); // back to the list
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("j");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("Umbrelix RAS Board 2")) << t.screen();
+    t.settle();
+    EXPECT_EQ("ttyh2_49-", At(t, 11, 66, 9));
+    EXPECT_EQ("ttyh2_60", At(t, 12, 66, 8));
+    EXPECT_EQ("ttyh2_32", At(t, 12, 32, 8));
+    EXPECT_TRUE(Blinks(t, 11, 32)); // the group chosen last
+    t.key("Up");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 15); })) << t.screen();
+    t.key("Up"); // from group 1 to the last
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 66); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    EXPECT_EQ(12u, Blocks(sim, "/etc/vorn/trva/SB640021D.conf"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"UBRconf() return = 2", "UBRconf() return = 4"}), LogLines(sim, "UBRconf()"));
+}
