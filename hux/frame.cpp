@@ -118,7 +118,7 @@ void CheckInittab()
 void ReadModels()
 {
     PrnModels.clear();
-    if (!WalkModels("/usr/spool/lp/model")) {
+    if (!WalkModels("/usr/spool/lp/model") || PrnModels.empty()) {
         scr2win(HelpPath("hux_nolp"));
         return;
     }

@@ -274,14 +274,24 @@ std::string Squeeze(const std::string &text);
 // and 2; key3 value3, keytext "line" and 3; key4 keytext and 4; 0 at the end.
 // The values persist between calls.
 struct ConfReader {
-    explicit ConfReader(std::FILE *fp) : f(fp) {}
+    ConfReader(std::FILE *fp, std::vector<BOARDROW> *t, int *a) : f(fp), tab(t), adapters(a) {}
     std::FILE *f;
+    std::vector<BOARDROW> *tab; // the rows filled
+    int *adapters;              // the next row to fill
     std::string value1, value2, value3, keytext;
     int total = 0; // ports of the board being read
     int Next(const char *key1, const char *key2 = nullptr, const char *key3 = nullptr,
              const char *key4 = nullptr);
-    char Letter(); // the next "id" value: one letter a to z, else fatal error 42
+    char Letter(); // the next "id" value: one letter a to z, else ConfError 42
+    BOARDROW &Row(int i);
 };
+struct ConfError {
+    int number; // the fatal error the file draws
+};
+// The readers on their own: rows from `adapters` on; 0, or the number of the
+// fatal error the file draws (40, 42 for TRVA files; 45, 46 for Yy files).
+int ReadTrvaRows(std::FILE *f, std::vector<BOARDROW> &tab, int &adapters);
+int ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab, int &adapters);
 void ReadTrvaConf(const std::string &path);
 void ReadYyConf(const std::string &path, int boardType);
 

@@ -68,9 +68,9 @@ TEST(HuxAdapter, ListsAMixedSystem)
     ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 0) && !Highlighted(t, 3); })) << t.screen();
 
     t.key("Enter"); // the failed board: its help, then the list again
-    ASSERT_TRUE(t.waitFor("help text hux_brddn")) << t.screen();
+    ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
     t.type(" ");
-    ASSERT_TRUE(t.waitGone("help text hux_brddn")) << t.screen();
+    ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING")) << t.screen();
     EXPECT_TRUE(Highlighted(t, 0));
 
     t.key("Esc");

@@ -45,23 +45,12 @@ inline const char *OneYb()
            "\tnports 8\nttyname ttyi\nprname pri\naltpin 0\nconfig_end\n";
 }
 
-// The help texts and printer models hux shows, when the platform has none.
-inline void HuxFiles(const Sim &sim)
-{
-    for (const char *t : {"hux_brddn", "hux_concdn", "hux_concsel", "hux_brdsel", "hux_nolp"})
-        if (!sim.exists(std::string("/etc/vorn/text/info/") + t))
-            sim.write(std::string("/etc/vorn/text/info/") + t, std::string("help text ") + t + "\n");
-    if (!sim.exists("/usr/spool/lp/model/standard"))
-        sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
-}
-
 // Installs the families, then sets the hardware the drivers answer with.
 inline void Boards(const Sim &sim, const std::vector<termtest::FamilyFile> &families,
                    const std::string &hardware)
 {
     ASSERT_EQ("", termtest::InstallBoards(sim, families));
     sim.write("/etc/simsys/hardware", hardware);
-    HuxFiles(sim);
 }
 
 // Re-reads the screen until cond holds (or ms pass).

@@ -171,6 +171,23 @@ TEST(HuxReaders, LargeFilesFit)
     EXPECT_EQ(19, BoardTab[19].number - BoardTab[0].number); // the counter runs for the run
 }
 
+// A file cut short after its last board reads that board once.
+TEST(HuxReaders, FileWithoutItsEnd)
+{
+    const char *const texts[] = {
+        "board Vorn_Sorrelband_Yov_ISA\nmodule ports\nnports 16\nid a\n",
+        "board Vorn_Sorrelband_K/Y_ISA\nline 0\nconc ky\nnports 16\nid a\nline 1\n",
+        "board Vorn_Sorrelband_TRV/Y_PCI\nline 0\nconc trv\nnports 16\nid a\nmodule ports\nnports 8\nid b\n",
+        "board Vorn_Sorrelband_K/Y_ISA\nline 1\nconc ky\nnports 8\nid c\nmodule x\n",
+    };
+    for (const char *text : texts) {
+        ResetTable();
+        TempFile f(text);
+        ReadTrvaConf(f.path());
+        EXPECT_EQ(1, adapters) << text;
+    }
+}
+
 TEST(HuxGettydefs, Entries)
 {
     struct Case {

@@ -70,7 +70,7 @@ TEST(HuxSelectScreens, KY)
     Colour(t, 11, 15, GREEN, BLACK, false);
 
     t.key("Enter");
-    ASSERT_TRUE(t.waitFor("help text hux_concdn")) << t.screen();
+    ASSERT_TRUE(t.waitFor("CONCENTRATOR NOT RUNNING")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
     EXPECT_EQ(8u, Blocks(sim, "/etc/vorn/trva/KY21B.conf"));
@@ -78,7 +78,7 @@ TEST(HuxSelectScreens, KY)
     ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
     ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23); })) << t.screen();
     t.key("Enter"); // the same group again: not extracted again
-    ASSERT_TRUE(t.waitFor("help text hux_concdn")) << t.screen();
+    ASSERT_TRUE(t.waitFor("CONCENTRATOR NOT RUNNING")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
     t.key("Esc");
@@ -177,9 +177,9 @@ TEST(HuxSelectScreens, Yov)
     EXPECT_EQ((std::vector<std::string>{"module_id[all] = BAD "}), LogLines(sim, "module_id[all]"));
     t.type("jj");
     t.key("Enter");
-    ASSERT_TRUE(t.waitFor("help text hux_brddn")) << t.screen();
+    ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
     t.type(" ");
-    ASSERT_TRUE(t.waitGone("help text hux_brddn"));
+    ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING"));
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char TrvaHardware[] = "board trva 0 0x118 48\nboard trva 1 0x010 24\nboard trva 2 0x020 24\n"
+const char TrvaHardware[] = "board trva 0 0x118 48\nboard trva 1 0x010 24\nboard trva 2 0x020 24\nmem trva 0 0xe10 7\n"
                             "mem trva 2 0xc02 1\n";
 
 void Trva(const Sim &sim, const std::string &hardware = TrvaHardware)
@@ -12,13 +12,7 @@ void Trva(const Sim &sim, const std::string &hardware = TrvaHardware)
     Boards(sim, {{Family::Trva, MixedTrva()}}, hardware);
 }
 
-// `who -r` as the platform prints it, with run level `level` in field 3.
-void RunLevel(const Sim &sim, const std::string &level)
-{
-    sim.write("/usr/bin/who", "#!/bin/sh\necho '   .       run-level " + level +
-                                  "  Dec 26 17:00     " + level + "    0    2'\n",
-              0755);
-}
+void RunLevel(const Sim &sim, const std::string &level) { sim.setting("runlevel", level); }
 
 } // namespace
 
@@ -105,8 +99,9 @@ TEST_P(HuxFatal, ShowsItsWindow)
     const FatalCase &c = GetParam();
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Trva(sim, c.hardware));
-    if (*c.setup)
+    if (*c.setup) {
         ASSERT_EQ(0, sim.sh(c.setup));
+    }
     Term t(sim, Hux());
     ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
     EXPECT_EQ(" Port Configuration Utility fatal error ", At(t, 8, 20, 40)) << t.screen();
@@ -217,4 +212,29 @@ TEST(HuxStartup, OldLayout)
               LogLines(sim, "cp ", "/etc/vora/huxlog"));
     EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/vora/inittab.hux"));
     EXPECT_FALSE(sim.exists("/etc/vorn/huxlog"));
+}
+
+// No printer model (no tree, or an empty one): hux_nolp once, and the
+// group's forms still open.
+TEST(HuxStartup, NoPrinterModels)
+{
+    for (const char *how : {"rm -rf /usr/spool/lp/model", "rm -rf /usr/spool/lp/model/*"}) {
+        Sim sim(std::string("HuxStartup.NoPrinterModels") + (std::string(how).back() == '*' ? "Empty" : "Gone"));
+        ASSERT_NO_FATAL_FAILURE(Trva(sim));
+        ASSERT_EQ(0, sim.sh(how));
+        Term t(sim, Hux());
+        ASSERT_TRUE(t.waitFor("NO PRINTER MODELS")) << how << "\n" << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitGone("NO PRINTER MODELS")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("F6=gettydefs")) << t.screen();
+        EXPECT_EQ(std::string::npos, t.screen().find("NO PRINTER MODELS"));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+        t.type("q");
+        EXPECT_EQ(0, t.wait()) << how;
+    }
 }
