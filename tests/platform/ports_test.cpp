@@ -82,7 +82,7 @@ TEST(CadelStandIn, RefusesWhatThePortCannotTakeAndFailsOrHangsWhenSet)
     EXPECT_EQ("cadel: port busy\n", Out(sim, "/usr/bin/cadel 9600 ttya01 2>&1", &st));
     EXPECT_EQ(3, st);
     sim.remove("/etc/simsys/cadel.status");
-    sim.setting("cadel.hang", "");
+    sim.setting("cadel.delay", "infinity");
     EXPECT_EQ("124\n", Out(sim, "timeout 1 /usr/bin/cadel 9600 ttya01; echo $?"));
 }
 

@@ -32,12 +32,3 @@ simoutput() {
 simrelease() {
     if [ -s /etc/simsys/release ]; then head -n 1 /etc/simsys/release; else echo 3.2v5.0.6; fi
 }
-
-# Hangs when the setting NAME.hang exists (for the time it holds, in seconds,
-# or until ended), as a command blocked on a device does.
-simhang() {
-    local f=/etc/simsys/$1.hang t
-    [ -f "$f" ] || return 0
-    t=$(head -n 1 "$f")
-    if [[ $t =~ ^[0-9]+$ ]]; then sleep "$t"; else sleep infinity; fi
-}
