@@ -29,6 +29,15 @@ bool IoUsed(const std::string &io)
     return false;
 }
 
+// The shared altpin marker follows the setting.
+void SetKolAltpin(bool on)
+{
+    if (on)
+        std::system("echo 1 > /etc/vorn/trva/kolaltpin");
+    else
+        std::system("rm -f /etc/vorn/trva/kolaltpin");
+}
+
 } // namespace
 
 void SaveBoards(BoardFormRec *rec)
@@ -59,12 +68,25 @@ void SaveBoards(BoardFormRec *rec)
     if (!AltpinField)
         return;
     const bool off = FieldText(AltpinField) == "Off";
+    // A list without an altpin line gets one when the setting was shown, so
+    // the choice is kept.
+    PMCNODE *last = &PmcList;
+    bool found = false;
     for (PMCNODE *v = PmcList.next; v; v = v->next) {
+        last = v;
         if (v->kind != V_ALTPIN)
             continue;
         v->value.num = off ? 0 : 1;
-        std::system(off ? "rm -f /etc/vorn/trva/kolaltpin" : "echo 1 > /etc/vorn/trva/kolaltpin");
+        found = true;
     }
+    if (!found && (field_opts(AltpinField) & O_VISIBLE)) {
+        PMCNODE *node = PmcNewNode(V_ALTPIN);
+        if (!node)
+            FatalExit("addnode - Out of Memory", ProgName.c_str());
+        node->value.num = off ? 0 : 1;
+        last->next = node;
+    }
+    SetKolAltpin(!off);
 }
 
 void AddBoards(int n)

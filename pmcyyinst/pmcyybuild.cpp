@@ -8,6 +8,7 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +65,30 @@ void MajorLine(const std::string &major)
     mvwaddstr(ProgWin, ProgRow++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
     update_panels();
     doupdate();
+}
+
+bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine)
+{
+    for (const std::string &path : paths) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0)
+            continue;
+        const std::string msg = "The maker's file " + path + " is missing:";
+        const char *const more = "nothing was installed and the configuration was not saved.";
+        if (BatchMode) {
+            std::fprintf(stderr, "%s\n%s\n", msg.c_str(), more);
+            return false;
+        }
+        OpenProgWin(failure, firstLine);
+        Progress(msg);
+        Progress(more);
+        ProgRow++;
+        Progress("Please press any key to continue: ");
+        wgetch(ProgWin);
+        hide_panel(ProgPanel);
+        return false;
+    }
+    return true;
 }
 
 bool InstallFailed()

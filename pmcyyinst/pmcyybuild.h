@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern WINDOW *ProgWin;
 extern PANEL *ProgPanel;
@@ -23,6 +24,10 @@ bool SafePrefix(const std::string &prefix);
 void OpenProgWin(const char *failure, const char *firstLine);
 void Progress(const std::string &text);
 void MajorLine(const std::string &major);
+// Whether the maker's files of a build are there (readable regular files);
+// else says which one is missing (in the build's window, or on standard
+// error in BatchMode) and gives false.
+bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine);
 // Whether the last idinstall -a reported a failure in /tmp/vornlog.
 bool InstallFailed();
 

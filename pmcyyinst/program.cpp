@@ -1,6 +1,6 @@
 // The pmcyyinst program: options, the root check, the family file, the
 // board form and the second screen, then the write-back and the builds.
-#include "pmcyyinst.h"
+#include "pmcyybuild.h"
 
 #include <cctype>
 #include <cstdio>
@@ -95,6 +95,19 @@ bool WriteBak(const FAMILY &fam)
 
 void Run(const char *command) { std::system(command); }
 
+// The maker's files of the pcyy or mcyy installation (and of lvis when it
+// is wanted) are all there before anything is built.
+bool DriverFilesPresent(bool pcyy, bool lvis)
+{
+    const std::string dir = pcyy ? "/etc/vorn/pcyy/" : "/etc/vorn/mcyy/";
+    std::vector<std::string> files{dir + "Driver.o", dir + "merge", dir + "stubDriver.o"};
+    if (lvis)
+        files.push_back("/etc/vorn/lvis/lvisDriver.o");
+    return pmcyybuild::MakerFilesPresent(files,
+                             pcyy ? "Error return from newwin in PcyyInstall." : "Error return from newwin in McyyInstall.",
+                             pcyy ? "Configuring Vorn Y* device driver..." : "Configuring Vorn Y*(MC) device driver...");
+}
+
 // The device count of the batch run: the first run of figures of each
 // line, the last line holding one winning.
 bool ReadLvisNo()
@@ -121,6 +134,8 @@ bool ReadLvisNo()
 
 [[noreturn]] void Batch()
 {
+    if ((OptP && !DriverFilesPresent(true, OptBigD)) || (OptM && !DriverFilesPresent(false, OptBigD)))
+        End(1);
     if (OptBigD) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
         if (!ReadLvisNo() || LvisInstall() != 0)
@@ -176,6 +191,8 @@ void Lvis()
 [[noreturn]] void Finish()
 {
     if (OptP) {
+        if (!DriverFilesPresent(true, LvisWanted))
+            ClearAndEnd(1);
         WriteBak(Pcyy);
         Lvis();
         if (LsnInstall(1) != 0)
@@ -185,6 +202,8 @@ void Lvis()
             ClearAndEnd(1);
         Run(Pcyy.copy);
     } else if (!OptR && !OptA && !OptBigA) {
+        if (!DriverFilesPresent(false, LvisWanted))
+            ClearAndEnd(1);
         Lvis();
         if (LsnInstall(0) != 0)
             ClearAndEnd(1);

@@ -23,7 +23,9 @@ PIC Open(int rows, int cols, int y, int x, const char *failure)
     p.panel = p.win ? new_panel(p.win) : nullptr;
     if (!p.panel)
         FatalExit(failure, "showpmcyy");
-    wbkgdset(p.win, ' ' | Card());
+    // The background carries no character set: ncurses merges it into every
+    // character written, and the labels must stay plain text.
+    wbkgdset(p.win, ' ' | Label());
     werase(p.win);
     keypad(p.win, TRUE);
     return p;

@@ -245,3 +245,92 @@ TEST(PcyyBuild, NoTtyPrefixKeepsTheOtherEntries)
 }
 
 } // namespace
+
+namespace {
+
+// A maker's file that is missing stops the run before anything is built:
+// the message names it, nothing reaches the link kit, the family file stays.
+TEST(PcyyBuild, MissingMakersFileInstallsNothing)
+{
+    struct Case {
+        std::string opt, missing, conf;
+        bool screen;
+    };
+    const Case cases[] = {
+        {"-p", "/etc/vorn/pcyy/Driver.o", "/etc/vorn/pcyy/pcyyconf", false},
+        {"-m", "/etc/vorn/mcyy/stubDriver.o", "/etc/vorn/mcyy/mcyyconf", false},
+        {"-p", "/etc/vorn/pcyy/merge", "/etc/vorn/pcyy/pcyyconf", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.missing);
+        Sim sim("PcyyBuild.MissingMakersFile" + std::to_string(&k - cases));
+        FamilyFiles(sim);
+        sim.run({"true"});   // the Micro Channel files laid down
+        const std::string conf = sim.read(k.conf);
+        // The maker's files are laid down at every start: removed in the run.
+        const std::string rm = "rm " + k.missing + "; ";
+        sim.clearCommandLog();
+        const std::string msg = "The maker's file " + k.missing + " is missing:";
+        if (k.screen) {
+            Term t(sim, {"/bin/sh", "-c", rm + "exec /etc/vorn/pmcyyinst -i " + k.opt}, 24, 80, "ansi");
+            ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+            t.settle(300);
+            Key(t, "F5");
+            ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+            Key(t, "F5");
+            ASSERT_TRUE(t.waitFor(msg)) << t.screen();
+            EXPECT_TRUE(t.waitFor("nothing was installed and the configuration was not saved."));
+            ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
+            Key(t, "x");
+            EXPECT_EQ(1, t.wait()) << t.screen();
+            EXPECT_TRUE(t.lineModeSane());
+        } else {
+            std::string out;
+            EXPECT_EQ(1, sim.sh(rm + "/etc/vorn/pmcyyinst -b " + k.opt + " </dev/null 2>&1", &out));
+            EXPECT_NE(std::string::npos, out.find(msg)) << out;
+        }
+        EXPECT_FALSE(Logged(sim, "idinstall")) << "nothing reaches the link kit";
+        EXPECT_FALSE(Logged(sim, "configure -c"));
+        EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcyy"));
+        EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1"));
+        EXPECT_FALSE(sim.exists("/etc/conf/pack.d/mcyy"));
+        EXPECT_EQ(conf, sim.read(k.conf));
+        EXPECT_FALSE(sim.exists("/tmp/Driver.o"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An Altpin setting chosen for a file without an altpin line is kept: in
+// the driver's space file and in the family file.
+TEST(PcyyBuild, AltpinChosenWithoutAnAltpinLine)
+{
+    Sim sim;
+    const std::string conf = "config_begin\nboard Vorn_Sorrelband_2b_ISA io 0x300 mem 0x0D0000 nports 2\n"
+                             "ttyname ttyb\nprname prb\nconfig_end\n";
+    sim.write("/etc/vorn/pcyy/pcyyconf", conf);
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    t.settle(300);
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Altpin setting:  Off")) << t.screen();
+    Key(t, "Space");   // no Lumivistra: the count is skipped
+    Key(t, "Down");
+    Key(t, "Space");
+    ASSERT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
+    Key(t, "F5");
+    ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
+    Key(t, "x");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
+    Key(t, "n");
+    EXPECT_EQ(0, t.wait()) << t.screen();
+    EXPECT_NE(std::string::npos,
+              sim.read("/etc/conf/pack.d/pcyy/space.c").find("unsigned int\tpcyy_altpin[] = {1, 1, 1, 1};\n"));
+    EXPECT_NE(std::string::npos, sim.read("/etc/vorn/pcyy/pcyyconf").find("\naltpin 1\n"))
+        << sim.read("/etc/vorn/pcyy/pcyyconf");
+    EXPECT_EQ("1\n", sim.read("/etc/vorn/trva/kolaltpin"));
+}
+
+} // namespace

@@ -20,11 +20,12 @@ struct Picture {
     Sim sim;
     std::unique_ptr<Term> t;
     std::string form;
-    Picture(const std::string &opt, const std::string &file, const std::string &board)
+    Picture(const std::string &opt, const std::string &file, const std::string &board,
+            const std::string &term = "ansi")
     {
         FamilyFiles(sim);
         sim.write(file, Conf(board));
-        t = std::make_unique<Term>(sim, std::vector<std::string>{"/etc/vorn/pmcyyinst", "-i", opt}, 24, 80, "ansi");
+        t = std::make_unique<Term>(sim, std::vector<std::string>{"/etc/vorn/pmcyyinst", "-i", opt}, 24, 80, term);
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
         t->settle(300);
         form = t->screen();
@@ -58,6 +59,28 @@ TEST(Pictures, TwoPortIsaSwitchesFollowTheIoAddress)
     EXPECT_EQ(0, t.cell(5 + 6, 13 + 14).fg);   // black on white
     EXPECT_EQ(7, t.cell(5 + 6, 13 + 14).bg);
     p.Close();
+}
+
+// The labels are plain text on every terminal type, also where the line
+// drawing characters of the card come from another character set.
+TEST(Pictures, LabelsArePlainTextOnEveryTerminal)
+{
+    for (const char *term : {"ansi", "AT386", "xterm"}) {
+        SCOPED_TRACE(term);
+        Picture p("-p", "/etc/vorn/pcyy/pcyyconf", "Vorn_Sorrelband_2b_ISA io 0x320 mem 0x0D0000 nports 2", term);
+        Term &t = *p.t;
+        EXPECT_NE(std::string::npos, t.row(5 + 6).find("    Board Type: Vorn_Sorrelband_2b_ISA"))
+            << t.screen();
+        EXPECT_NE(std::string::npos, t.row(5 + 7).find("   I/O Address: 0x320")) << t.screen();
+        EXPECT_NE(std::string::npos, t.row(5 + 8).find("Memory Address: 0x0D0000")) << t.screen();
+        EXPECT_NE(std::string::npos, t.screen().find("Please press any key when ready:"));
+        for (int c = 13 + 10; c < 13 + 40; c++)
+            EXPECT_EQ(7, t.cell(5 + 7, c).bg) << c;
+        // xterm repeats the card's 8-bit characters with its repeat
+        // sequence, which the test terminal does not redraw alike.
+        if (std::string(term) != "xterm")
+            p.Close();
+    }
 }
 
 TEST(Pictures, SixteenPortIsaSwitchesFollowBothAddresses)

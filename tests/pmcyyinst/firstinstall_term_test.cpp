@@ -1,0 +1,123 @@
+// A new user's first installations on a fresh system, from the menu: the Yt
+// family through trvainst and the Yb family, each to the relinked kernel.
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using termtest::Sim;
+using termtest::Term;
+
+namespace {
+
+const char PCYT[] = "Vorn Sorrelband Yt and Yt 740 Family";
+const char PCYY[] = "Vorn Sorrelband Yb Family";
+
+// From the main menu to the Install pick list; the item at `down` is chosen.
+void Install(Term &t, int down)
+{
+    t.type("c");
+    ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
+    t.settle();
+    t.type("i");
+    ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
+    ASSERT_TRUE(t.waitFor(PCYT)) << t.screen();
+    ASSERT_TRUE(t.waitFor(PCYY)) << "the Yb family is offered\n" << t.screen();
+    t.settle();
+    for (int i = 0; i < down; i++)
+        t.key("Down");
+    t.settle();
+    t.key("Enter");
+}
+
+// The relink of a build, answered yes twice.
+void Relink(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
+    t.type(" ");
+}
+
+// Major and minor of a device node, "" when it is missing.
+std::string Node(const Sim &sim, const std::string &path)
+{
+    std::string out;
+    sim.sh("stat -c '%t,%T' " + path + " 2>/dev/null", &out);
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
+{
+    Sim sim;
+    Term t(sim, {"/usr/bin/zel"});
+    ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
+    t.settle();
+
+    // The Yt family: trvainst with pmcyyinst's board form.
+    Install(t, 1);
+    ASSERT_TRUE(t.waitFor("Vorn Yt Installation", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA")) << t.screen();
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
+    t.type(" ");
+    Relink(t);
+    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
+    t.settle();
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/PCYT"));
+    EXPECT_EQ("unknown ttyt1a", sim.read("/etc/ttytype").substr(sim.read("/etc/ttytype").find("unknown ttyt1a"), 14));
+    EXPECT_NE("", Node(sim, "/dev/ttyt1a")) << "the relink made the Yt nodes";
+    EXPECT_NE("", Node(sim, "/dev/lty000"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+    t.settle();
+
+    // The Yb family: the board form, the options, the lsn stub and pcyy.
+    Install(t, 2);
+    ASSERT_TRUE(t.waitFor("Vorn Yb/Yd Installation", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)")) << t.screen();
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+    t.settle();
+    t.type(" ");  // Lumivistra is installed already
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.", 60000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Vorn Y* device driver configuration completed.", 60000)) << t.screen();
+    Relink(t);
+    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
+    t.settle();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait()) << t.screen();
+
+    const std::string mdev = sim.read("/etc/conf/cf.d/mdevice");
+    EXPECT_NE(std::string::npos, mdev.find("\npcyy\t")) << mdev;
+    EXPECT_NE(std::string::npos, mdev.find("\npcy1\t")) << mdev;
+    EXPECT_NE("", Node(sim, "/dev/ttyb1a")) << "the relink made the Yb nodes";
+    EXPECT_NE("", Node(sim, "/dev/prb1H"));
+    EXPECT_NE("", Node(sim, "/dev/pcyydl"));
+    const std::string tty = Node(sim, "/dev/ttyb1a");
+    EXPECT_EQ(tty.substr(0, tty.find(',')) + ",80", tty) << "minor 128 (hex 80) of the pcyy major";
+    EXPECT_NE(std::string::npos, sim.read("/etc/inittab").find(":/etc/getty ttyb1a m")) << sim.read("/etc/inittab");
+    EXPECT_EQ(sim.read("/etc/vorn/pcyy/pcyyconf.bak"), sim.read("/etc/vorn/pcyy/pcyyconf"));
+    EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
+}
+
+} // namespace
