@@ -76,3 +76,7 @@ void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string
 int PmcCountBoards();
 std::optional<std::string> PmcTtyName();
 std::optional<std::string> PmcPrName();
+// The pcyy (mc false) and mcyy drivers' own device-name prefixes, for a file
+// without a ttyname or prname line; the builds and the removal use them.
+inline const char *PmcDefaultTty(bool mc) { return mc ? "ttym" : "ttyb"; }
+inline const char *PmcDefaultPr(bool mc) { return mc ? "prm" : "prb"; }

@@ -65,6 +65,16 @@ PREFIXES Prefixes()
         else if (n->kind == V_PRNAME)
             p.pr = n->value.text;
     }
+    // The pcyy and mcyy builds name the ports with their drivers' prefixes
+    // when the file has none.
+    if (OptP || (!OptR && !OptA && !OptBigA)) {
+        if (p.tty.empty())
+            p.tty = PmcDefaultTty(!OptP);
+        if (p.cu.empty())
+            p.cu = p.tty;
+        if (p.pr.empty())
+            p.pr = PmcDefaultPr(!OptP);
+    }
     return p;
 }
 

@@ -232,7 +232,7 @@ int Build(const DRIVER &d)
     }
     WriteTmpFile("/tmp/System", system);
 
-    const std::string tty = PmcTtyName().value_or(""), pr = PmcPrName().value_or("");
+    const std::string tty = PmcTtyName().value_or(PmcDefaultTty(d.mc)), pr = PmcPrName().value_or(PmcDefaultPr(d.mc));
 
     Log(d.testLog);
     const std::optional<std::string> old = FirstLine("cd /etc/conf/cf.d; ./configure -j " + name);

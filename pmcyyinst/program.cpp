@@ -83,6 +83,33 @@ void ReadFamily(const FAMILY &fam)
     }
 }
 
+// The pcyy and mcyy drivers configure at most 4 boards, the board form of
+// the other families 7 (one figure in the count field).
+int BoardLimit(const FAMILY &fam) { return &fam == &Pcyy || &fam == &Mcyy ? 4 : 7; }
+
+// Boards of a hand-made file past the family's limit are left out of the
+// screens, the builds and the file written back, with a message saying so.
+void KeepBoardLimit(const FAMILY &fam)
+{
+    const int count = PmcCountBoards(), limit = BoardLimit(fam);
+    if (count <= limit)
+        return;
+    DelBoards(count - limit);
+    const std::string l1 = Fmt("%s holds %d boards;", fam.file, count);
+    const std::string l2 = Fmt("this family takes at most %d. Boards %d to %d", limit, limit + 1, count);
+    const char *const l3 = "are left out and will not be saved.";
+    if (!ScreenUp) {
+        std::fprintf(stderr, "%s\n%s\n%s\n", l1.c_str(), l2.c_str(), l3);
+        return;
+    }
+    WARNWIN w = OpenWarnBox(9, 10, "Error return from newwin in KeepBoardLimit().", ProgName.c_str());
+    mvwaddstr(w.win, 2, 3, l1.c_str());
+    mvwaddstr(w.win, 3, 3, l2.c_str());
+    mvwaddstr(w.win, 4, 3, l3);
+    mvwaddstr(w.win, 6, 3, "Please press any key to continue: ");
+    CloseWarnBox(w);
+}
+
 // Writes the .bak copy; false when it cannot be created.
 bool WriteBak(const FAMILY &fam)
 {
@@ -145,6 +172,7 @@ bool ReadLvisNo()
         if (LsnInstall(1) != 0)
             End(1);
         ReadFamily(Pcyy);
+        KeepBoardLimit(Pcyy);
         BoardCount = PmcCountBoards();
         WriteBak(Pcyy);
         const int r = PcyyInstall();
@@ -159,6 +187,7 @@ bool ReadLvisNo()
         if (LsnInstall(0) != 0)
             End(1);
         ReadFamily(Mcyy);
+        KeepBoardLimit(Mcyy);
         BoardCount = PmcCountBoards();
         const int r = McyyInstall();
         WriteBak(Mcyy);
@@ -257,6 +286,7 @@ int main(int argc, char **argv)
     Background();
     DisplayHeader();
     ReadFamily(Family());
+    KeepBoardLimit(Family());
     BoardCount = PmcCountBoards();
     if (BoardCount == 0) {
         // A file without boards starts with one default board.

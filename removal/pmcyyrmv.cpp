@@ -105,7 +105,9 @@ void Remove()
         LvisAnswer = AskLvis();
     ProgressLine(WorkWin, Row + 1, "Please wait...");
     ReadConf();
-    std::optional<std::string> tty = Prefix(PmcTtyName()), pr = Prefix(PmcPrName());
+    // The build's own prefixes name the ports of a file without them.
+    std::optional<std::string> tty = Prefix(PmcTtyName().value_or(PmcDefaultTty(Driver == "mcyy"))),
+                               pr = Prefix(PmcPrName().value_or(PmcDefaultPr(Driver == "mcyy")));
     Row += 3;
 
     RmvLog.reset(std::fopen(Fmt("/etc/vorn/%s/rmvlog", Driver.c_str()).c_str(), "w"));

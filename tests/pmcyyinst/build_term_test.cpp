@@ -230,18 +230,31 @@ TEST(LvisBuild, BatchDeviceCountFromLvisno)
 
 namespace {
 
-// A file without a ttyname line: the new entries have no prefix, and no
-// entry of another driver is taken out of /etc/ttytype for it.
-TEST(PcyyBuild, NoTtyPrefixKeepsTheOtherEntries)
+// A file without ttyname and prname lines: the ports get the driver's own
+// prefixes, terminals and printers apart, and no entry of another driver is
+// taken out of /etc/ttytype for them.
+TEST(PcyyBuild, NoPrefixLinesGiveTheDriversPrefixes)
 {
     Sim sim;
     FamilyFiles(sim);
     sim.write("/etc/vorn/pcyy/pcyyconf",
-              "config_begin\nboard Vorn_Sorrelband_2b_ISA io 0x300 mem 0x0D0000 nports 2\nprname prb\nconfig_end\n");
+              "config_begin\nboard Vorn_Sorrelband_2b_ISA io 0x300 mem 0x0D0000 nports 2\nconfig_end\n");
+    sim.write("/etc/vorn/mcyy/mcyyconf",
+              "config_begin\nboard Vorn_Sorrelband_2b_MC(EIA-232) io 0x0 mem 0x00 nports 2\nconfig_end\n");
     sim.write("/etc/ttytype", "console console\nunknown tty1a\ndialup  tty2B\n");
     EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
-    EXPECT_EQ("console console\nunknown tty1a\ndialup  tty2B\nunknown 1a\ndialup  1A\nunknown 1b\ndialup  1B\n",
+    EXPECT_EQ("console console\nunknown tty1a\ndialup  tty2B\nunknown ttyb1a\ndialup  ttyb1A\nunknown ttyb1b\n"
+              "dialup  ttyb1B\n",
               sim.read("/etc/ttytype"));
+    EXPECT_EQ("pcyy\tttyb1a\tc\t128\npcyy\tttyb1A\tc\t0\npcyy\tprb1a\tc\t192\npcyy\tprb1A\tc\t64\n"
+              "pcyy\tttyb1b\tc\t129\npcyy\tttyb1B\tc\t1\npcyy\tprb1b\tc\t193\npcyy\tprb1B\tc\t65\n",
+              sim.read("/etc/conf/node.d/pcyy"));
+    EXPECT_EQ("D1a:23:off:/etc/getty ttyb1a m\nD1A:23:off:/etc/getty ttyb1A 2\n"
+              "D1b:23:off:/etc/getty ttyb1b m\nD1B:23:off:/etc/getty ttyb1B 2\n",
+              sim.read("/etc/conf/init.d/pcyy"));
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -m </dev/null >/dev/null 2>&1"));
+    EXPECT_EQ(0u, sim.read("/etc/conf/node.d/mcyy").find("mcyy\tttym1a\tc\t128\nmcyy\tttym1A\tc\t0\n"
+                                                          "mcyy\tprm1a\tc\t192\n"));
 }
 
 } // namespace
@@ -331,6 +344,66 @@ TEST(PcyyBuild, AltpinChosenWithoutAnAltpinLine)
     EXPECT_NE(std::string::npos, sim.read("/etc/vorn/pcyy/pcyyconf").find("\naltpin 1\n"))
         << sim.read("/etc/vorn/pcyy/pcyyconf");
     EXPECT_EQ("1\n", sim.read("/etc/vorn/trva/kolaltpin"));
+}
+
+} // namespace
+
+namespace {
+
+std::string Boards(const std::string &board, int n, const std::string &values)
+{
+    std::string s = "config_begin\n";
+    for (int i = 0; i < n; i++)
+        s += "board " + board + "\n";
+    return s + values + "config_end\n";
+}
+
+int Count(const std::string &text, const std::string &word)
+{
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        n++;
+    return n;
+}
+
+// A hand-made file with more boards than the family takes: the boards past
+// the limit are left out with a message, never built with minors that the
+// first boards use.
+TEST(PcyyBuild, BoardsPastTheFamilysLimit)
+{
+    Sim sim;
+    sim.write("/etc/vorn/pcyy/pcyyconf", Boards("Vorn_Sorrelband_16b_ISA io 0x300 mem 0x0D0000 nports 16", 6,
+                                                "ttyname ttyb\nprname prb\naltpin 0\n"));
+    std::string out;
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null 2>&1", &out));
+    EXPECT_EQ("/etc/vorn/pcyy/pcyyconf holds 6 boards;\nthis family takes at most 4. Boards 5 to 6\n"
+              "are left out and will not be saved.\n",
+              out);
+    EXPECT_EQ(4, Count(sim.read("/etc/conf/sdevice.d/pcyy"), "pcyy\tY"));
+    const auto node = Lines(sim.read("/etc/conf/node.d/pcyy"));
+    EXPECT_EQ(4u * 16u * 4u, node.size());
+    std::vector<std::string> minors;
+    for (const std::string &l : node)
+        minors.push_back(l.substr(l.rfind('\t') + 1));
+    std::sort(minors.begin(), minors.end());
+    EXPECT_EQ(minors.end(), std::adjacent_find(minors.begin(), minors.end())) << "no minor twice";
+    EXPECT_EQ(4, Count(sim.read("/etc/vorn/pcyy/pcyyconf"), "board\t"));
+
+    // On the screens: the message, then a form of 7 boards; an abandoned run
+    // leaves the file whole.
+    const std::string thirty = Boards("Vorn_Sorrelband_8t_ISA io 0x104 mem 0x0D0000 nports 8", 30,
+                                      "ttyname ttyt\nprname prt\naltpin 0\n");
+    sim.write("/etc/vorn/trva/pcytconf", thirty);
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-c", "-r"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("/etc/vorn/trva/pcytconf holds 30 boards;")) << t.screen();
+    EXPECT_TRUE(t.waitFor("this family takes at most 7. Boards 8 to 30"));
+    EXPECT_TRUE(t.waitFor("are left out and will not be saved."));
+    t.settle(200);
+    Key(t, "x");
+    ASSERT_TRUE(t.waitFor("Total number of boards to be installed:  7")) << t.screen();
+    Key(t, "Esc");
+    EXPECT_EQ(1, t.wait()) << t.screen();
+    EXPECT_EQ(thirty, sim.read("/etc/vorn/trva/pcytconf"));
 }
 
 } // namespace

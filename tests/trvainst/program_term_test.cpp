@@ -204,6 +204,7 @@ TEST(Program, EarlyExitsEndTheScreenAndTakeBackTheirMarkers)
     // Yt family is not left marked installed.
     Sim sim;
     PmcyyStandIn(sim, "complete");
+    sim.remove(T + "pcytconf");
     Term t(sim, Trvainst("-i -r"));
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
