@@ -263,18 +263,27 @@ int Build(const DRIVER &d)
     std::string node, init, ttytype;
     for (size_t i = 0; i < boards.size(); i++) {
         const int bn = static_cast<int>(i) + 1;
-        for (int j = 1; j <= boards[i]->board.nports; j++) {
-            const char L = PortLetter(j);
-            const char U = static_cast<char>(std::toupper(static_cast<unsigned char>(L)));
+        // A board has 16 minor positions; more ports would take the next
+        // board's minors.
+        const int nports = std::min<int>(boards[i]->board.nports, 16);
+        if (nports < boards[i]->board.nports) {
+            const std::string msg = Fmt("Board %d: only 16 of its %d ports are configured.", bn,
+                                        static_cast<int>(boards[i]->board.nports));
+            Progress(msg);
+            Log("\t" + msg + "\n");
+        }
+        for (int j = 1; j <= nports; j++) {
+            const std::string l = PortLetter(j), u = PortLetterUpper(j);
+            const char *L = l.c_str(), *U = u.c_str();
             const int M = (bn - 1) * 16 + (j - 1);
-            node += Fmt("%s\t%s%d%c\tc\t%d\n", d.name, tty.c_str(), bn, L, M + 128);
-            node += Fmt("%s\t%s%d%c\tc\t%d\n", d.name, tty.c_str(), bn, U, M);
-            node += Fmt("%s\t%s%d%c\tc\t%d\n", d.name, pr.c_str(), bn, L, M + 192);
-            node += Fmt("%s\t%s%d%c\tc\t%d\n", d.name, pr.c_str(), bn, U, M + 64);
-            ttytype += Fmt("unknown %s%d%c\n", tty.c_str(), bn, L);
-            ttytype += Fmt("dialup  %s%d%c\n", tty.c_str(), bn, U);
-            init += Fmt("D%d%c:23:off:/etc/getty %s%d%c m\n", bn, L, tty.c_str(), bn, L);
-            init += Fmt("D%d%c:23:off:/etc/getty %s%d%c 2\n", bn, U, tty.c_str(), bn, U);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, tty.c_str(), bn, L, M + 128);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, tty.c_str(), bn, U, M);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, pr.c_str(), bn, L, M + 192);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, pr.c_str(), bn, U, M + 64);
+            ttytype += Fmt("unknown %s%d%s\n", tty.c_str(), bn, L);
+            ttytype += Fmt("dialup  %s%d%s\n", tty.c_str(), bn, U);
+            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s m\n", bn, L, tty.c_str(), bn, L);
+            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s 2\n", bn, U, tty.c_str(), bn, U);
         }
     }
     WriteTmpFile("/tmp/Node", node);

@@ -318,8 +318,9 @@ int main(int argc, char **argv)
         beep();
         ClearAndEnd(1);
     }
+    // The background is redrawn through the panels, so the header above it
+    // stays.
     touchwin(BackWin);
-    wnoutrefresh(BackWin);
     UpdateScreen();
     SaveBoards(rec);
     Finish();

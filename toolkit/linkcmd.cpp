@@ -36,13 +36,23 @@ bool IsMajor(const std::string &text)
     return true;
 }
 
-char PortLetter(int n)
+std::string PortLetter(int n)
 {
-    if (n >= 1 && n <= 26)
-        return static_cast<char>('a' + n - 1);
-    if (n >= 27 && n <= 32)
-        return static_cast<char>('a' + n - 27);
-    return 'x';
+    if (n < 1)
+        return "x";
+    // Bijective base 26: a to z, then aa to zz, and so on.
+    std::string s;
+    for (; n > 0; n = (n - 1) / 26)
+        s.insert(s.begin(), static_cast<char>('a' + (n - 1) % 26));
+    return s;
+}
+
+std::string PortLetterUpper(int n)
+{
+    std::string s = PortLetter(n);
+    for (char &c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
 char HexChar(int n)

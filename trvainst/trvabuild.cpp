@@ -365,12 +365,12 @@ int WriteTrvaNode(std::ostream &fp)
         } else if (n->kind == BNODE && IsYtFamily(n->board.code)) {
             int Y = ++yt;
             for (int j = 1; j <= BoardPorts(n); j++) {
-                char L = PortLetter(j);
+                const std::string L = PortLetter(j), U = PortLetterUpper(j);
                 int P = pos.port;
-                line(Fmt("%s%d%c", ytTty.c_str(), Y, L), P + 128);
-                line(Fmt("%s%d%c", ytTty.c_str(), Y, Upper(L)), P);
-                line(Fmt("%s%d%c", ytPr.c_str(), Y, L), P + 192);
-                line(Fmt("%s%d%c", ytPr.c_str(), Y, Upper(L)), P + 64);
+                line(Fmt("%s%d%s", ytTty.c_str(), Y, L.c_str()), P + 128);
+                line(Fmt("%s%d%s", ytTty.c_str(), Y, U.c_str()), P);
+                line(Fmt("%s%d%s", ytPr.c_str(), Y, L.c_str()), P + 192);
+                line(Fmt("%s%d%s", ytPr.c_str(), Y, U.c_str()), P + 64);
                 pos.Next();
             }
         } else if (n->kind == CNODE || n->kind == MNODE) {
@@ -422,10 +422,9 @@ int WriteTrvaInit(std::ostream &fp)
             const std::string &prefix = is6400 ? sbTty : ytTty;
             int A = is6400 ? ++sb : ++yt;
             for (int j = 1; j <= BoardPorts(n); j++) {
-                char L = PortLetter(j);
-                fp << Fmt("%c%d%c:23:off:/etc/getty %s%d%c m\n", tag, A, L, prefix.c_str(), A, L);
-                fp << Fmt("%c%d%c:23:off:/etc/getty %s%d%c 2\n", tag, A, Upper(L), prefix.c_str(), A,
-                          Upper(L));
+                const std::string L = PortLetter(j), U = PortLetterUpper(j);
+                fp << Fmt("%c%d%s:23:off:/etc/getty %s%d%s m\n", tag, A, L.c_str(), prefix.c_str(), A, L.c_str());
+                fp << Fmt("%c%d%s:23:off:/etc/getty %s%d%s 2\n", tag, A, U.c_str(), prefix.c_str(), A, U.c_str());
             }
         } else if (n->kind == CNODE || n->kind == MNODE) {
             char X = NodeId(n);

@@ -465,10 +465,8 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
                 if (FamilyOpt[is6400 ? FAM_SB6400 : FAM_PCYT]) {
                     const std::string &tty = is6400 ? sbTty : ytTty;
                     for (int j = 1; j <= nports; j++) {
-                        char l = PortLetter(j);
-                        types += Fmt("unknown %s%d%c\n", tty.c_str(), b, l);
-                        types += Fmt("dialup  %s%d%c\n", tty.c_str(), b,
-                                     static_cast<char>(std::toupper(static_cast<unsigned char>(l))));
+                        types += Fmt("unknown %s%d%s\n", tty.c_str(), b, PortLetter(j).c_str());
+                        types += Fmt("dialup  %s%d%s\n", tty.c_str(), b, PortLetterUpper(j).c_str());
                     }
                 }
             }

@@ -69,12 +69,16 @@ TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
     Key(t, "Space");   // no Lumivistra
     Key(t, "F5");
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+    EXPECT_NE(std::string::npos, t.row(1).find("Vorn Yb/Yd Installation Version 4.2.1")) << "the header stays\n"
+                                                                                       << t.screen();
     EXPECT_TRUE(t.waitFor("Configuring a stub driver for lsn ..."));
     EXPECT_TRUE(t.waitFor("Please press any key to continue:"));
     Key(t, "x");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
     EXPECT_TRUE(t.waitFor("Vorn Y* device driver configuration completed."));
     EXPECT_TRUE(t.waitFor("Removing IXANY from /etc/gettydefs..."));
+    EXPECT_NE(std::string::npos, t.row(1).find("Vorn Yb/Yd Installation Version 4.2.1")) << "the header stays\n"
+                                                                                       << t.screen();
     Key(t, "z");   // beeps, asks again
     Key(t, "n");
     EXPECT_EQ(0, t.wait()) << t.screen();
@@ -404,6 +408,33 @@ TEST(PcyyBuild, BoardsPastTheFamilysLimit)
     Key(t, "Esc");
     EXPECT_EQ(1, t.wait()) << t.screen();
     EXPECT_EQ(thirty, sim.read("/etc/vorn/trva/pcytconf"));
+}
+
+} // namespace
+
+namespace {
+
+// A hand-made board of 32 ports: its names and minors stay its own; the
+// ports past its 16 minor positions are left out, and the log says so.
+TEST(PcyyBuild, PortsPastABoardsMinorPositions)
+{
+    Sim sim;
+    sim.write("/etc/vorn/pcyy/pcyyconf", "config_begin\nboard Vorn_Sorrelband_16b_ISA io 0x300 mem 0x0D0000 nports 32\n"
+                                         "board Vorn_Sorrelband_2b_ISA io 0x200 mem 0x0D2000 nports 2\n"
+                                         "ttyname ttyb\nprname prb\nconfig_end\n");
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
+    std::vector<std::string> names, minors;
+    for (const std::string &l : Lines(sim.read("/etc/conf/node.d/pcyy"))) {
+        names.push_back(l.substr(5, l.rfind('\t') - 7));
+        minors.push_back(l.substr(l.rfind('\t') + 1));
+    }
+    EXPECT_EQ(4u * (16u + 2u), names.size());
+    for (auto *v : {&names, &minors}) {
+        std::sort(v->begin(), v->end());
+        EXPECT_EQ(v->end(), std::adjacent_find(v->begin(), v->end())) << "nothing twice";
+    }
+    EXPECT_NE(std::string::npos,
+              sim.read("/etc/vorn/pcyy/pcyylog").find("\tBoard 1: only 16 of its 32 ports are configured.\n"));
 }
 
 } // namespace

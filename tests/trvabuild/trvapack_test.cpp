@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "install.h"
 #include "trvabuild.h"
 
@@ -188,6 +190,26 @@ TEST_F(PackTest, OneBoardTypeEntryPerBoard)
     EXPECT_EQ("", Write().node);
 }
 
+// Boards of more than 26 ports: every port has names and an inittab
+// identifier of its own (ports 27 on take two letters).
+TEST_F(PackTest, PortsPast26HaveNamesOfTheirOwn)
+{
+    LoadText("config_begin\nboard\tVorn_Umbrelix_RAS_60_PE2\n\tnports 60\nconfig_end\n", FAM_SB6400);
+    LoadText("config_begin\nboard\tVorn_Sorrelband_8t_ISA\n\tio 0x300\n\tnports 32\nconfig_end\n", FAM_PCYT);
+    PACKAGE p = Write();
+    std::set<std::string> ids, names;
+    for (const std::string &l : Lines(p.init)) {
+        EXPECT_TRUE(ids.insert(l.substr(0, l.find(':'))).second) << l;
+        EXPECT_TRUE(names.insert(l.substr(l.find("getty ") + 6)).second) << l;
+    }
+    EXPECT_EQ(2u * (60u + 32u), ids.size());
+    EXPECT_TRUE(ids.count("A1aa") && ids.count("A1AH") && ids.count("R1af") && ids.count("R1AF")) << p.init;
+    names.clear();
+    for (const std::string &l : Lines(p.node))
+        EXPECT_TRUE(names.insert(l.substr(5, l.find('\t', 5) - 5)).second) << l;
+    EXPECT_EQ(4u * 32u, names.size());
+}
+
 TEST_F(PackTest, YtBoardAloneHoldsTheEndMark)
 {
     LoadText("config_begin\nboard\tVorn_Sorrelband_8t_ISA\n\tio 0x300\n\tmem 0x0D0000\n\tnports 8\nconfig_end\n",
@@ -271,9 +293,17 @@ TEST(PackChars, HexCharAndPortLetter)
         EXPECT_EQ(hex[n], HexChar(n));
     EXPECT_EQ('x', HexChar(16));
     EXPECT_EQ('x', HexChar(-1));
-    struct { int n; char c; } letters[] = {{1, 'a'}, {26, 'z'}, {27, 'a'}, {32, 'f'}, {33, 'x'}, {0, 'x'}};
-    for (auto l : letters)
-        EXPECT_EQ(l.c, PortLetter(l.n)) << l.n;
+    struct { int n; const char *s, *upper; } letters[] = {{1, "a", "A"}, {26, "z", "Z"}, {27, "aa", "AA"},
+                                                         {32, "af", "AF"}, {52, "az", "AZ"}, {53, "ba", "BA"},
+                                                         {702, "zz", "ZZ"}, {703, "aaa", "AAA"}, {0, "x", "X"}};
+    for (auto l : letters) {
+        EXPECT_EQ(l.s, PortLetter(l.n)) << l.n;
+        EXPECT_EQ(l.upper, PortLetterUpper(l.n)) << l.n;
+    }
+    // Every port of a board has a name of its own.
+    std::set<std::string> names;
+    for (int n = 1; n <= 256; n++)
+        EXPECT_TRUE(names.insert(PortLetter(n)).second && names.insert(PortLetterUpper(n)).second) << n;
 }
 
 }  // namespace
