@@ -258,6 +258,9 @@ int main(int argc, char **argv)
     ProgName = argv[0] ? argv[0] : "pmcyyinst";
     if (getuid() != 0)
         FatalExit("You must be the super-user to execute this program!", ProgName.c_str());
+    // Every command of every mode, batch runs too, gets the program's own
+    // search path, never the caller's.
+    setenv("PATH", "/bin:/sbin:/usr/sbin:/usr/bin", 1);
     opterr = 0;
     int c;
     while ((c = getopt(argc, argv, "aAbcdDilmprs")) != -1) {

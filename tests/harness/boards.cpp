@@ -44,6 +44,9 @@ std::string InstallBoards(const Sim &sim, const std::vector<FamilyFile> &familie
         pcyy |= f.family == Family::Pcyy;
         mcyy |= f.family == Family::Mcyy;
     }
+    // The mcyy driver's files are on a Micro Channel machine.
+    if (mcyy)
+        sim.setting("bus", "mca");
     std::string err;
     // The batch builds end with status 1 whatever happened: the package in
     // the link kit is the sign of success.

@@ -25,7 +25,8 @@ std::string ReadFile(const std::string &path)
 }
 
 std::string Trva(const std::string &name) { return ReadFile(std::string(TRVA_DATA) + "/" + name); }
-std::string Pmcyy(const std::string &name) { return ReadFile(std::string(PMCYY_DATA) + "/" + name); }
+// The default family files of the simulated system.
+std::string Platform(const std::string &name) { return ReadFile(std::string(PLATFORM_DATA) + "/" + name); }
 
 std::string Probe(const Sim &sim, const std::string &args)
 {
@@ -37,8 +38,8 @@ TEST(InstalledBoards, RelinkedFamiliesAreTheDriversBoards)
     Sim sim;
     ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Trva, Trva("trv64/trvaconf")},
                                                 {Family::Pcyt, Trva("mixed/pcytconf")},
-                                                {Family::Pcyy, Pmcyy("pcyyconf")},
-                                                {Family::Mcyy, Pmcyy("mcyyconf")}}));
+                                                {Family::Pcyy, Platform("base/etc/vorn/pcyy/pcyyconf")},
+                                                {Family::Mcyy, Platform("mca/etc/vorn/mcyy/mcyyconf")}}));
     ASSERT_EQ("", termtest::InstallKol(sim));
     ASSERT_EQ("", termtest::Relink(sim));
     // A TRV/Y ISA board of 64 ports with its concentrators running, a Yt

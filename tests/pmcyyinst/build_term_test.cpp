@@ -438,3 +438,22 @@ TEST(PcyyBuild, PortsPastABoardsMinorPositions)
 }
 
 } // namespace
+
+namespace {
+
+// The batch run's commands never come from the caller's search path.
+TEST(PcyyBuild, BatchRunUsesItsOwnSearchPath)
+{
+    Sim sim;
+    std::string out;
+    EXPECT_EQ(0, sim.sh("mkdir -p /root/planted && for c in cp cat sed rm mv grep echo ed chmod chgrp ls sort; do "
+                        "printf '#!/bin/sh\\necho \"$0 $*\" >>/root/ran\\n' >/root/planted/$c; "
+                        "chmod 755 /root/planted/$c; done && "
+                        "PATH=/root/planted:$PATH /etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1",
+                        &out))
+        << out;
+    EXPECT_EQ("", sim.read("/root/ran")) << "no planted command ran";
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/pcyy/space.c"));
+}
+
+} // namespace
