@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -45,8 +46,11 @@ void ReadConf()
         std::perror(ConfFile().c_str());
         std::exit(1);
     }
-    if (PmcParseConf(in) == -1) {
+    // The reader's message waits until the screen has ended.
+    std::ostringstream msg;
+    if (PmcParseConf(in, &msg) == -1) {
         EndCurses();
+        std::fputs(msg.str().c_str(), stderr);
         std::exit(2);
     }
 }

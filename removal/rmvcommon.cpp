@@ -79,7 +79,7 @@ void NotConfigured(const std::string &msg)
 {
     ProgressLine(WorkWin, 1, msg);
     ProgressLine(WorkWin, 3, "Please press any key to abort: ");
-    wgetch(WorkWin);
+    ReadKey(WorkWin);
     CloseAndExit(1);
 }
 

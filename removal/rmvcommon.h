@@ -42,7 +42,7 @@ bool YesNo(Ask ask)
         ask();
         update_panels();
         doupdate();
-        int k = wgetch(WorkWin);
+        int k = ReadKey(WorkWin);
         if (k == 'y' || k == 'Y')
             return true;
         if (k == 'n' || k == 'N')

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -87,8 +88,11 @@ void ReadConfFiles()
             std::perror(Families[f].conf);
             std::exit(1);
         }
-        if (ParseConf(in, 1) == -1) {
+        // The reader's message waits until the screen has ended.
+        std::ostringstream msg;
+        if (ParseConf(in, 1, &msg) == -1) {
             EndCurses();
+            std::fputs(msg.str().c_str(), stderr);
             std::exit(2);
         }
     }
@@ -275,7 +279,7 @@ void Remove()
         Say(Row, 2, "The TRVA driver could not be rebuilt for the remaining families.");
         Say(Row + 1, 2, "Rebuild it with /etc/vorn/trvainst -q.");
         ProgressLine(WorkWin, Row + 3, "Please press any key to continue: ");
-        wgetch(WorkWin);
+        ReadKey(WorkWin);
         status = 1;
     }
     RmvLog.reset();

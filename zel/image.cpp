@@ -164,7 +164,7 @@ void ImageForm(bool make)
             doupdate();
             bool done = false;
             while (!done) {
-                const int key = wgetch(w);
+                const int key = ReadKey(w);
                 switch (key) {
                 case KEY_UP:
                 case KEY_DOWN:
@@ -356,7 +356,7 @@ int InstallImage(const std::string &drive)
         mvwaddstr(w, 3, 2, "Please refer to /tmp/tarlog and /tmp/rtnlog for more detail.");
         mvwaddstr(w, 5, 2, "Press any key to go back:");
         wrefresh(w);
-        wgetch(w);
+        ReadKey(w);
         return 1;
     }
     if (!Exists("/usr/bin/compress")) {
@@ -421,7 +421,7 @@ int InstallImage(const std::string &drive)
     mvwaddstr(w, 7, 2, "You need to reboot the system with /unix.");
     mvwaddstr(w, 9, 2, "Please press any key to continue: ");
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
     return 0;
 }
 

@@ -60,7 +60,7 @@ void showcopyright()
     keypad(w, TRUE);
     update_panels();
     doupdate();
-    wgetch(w);
+    ReadKey(w);
     del_panel(p);
     werase(w);
     wrefresh(w);
@@ -150,7 +150,7 @@ void RelinkNeeded()
         mvwaddstr(w, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
         update_panels();
         doupdate();
-        int k = wgetch(w);
+        int k = ReadKey(w);
         if (k == 'y' || k == 'Y')
             answer = 'y';
         else if (k == 'n' || k == 'N')
@@ -171,7 +171,7 @@ void RelinkNeeded()
         mvwaddstr(w, 5, 2, "Please press any key to continue: ");
         update_panels();
         doupdate();
-        wgetch(w);
+        ReadKey(w);
     }
     hide_panel(p);
     update_panels();
@@ -380,6 +380,9 @@ int main(int argc, char **argv)
         close(fd);
     }
     ErrFd = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    // An abandoned run (hang-up, termination, input gone) ends as Esc does:
+    // the error file goes with it.
+    SetAbandonHook([] { unlink(ERRFILE); });
 
     if (argc > 1) {
         int c;

@@ -212,7 +212,7 @@ void UpdateError(WINDOW *w, Log &log, const std::string &line)
     mvwaddstr(w, 8, 2, "Press any key to go back:");
     log.put("the return code from tar command is " + line + "\n");
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
 }
 
 // What went wrong after the diskette was read, in white on red.
@@ -230,7 +230,7 @@ void UpdateFailed(WINDOW *w, Log &log, const std::vector<std::string> &failures)
     }
     ProgressLine(w, row + 1, "Press any key to continue:");
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
 }
 
 // The update of driver d from drive v (F5); 1 when compress is missing.
@@ -251,7 +251,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     }
     mvwaddstr(w, 1, 2, "Please insert the media then press any key to continue: ");
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
     ProgressLine(w, 3, "Checking the media...");
     Log log(UPDATELOG);
     const std::string pack = "/etc/conf/pack.d/" + d;
@@ -260,7 +260,7 @@ int RunUpdate(const std::string &d, const std::string &v)
         mvwaddstr(w, 4, 2, ("The " + d + " device driver is not in your system.").c_str());
         mvwaddstr(w, 6, 2, "Please press any key to return: ");
         wrefresh(w);
-        wgetch(w);
+        ReadKey(w);
         return 0;
     }
     PrepareTmpFile(TARLOG);
@@ -356,7 +356,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     log.put("Complete the update.\n");
     ProgressLine(w, 11, "Press any key to continue:");
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
     doupdate();
     return 0;
 }
@@ -423,7 +423,7 @@ void MsgBox(const std::string &text)
     update_panels();
     doupdate();
     wrefresh(w);
-    wgetch(w);
+    ReadKey(w);
     hide_panel(p);
     update_panels();
     doupdate();
@@ -583,7 +583,7 @@ int updatescreen()
 
         bool done = false;
         while (!done) {
-            const int key = wgetch(w);
+            const int key = ReadKey(w);
             switch (key) {
             case KEY_UP:
             case KEY_DOWN:

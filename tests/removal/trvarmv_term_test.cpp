@@ -355,3 +355,24 @@ TEST(Trvarmv, CorvinthRemovalKeepsTheOtherFamily)
     EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
     EXPECT_FALSE(Has(sim.read("/etc/conf/node.d/trva"), "a000")) << sim.read("/etc/conf/node.d/trva");
 }
+
+// A configuration file that does not parse: the reader's message stays
+// readable on the terminal after the screen has ended.
+TEST(Removal, BadConfigurationMessageOutlastsTheScreen)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        const char *file;
+        const char *says;
+    };
+    for (const Case &k : {Case{{"/etc/vorn/trvarmv", "-r"}, "/etc/vorn/trva/pcytconf", "parse, line "},
+                          Case{{"/etc/vorn/pmcyyrmv", "-p"}, "/etc/vorn/pcyy/pcyyconf", "parse, line "}}) {
+        SCOPED_TRACE(k.argv[0]);
+        Sim sim("Removal.BadConfigurationMessageOutlastsTheScreen");
+        sim.write(k.file, "config_begin\nboard\tNoSuchBoard\n");
+        Term t(sim, k.argv, 24, 80, "xterm");
+        EXPECT_EQ(2, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_TRUE(t.waitFor(k.says, 2000)) << t.screen();
+    }
+}

@@ -272,3 +272,36 @@ TEST(ZelMain, FailedOrDeclinedRelinkStaysDue)
         EXPECT_EQ(k.fails ? 1u : 0u, Calls(sim, "./link_unix").size());
     }
 }
+
+// A hang-up, termination or quit, in a menu or in a form, ends the run as
+// Esc does: the terminal back in line mode and the error file gone. So does
+// input at its end.
+TEST(ZelMain, SignalsAndEndOfInputEndTheRun)
+{
+    for (int sig : {SIGHUP, SIGTERM, SIGQUIT, 0}) {
+        SCOPED_TRACE(sig);
+        Sim sim("ZelMain.SignalsAndEndOfInputEndTheRun");
+        StandIns(sim);
+        if (sig == 0) {
+            // The legend's key, then the end of the input.
+            Term t(sim, {"/bin/sh", "-c", "echo x | exec /usr/bin/zel"});
+            EXPECT_EQ(1, t.wait(20000));
+        } else {
+            Term t(sim, Zel());
+            ToMainMenu(t);
+            t.type("s");
+            ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
+            t.settle();
+            t.type("i");
+            ASSERT_TRUE(t.waitFor("Restore an Image")) << t.screen();
+            t.settle();
+            t.type("m");
+            ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
+            t.settle();
+            ASSERT_TRUE(t.signal(sig));
+            EXPECT_EQ(1, t.wait(20000));
+            EXPECT_TRUE(t.lineModeSane());
+        }
+        EXPECT_FALSE(sim.exists("/tmp/errfile"));
+    }
+}
