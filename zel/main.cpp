@@ -68,6 +68,14 @@ void showcopyright()
     update_panels();
 }
 
+// The main menu's key help on the bottom row of BackWin.
+void MainKeyHelp()
+{
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit ");
+}
+
 void ResetMenu()
 {
     MainItems = MakeItems(MainTable, nullptr);
@@ -90,9 +98,7 @@ void ResetMenu()
               "Version 4.2.1");
     keypad(TitleWin, TRUE);
 
-    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
-    if (wmove(BackWin, BottomRow, 0) == OK)
-        waddstr(BackWin, " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit ");
+    MainKeyHelp();
 
     int rows = 0, cols = 0;
     scale_menu(MainMenu, &rows, &cols);
@@ -196,6 +202,7 @@ bool MainAction(const std::string &name)
         return true;
     } else if (name == "Notes") {
         ShowFile("/etc/vorn/rnotes");
+        MainKeyHelp(); // in place of the viewer's
         return true;
     }
     return false;

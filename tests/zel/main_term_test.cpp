@@ -117,6 +117,21 @@ TEST(ZelMain, NotesAndHelp)
     EXPECT_TRUE(t.waitFor("release notes"));
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("[/etc/vorn/rnotes]")) << t.screen();
+    // The main menu's key help again, not the viewer's.
+    EXPECT_TRUE(t.waitFor(" F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit "))
+        << t.screen();
+    // The System menu's help keeps each sentence on its lines.
+    t.type("s");
+    ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
+    t.settle();
+    t.key("F1");
+    ASSERT_TRUE(t.waitFor("<ESC> or q returns to the main menu.")) << t.screen();
+    EXPECT_TRUE(t.find("rebuild the kernel with the installed drivers.", nullptr, nullptr)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("<ESC> or q returns to the main menu.")) << t.screen();
+    t.settle();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel")) << t.screen();
     t.settle();
     t.type("q");
     EXPECT_EQ(0, t.wait());
