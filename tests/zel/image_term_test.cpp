@@ -44,6 +44,33 @@ std::string Logged(const Sim &sim, const std::string &part)
     return "";
 }
 
+// Restore from /dev/fd0135ds18 through the Image menu, up to the box whose
+// text is `shown`.
+void RestoreRoad(Term &t, const std::string &shown)
+{
+    ToImageMenu(t);
+    t.type("r");
+    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
+    t.settle();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(shown, 30000)) << t.screen();
+}
+
+// From the Image menu back out of zel.
+void Leave(Term &t)
+{
+    t.settle();
+    t.key("Esc");
+    t.settle();
+    t.key("Esc");
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
 TEST(ZelImage, MadeOnTheDisketteAndRestored)
 {
     Sim sim;
@@ -86,28 +113,14 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     sim.remove("/etc/inittab");
     const std::string unix = sim.read("/unix");
     Term t(sim, Zel());
-    ToImageMenu(t);
-    t.type("r");
-    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
-    t.settle();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("You have successfully restored the image.", 30000)) << t.screen();
+    RestoreRoad(t, "You have successfully restored the image.");
     EXPECT_TRUE(t.waitFor("Files were extracted successfully."));
     EXPECT_TRUE(t.waitFor("You need to reboot the system with /unix."));
     t.type(" ");
     ASSERT_TRUE(t.waitFor("The image has been made successfully.")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The image has been made successfully."));
-    t.settle();
-    t.key("Esc");
-    t.settle();
-    t.key("Esc");
-    t.settle();
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
-    EXPECT_TRUE(t.lineModeSane());
+    Leave(t);
     EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
     EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));
     EXPECT_EQ(unix, sim.read("/unix.vorn"));
@@ -160,25 +173,14 @@ TEST(ZelImage, RestoreFromADisketteWithoutAnImage)
     sim.write("/tmp/vorn.cpio.Z", "stale\n");
     const std::string unix = sim.read("/unix");
     Term t(sim, Zel());
-    ToImageMenu(t);
-    t.type("r");
-    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The image file: /tmp/vorn.cpio.Z does not exist!")) << t.screen();
+    RestoreRoad(t, "The image file: /tmp/vorn.cpio.Z does not exist!");
     t.type(" ");
     t.settle();
     EXPECT_FALSE(sim.exists("/unix.vorn"));
     EXPECT_EQ(unix, sim.read("/unix"));
     EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
     EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
-    t.key("Esc");
-    t.settle();
-    t.key("Esc");
-    t.settle();
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
+    Leave(t);
 }
 
 // Every member of the image on the drive: its type, mode, owner, size or
@@ -190,33 +192,6 @@ std::string Members(const Sim &sim, const std::string &names)
                names + "EOF\n",
            &out);
     return out;
-}
-
-// Restore from /dev/fd0135ds18 through the Image menu, up to the box whose
-// text is `shown`.
-void RestoreRoad(Term &t, const std::string &shown)
-{
-    ToImageMenu(t);
-    t.type("r");
-    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
-    t.settle();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor(shown, 30000)) << t.screen();
-}
-
-void Leave(Term &t)
-{
-    t.type(" ");
-    t.settle();
-    t.key("Esc");
-    t.settle();
-    t.key("Esc");
-    t.settle();
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
-    EXPECT_TRUE(t.lineModeSane());
 }
 
 // The image's help names the commands that restore it on another system:
@@ -245,6 +220,7 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
             if (!line.empty())
                 commands.push_back(line);
         }
+        t.type(" ");
         Leave(t);
     }
     ASSERT_EQ(3u, commands.size());
@@ -299,6 +275,7 @@ TEST(ZelImage, DamagedImageChangesNothing)
         Term t(sim, Zel());
         RestoreRoad(t, k.shown);
         EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
+        t.type(" ");
         Leave(t);
         EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
         EXPECT_EQ(before, Members(sim, "/etc/vorn/trvainst\n/usr/bin/zel\n/unix\n"));
@@ -319,6 +296,7 @@ TEST(ZelImage, DisketteCannotChangeTmp)
     Term t(sim, Zel());
     RestoreRoad(t, "The diskette changed /tmp; it has been set back.");
     EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
+    t.type(" ");
     Leave(t);
     std::string mode;
     sim.sh("stat -c %a /tmp", &mode);

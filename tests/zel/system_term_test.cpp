@@ -28,6 +28,27 @@ void ToUpdateForm(Term &t)
     t.settle();
 }
 
+// F5 in the update form and a key for the media, up to `shown`.
+void UpdateRoad(Term &t, const std::string &shown)
+{
+    ToUpdateForm(t);
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(shown)) << t.screen();
+}
+
+// From the System menu back out of zel.
+void LeaveSystem(Term &t)
+{
+    t.settle();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
+    t.settle();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
 TEST(ZelSystem, UpdateInstallsTheDisketteDriverAndTools)
 {
     Sim sim;
@@ -198,11 +219,7 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
                         "chmod 666 /tmp/cadel.Z /tmp/lvis.o.Z"));
     const std::string cadel = sim.read("/usr/bin/cadel");
     Term t(sim, Zel());
-    ToUpdateForm(t);
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The trva device driver has been updated.")) << t.screen();
+    UpdateRoad(t, "The trva device driver has been updated.");
     EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
     EXPECT_EQ("new zel\n", sim.read("/usr/bin/zel"));
     EXPECT_EQ(cadel, sim.read("/usr/bin/cadel"));
@@ -214,12 +231,7 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
     std::string out;
     sim.sh("stat -c %a /tmp; ls -d /tmp/vornupd.* 2>/dev/null", &out);
     EXPECT_EQ("1777\n", out);
-    t.settle();
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
-    t.settle();
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
+    LeaveSystem(t);
 }
 
 // A tool that cannot be replaced is named, and the update is not reported
@@ -231,22 +243,13 @@ TEST(ZelSystem, UpdateReportsWhatItCouldNotInstall)
     UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}});
     sim.write("/root/layout.sh", "rm -f /usr/bin/lsn && mkdir -p /usr/bin/lsn/in-the-way\n"); // a folder where the tool goes
     Term t(sim, Zel());
-    ToUpdateForm(t);
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The update is not complete:")) << t.screen();
+    UpdateRoad(t, "The update is not complete:");
     EXPECT_TRUE(t.waitFor("/usr/bin/lsn: /usr/bin/lsn: Is a directory")) << t.screen();
     EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
     EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The update is not complete:"));
-    t.settle();
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
-    t.settle();
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
+    LeaveSystem(t);
 }
 
 } // namespace
