@@ -318,16 +318,17 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
     const auto &saved = SavedChoices[i];
     int type = table[i][PT_TYPE];
     std::string d = Device(i), w = Bare(r.twin);
-    bool termOrPrn = type == T_TERM || type == T_PRN;
 
     if (saved[PT_TYPE] == T_PRN && (type == T_MIN || type == T_MIO)) {
         std::string cmd = "/usr/bin/cadel -printer " + w + " 2>&1 >/dev/null";
         HuxTrace("%s\n", cmd.c_str());
         std::system(cmd.c_str());
     }
-    if (saved[PT_TYPE] == T_MOUT && type != T_MOUT && !DropDevicesLines(termOrPrn ? d : w))
-        return false;
-    if (saved[PT_TYPE] == T_MIO && type != T_MIO && !DropDevicesLines(termOrPrn ? w : d))
+    // A port that stops dialling out loses the Direct line that was written
+    // for it, which names its non-modem device.
+    bool wasDialOut = (saved[PT_TYPE] == T_MOUT && type != T_MOUT) ||
+                      (saved[PT_TYPE] == T_MIO && type != T_MIO);
+    if (wasDialOut && !DropDevicesLines(LowerName(d) == d ? d : w))
         return false;
 
     if (!r.prnchanged && r.changed) {

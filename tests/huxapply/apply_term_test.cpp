@@ -26,10 +26,16 @@ const char *const PRNT = "/etc/vorn/pcyy/PCYY11A.prnt";
 const char *const RC = "/etc/vorn/pcyy/PCYY11A.rc";
 const char *const HOOK = "/etc/rc2.d/S99huxpcyy";
 
-// An installed, relinked Yb board of eight ports, and the files hux shows.
+// An installed, relinked Yb board of eight ports with its getty lines, and
+// the files hux shows.
 void Board(const Sim &sim)
 {
     ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
+    // /etc/inittab rebuilt from the link kit, as the installers do before a
+    // relink: the board's getty lines are in it.
+    ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
+                     "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
+              0);
     if (!sim.exists("/usr/spool/lp/model/standard"))
         sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
     for (const char *h : {"hux_nolp", "hux_config", "hux_type", "hux_brddn"})
@@ -81,12 +87,13 @@ void OpenGroup(Term &t)
     ASSERT_TRUE(t.waitFor("ttyi1h")) << t.screen();
 }
 
-// F5 from the port form, then the answer to the confirmation.
+// F5 from the port form, then the answer to the confirmation (none for 0).
 void Confirm(Term &t, char answer)
 {
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Do you want to make the changes now (y/n) ?")) << t.screen();
-    t.type(std::string(1, answer));
+    if (answer)
+        t.type(std::string(1, answer));
 }
 
 // Port 1's Login turned to Enable and applied; waits for the list again.
@@ -97,6 +104,105 @@ void EnableFirstLogin(Term &t)
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
     ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+}
+
+// Answers y and waits for the Adapter Select list again.
+void AnswerYes(Term &t)
+{
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+}
+
+// Cells of the screen from (r, c).
+std::string At(const Term &t, int r, int c, int n)
+{
+    std::string out;
+    for (int i = 0; i < n && c + i < t.cols(); i++) {
+        std::string ch = t.cell(r, c + i).text;
+        out += ch.empty() ? " " : ch;
+    }
+    return out;
+}
+
+// Leaves hux from the Adapter Select list.
+void Leave(Term &t)
+{
+    t.key("Esc");
+    EXPECT_EQ(t.wait(), 0);
+}
+
+const std::vector<std::string> PortCommands = {"/bin/who", "/bin/enable", "/bin/disable",
+                                               "/usr/bin/cadel", "/usr/lib/lpadmin",
+                                               "/usr/lib/accept", "/bin/lpstat -v lp", "/bin/kill"};
+
+mode_t Mode(const Sim &sim, const std::string &path)
+{
+    std::string out;
+    sim.sh("stat -c %a " + path, &out);
+    return static_cast<mode_t>(std::stoul(out.empty() ? "0" : out, nullptr, 8));
+}
+
+// A terminal port's login turned on: the confirmation screen, the commands
+// in their order, the getty lines, the start-up script and its hook; a new
+// run shows what was applied, and a second apply keeps one hook line.
+TEST(HuxApply, TerminalLoginApplied)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.clearCommandLog();
+    {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        t.key("Right");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 0));
+        EXPECT_EQ(At(t, 4, 29, 20), " Port Configuration ");
+        EXPECT_EQ(At(t, 6, 28, 29), " Sorrelband Yb(ISA) Adapter 1");
+        EXPECT_EQ(At(t, 7, 28, 24), " Ports : ttyi1a - ttyi1h");
+        EXPECT_EQ(At(t, 9, 19, 43), "Do you want to make the changes now (y/n) ?");
+        termtest::Cell q = t.cell(9, 19);
+        EXPECT_EQ(q.fg, 7);
+        EXPECT_EQ(q.bg, 0);
+        // Only y and n answer; N and Y are not answers.
+        t.type("NY");
+        t.settle(300);
+        EXPECT_EQ(At(t, 9, 63, 1), " ");
+        ASSERT_NO_FATAL_FAILURE(AnswerYes(t));
+        Leave(t);
+    }
+    EXPECT_EQ(Logged(sim, PortCommands),
+              (std::vector<std::string>{
+                  "/bin/who -r (/)", "/bin/who (/)",
+                  "/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
+                  "-rtspace -ctspace -dcdpace -dtrpace /dev/ttyi1a (/)",
+                  "/bin/enable ttyi1a (/)"}));
+    EXPECT_NE(sim.read("/etc/inittab").find("D1a:23:respawn:/etc/getty ttyi1a m\n"), std::string::npos);
+    EXPECT_NE(sim.read("/etc/conf/init.d/pcyy").find("D1a:23:respawn:/etc/getty ttyi1a m\n"),
+              std::string::npos);
+    std::string rc;
+    for (char p = 'a'; p <= 'h'; ++p)
+        rc += std::string("/usr/bin/cadel -rtspace -ctspace -dcdpace -dtrpace -ixoff ixon /dev/ttyi1") +
+              p + " 2>&1 >/dev/null\n";
+    EXPECT_EQ(sim.read(RC), rc);
+    EXPECT_EQ(Mode(sim, RC), 0755u);
+    EXPECT_EQ(sim.read(HOOK), "sh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n");
+    EXPECT_EQ(Mode(sim, HOOK), 0755u);
+
+    // A new run reads the login back from the system; a second change of the
+    // group leaves the hook with its one line.
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    EXPECT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+    t.key("Down");
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1b   Term Enable")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(sim.read(HOOK), "sh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n");
+    EXPECT_NE(sim.read("/etc/inittab").find("D1b:23:respawn:/etc/getty ttyi1b m\n"), std::string::npos);
 }
 
 // A cadel that keeps failing: four runs about a second apart, then the
@@ -172,6 +278,263 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     t.type(" ");
     EXPECT_EQ(t.wait(), 1);
     EXPECT_TRUE(t.lineModeSane());
+}
+
+} // namespace
+
+namespace {
+
+// Port 2 made an lp printer on the port form; the printer form is next.
+void SecondPortPrinter(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Down");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1b   Prn  N/A")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitFor("standard")) << t.screen();
+}
+
+// An lp printer: named, made the default, added to the spooler on the port's
+// device, enabled and accepting, and set up by cadel; the start-up script
+// sets printer mode again at boot.
+TEST(HuxApply, PrinterAdded)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(SecondPortPrinter(t));
+    t.type("lp1");
+    t.key("Right");
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("lp1       standard   Yes")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(Logged(sim, PortCommands),
+              (std::vector<std::string>{
+                  "/bin/who -r (/)", "/bin/who (/)", "/bin/lpstat -v lp1 (/)",
+                  "/usr/lib/lpadmin -p lp1 -v/dev/ttyi1b -m standard (/)",
+                  "/usr/bin/cadel -rtspace -ctspace ttyi1b (/)", "/bin/enable lp1 (/)",
+                  "/usr/lib/accept lp1 (/)", "/usr/lib/lpadmin -d lp1 (/)",
+                  "/usr/bin/cadel printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
+                  "-rtspace -ctspace -dcdpace -dtrpace /dev/ttyi1b (/)"}));
+    std::string lp;
+    EXPECT_EQ(sim.sh("lpstat -v lp1", &lp), 0);
+    EXPECT_EQ(lp, "device for lp1: /dev/ttyi1b\n");
+    std::string rc = sim.read(RC);
+    EXPECT_NE(rc.find("/usr/bin/cadel -rtspace -ctspace -dcdpace -dtrpace -ixoff ixon /dev/ttyi1b "
+                      "2>&1 >/dev/null\nsleep 1\n/usr/bin/cadel printer 9600 /dev/ttyi1b 2>&1 "
+                      ">/dev/null\n"),
+              std::string::npos)
+        << rc;
+    EXPECT_EQ(Lines(sim.read(PRNT))[7 + 3].substr(0, 9), "lp1     ,");
+}
+
+// A printer left without a name takes the port's device name, and says so.
+TEST(HuxApply, BlankPrinterNameTakesTheDeviceName)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(SecondPortPrinter(t));
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("A printer name was not given for ttyi1b.", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Using printer name ttyi1b as a default.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(Logged(sim, {"/usr/lib/lpadmin -p"}),
+              std::vector<std::string>{"/usr/lib/lpadmin -p ttyi1b -v/dev/ttyi1b -m standard (/)"});
+}
+
+// A name the spooler gives to another device: the message, both module
+// file blocks of the port back as they were, nothing added.
+TEST(HuxApply, PrinterNameInUseIsRefused)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    ASSERT_EQ(sim.sh("/usr/lib/lpadmin -p lp1 -v/dev/ttyi1h -m standard"), 0);
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(SecondPortPrinter(t));
+    t.type("lp1");
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Printer \"lp1\" is currently assigned to /dev/ttyi1h.", 30000))
+        << t.screen();
+    ASSERT_TRUE(t.waitFor("Reconfigure port ttyi1b with a different print name.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(Logged(sim, {"/usr/lib/lpadmin", "/usr/bin/cadel", "/bin/enable"}),
+              std::vector<std::string>{});
+    std::vector<std::string> conf = Lines(sim.read(CONF)), csav = Lines(sim.read("/etc/vorn/conf_sav"));
+    std::vector<std::string> prnt = Lines(sim.read(PRNT)), psav = Lines(sim.read("/etc/vorn/prnt_sav"));
+    ASSERT_EQ(conf.size(), 72u);
+    ASSERT_EQ(prnt.size(), 56u);
+    EXPECT_EQ(std::vector<std::string>(conf.begin() + 9, conf.begin() + 18),
+              std::vector<std::string>(csav.begin() + 9, csav.begin() + 18));
+    EXPECT_EQ(std::vector<std::string>(prnt.begin() + 7, prnt.begin() + 14),
+              std::vector<std::string>(psav.begin() + 7, psav.begin() + 14));
+}
+
+// Somebody logged on to a port: that port is refused with both its blocks
+// back, the other changed port is applied.
+TEST(HuxApply, LoggedOnPortIsRefusedOthersApplied)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.setting("who.users", "alice ttyi1a\n");
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+    t.key("Down");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1b   Term Enable")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("alice is logged onto port ttyi1a.", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("No Changes to this port will be made.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(Logged(sim, {"/bin/enable"}), std::vector<std::string>{"/bin/enable ttyi1b (/)"});
+    std::vector<std::string> conf = Lines(sim.read(CONF)), csav = Lines(sim.read("/etc/vorn/conf_sav"));
+    ASSERT_EQ(conf.size(), 72u);
+    EXPECT_EQ(std::vector<std::string>(conf.begin(), conf.begin() + 9),
+              std::vector<std::string>(csav.begin(), csav.begin() + 9));
+    EXPECT_EQ(conf[9 + 1].substr(0, 7), "Enable ");
+}
+
+} // namespace
+
+namespace {
+
+// A modem port both ways (Mio) with logins: the non-modem name disabled, the
+// modem-control name enabled, the non-modem twin's Direct line in the uucp
+// Devices file and its mode opened; back to a terminal, that Devices line
+// goes again and the file's previous form stays in Devices.vorn.
+TEST(HuxApply, DialInOutAndBackToTerminal)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    std::string devices = sim.read("/usr/lib/uucp/Devices");
+    sim.clearCommandLog();
+    {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        for (int i = 0; i < 4; ++i)
+            t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttyi1A   Mio")) << t.screen();
+        t.key("Right");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+    }
+    EXPECT_EQ(Logged(sim, {"/bin/enable", "/bin/disable"}),
+              (std::vector<std::string>{"/bin/disable ttyi1a (/)", "/bin/enable ttyi1A (/)"}));
+    EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices + "Direct ttyi1a - 9600 direct\n");
+    EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices);
+    EXPECT_EQ(Mode(sim, "/dev/ttyi1a"), 0666u);
+
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices);
+    EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices + "Direct ttyi1a - 9600 direct\n");
+}
+
+// A new speed: the port's getty line in the driver's init.d file and in
+// /etc/inittab ends with the new label, and cadel gets its speed.
+TEST(HuxApply, SpeedChangeRewritesTheGettyLines)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    std::string inittab = sim.read("/etc/inittab");
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Right");
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  sc_m")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  2400")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    std::string want = inittab;
+    std::string from = "/etc/getty ttyi1a m\n";
+    ASSERT_NE(want.find(from), std::string::npos);
+    want.replace(want.find(from), from.size(), "/etc/getty ttyi1a 2400\n");
+    EXPECT_EQ(sim.read("/etc/inittab"), want);
+    EXPECT_NE(sim.read("/etc/conf/init.d/pcyy").find("D1a:23:off:/etc/getty ttyi1a 2400\n"),
+              std::string::npos);
+    EXPECT_EQ(Logged(sim, {"/usr/bin/cadel"}),
+              std::vector<std::string>{"/usr/bin/cadel -printer 2400 -fastbaud cs8 -cstopb -parenb "
+                                       "-parodd ixon -ixoff -rtspace -ctspace -dcdpace -dtrpace "
+                                       "/dev/ttyi1a (/)"});
+}
+
+// Typed strings reach cadel as typed and run nothing, when applied and when
+// the start-up script runs at boot.
+TEST(HuxApply, TypedStringsRunNothing)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    for (int i = 0; i < 6; ++i)
+        t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("none    Yes")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitFor("ansi")) << t.screen();
+    // A custom terminal makes the type and its strings typable: Space steps
+    // Term Type to it, then the type, Onstr and the name are typed.
+    t.press("Space", 22, 100);
+    ASSERT_TRUE(t.waitFor("pri1a        Term  custom")) << t.screen();
+    // The step leaves the cursor on Onstr: back to the type first.
+    t.key("Left");
+    t.type("'>/tmp/p");
+    ASSERT_TRUE(t.waitFor("pri1a        Term  '>/tmp/p")) << t.screen();
+    t.key("Right");
+    t.type("'>/tmp/q");
+    ASSERT_TRUE(t.waitFor("'>/tmp/p   '>/tmp/q")) << t.screen();
+    t.key("Right");
+    t.type("x");
+    t.key("Right");
+    t.type("xp1");
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    std::vector<std::string> term = Logged(sim, {"/usr/bin/cadel term"});
+    ASSERT_EQ(term.size(), 1u);
+    EXPECT_EQ(term[0], "/usr/bin/cadel term '>/tmp/p onstr '>/tmp/q offstr x /dev/ttyi1a (/)");
+    std::string rc = sim.read(RC);
+    EXPECT_NE(rc.find("/usr/bin/cadel term ''\\''>/tmp/p' onstr ''\\''>/tmp/q' offstr 'x' "
+                      "/dev/ttyi1a 2>&1 >/dev/null\n"),
+              std::string::npos)
+        << rc;
+    EXPECT_EQ(sim.sh("sh " + std::string(RC)), 0);
+    for (const char *planted : {"/tmp/p", "/tmp/q", "/tmp/p'", "/tmp/q'"})
+        EXPECT_FALSE(sim.exists(planted)) << planted;
 }
 
 } // namespace
