@@ -67,8 +67,8 @@ const FAMILY &Family()
 // when it does not parse.
 void ReadFamily(const FAMILY &fam)
 {
-    std::ifstream in(fam.file);
-    if (!in) {
+    std::istringstream in;
+    if (!OpenConf(fam.file, in)) {
         if (ScreenUp)
             EndCurses();
         std::perror(fam.file);
@@ -155,6 +155,15 @@ bool ReadLvisNo()
         while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])) && j - i < 9)
             j++;
         LvisCount = std::atoi(line.substr(i, j - i).c_str());
+    }
+    // The driver's tables grow with the count: one past the choices offered
+    // on the screen is refused.
+    if (LvisCount < 1 || LvisCount > 256) {
+        std::printf("The Lumivistra device count %d in /etc/vorn/lvis/lvisno is not from 1 to 256; "
+                    "the lvis driver is not installed.\n",
+                    LvisCount);
+        std::fflush(stdout);
+        return false;
     }
     return true;
 }

@@ -38,8 +38,8 @@ std::string ConfFile() { return FlagP ? "/etc/vorn/pcyy/pcyyconf" : "/etc/vorn/m
 
 void ReadConf()
 {
-    std::ifstream in(ConfFile());
-    if (!in) {
+    std::istringstream in;
+    if (!OpenConf(ConfFile(), in)) {
         int err = errno;
         EndCurses();
         errno = err;

@@ -80,8 +80,8 @@ void ReadConfFiles()
     for (int f = 0; f < F_COUNT; f++) {
         if (!Flag[f])
             continue;
-        std::ifstream in(Families[f].conf);
-        if (!in) {
+        std::istringstream in;
+        if (!OpenConf(Families[f].conf, in)) {
             int err = errno;
             EndCurses();
             errno = err;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,11 @@ Outcome ReplaceFile(const std::string &path, const std::string &text, mode_t mod
 // Reads a whole regular file; a FIFO, device or folder at the name is refused
 // without blocking.
 Outcome ReadFile(const std::string &path, std::string &text);
+// A configuration file for a reader: its whole text in `in`. Only a regular
+// file is read (a FIFO or device at the name would hang the reader); false
+// with errno set otherwise (EINVAL for a file that is not regular), for
+// perror.
+bool OpenConf(const std::string &path, std::istringstream &in);
 // Checked file calls for markers, copies and moves (in place of echo, cp, mv
 // and rm -f through the shell). WriteMarker and CopyFile write through
 // ReplaceFile (a copy takes the source's mode when the target is new);

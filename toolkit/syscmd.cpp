@@ -303,6 +303,29 @@ Outcome ReadFile(const std::string &path, std::string &text)
     return Outcome();
 }
 
+bool OpenConf(const std::string &path, std::istringstream &in)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!regular) {
+        errno = EINVAL;
+        return false;
+    }
+    std::string text;
+    if (!ReadFile(path, text)) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
+    in.str(text);
+    in.clear();
+    return true;
+}
+
 Outcome WriteMarker(const std::string &path, const std::string &text) { return ReplaceFile(path, text); }
 
 Outcome CopyFile(const std::string &from, const std::string &to)

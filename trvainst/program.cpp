@@ -101,8 +101,8 @@ void MarkerGuard()
 // Opens the family file and appends it to ConfList.
 void ReadFamilyFile()
 {
-    std::ifstream in(ConfPath);
-    if (!in)
+    std::istringstream in;
+    if (!OpenConf(ConfPath, in))
         EarlyExit(1, ConfPath);
     // With the screen up the reader's message waits until the screen is
     // ended.

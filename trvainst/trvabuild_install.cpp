@@ -209,8 +209,8 @@ void ReadOtherFamilies()
         FamilyListed[f.family] = 1;
         if (f.family == FAM_TRVA)
             ScanTtyIds();
-        std::ifstream in(f.file);
-        if (!in)
+        std::istringstream in;
+        if (!OpenConf(f.file, in))
             FileExit(f.file, 1);
         if (ParseConf(in, 0) == -1) {
             if (!BatchMode)

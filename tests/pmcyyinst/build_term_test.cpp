@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 using termtest::Sim;
@@ -457,3 +458,21 @@ TEST(PcyyBuild, BatchRunUsesItsOwnSearchPath)
 }
 
 } // namespace
+
+// A batch device count past the choices is refused before anything is built.
+TEST(PmcyyBatch, LumivistraCountOutOfRangeIsRefused)
+{
+    Sim sim;
+    for (const char *count : {"999999999\n", "0\n", "257\n"}) {
+        sim.write("/etc/vorn/lvis/lvisno", count);
+        sim.clearCommandLog();
+        std::string out;
+        EXPECT_EQ(1, sim.run({"/etc/vorn/pmcyyinst", "-b", "-p", "-D"}, &out)) << count;
+        int n = std::atoi(count);
+        EXPECT_EQ("The Lumivistra device count " + std::to_string(n) +
+                      " in /etc/vorn/lvis/lvisno is not from 1 to 256; the lvis driver is not installed.\n",
+                  out);
+        for (const std::string &l : sim.commandLog())
+            EXPECT_EQ(std::string::npos, l.find("idinstall")) << count << l;
+    }
+}

@@ -145,3 +145,19 @@ TEST(Pmcyyrmv, ConfigureAnswerOtherThanANumberIsOnlyLogged)
     EXPECT_TRUE(Calls(sim, "configure -m").empty());
     EXPECT_TRUE(Has(sim.read("/etc/vorn/pcyy/rmvlog"), "\t61;touch${IFS}/tmp/pwn\n")) << sim.read("/etc/vorn/pcyy/rmvlog");
 }
+
+// A configuration that is a FIFO or a device is refused at once, instead of
+// hanging the reader; the message is readable after the screen ends.
+TEST(Pmcyyrmv, ConfigurationThatIsNotAFileIsRefused)
+{
+    for (const char *make : {"rm -f /etc/vorn/pcyy/pcyyconf && mkfifo /etc/vorn/pcyy/pcyyconf",
+                             "ln -sf /dev/zero /etc/vorn/pcyy/pcyyconf"}) {
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
+        ASSERT_EQ(0, sim.sh(make));
+        Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+        EXPECT_EQ(1, t.wait(20000)) << make << "\n" << t.screen();
+        EXPECT_TRUE(t.waitFor("/etc/vorn/pcyy/pcyyconf: Invalid argument", 2000)) << make << "\n" << t.screen();
+        EXPECT_TRUE(t.lineModeSane()) << make;
+    }
+}
