@@ -58,11 +58,9 @@ int ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     mvwaddstr(w, 5, 18, "Do you want to make the changes now (y/n) ?  ");
     int key;
     for (;;) {
-        key = wgetch(w);
+        key = ReadKey(w);
         if (key == 'y' || key == 'n')
             break;
-        if (key == ERR)
-            HuxExit(0); // input is gone
         if (key == KEY_F(1))
             scr2win(HelpPath("hux_config"));
         else

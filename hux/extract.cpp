@@ -366,9 +366,10 @@ void Ladder::Port(int p)
             return;
         }
     }
-    // modem out on the device name
+    // modem out: the Devices line on the device name, or on the twin name
+    // that the application writes for a modem-out port
     sys_.Log("Mout:Check for device " + d + " in Devices file.\n");
-    if (InDevices(d)) {
+    if (InDevices(d) || InDevices(twin)) {
         Set(L_TYPE, "Mout", T_MOUT);
         Set(L_LOGIN, "Disable", 0);
         sys_.Log("found MOUT, speed=" + devSpeed_ + ".\n");

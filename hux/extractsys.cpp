@@ -222,8 +222,7 @@ void ExtractConfig()
     in.ports = CurPorts;
     in.reuse = ReuseFiles != 0;
     in.oldCopies = access(ConfPath.c_str(), F_OK) == 0 && access(PrntPath.c_str(), F_OK) == 0 &&
-                   CopyFileOver(ConfPath, base + "screen_conf") &&
-                   CopyFileOver(PrntPath, base + "screen_prnt");
+                   CopyFile(ConfPath, base + "screen_conf") && CopyFile(PrntPath, base + "screen_prnt");
     for (const GETTYDEF &g : GettyTab)
         in.getty.push_back({g.label, g.datafmt});
     in.lists = CurrentLists();
@@ -237,10 +236,14 @@ void ExtractConfig()
         prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
         PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
     }
-    if (!ReplaceFileText(ConfPath, conf))
+    if (Outcome r = ReplaceFile(ConfPath, conf); !r) {
+        HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open screen configuration file for this module.", 20);
-    if (!ReplaceFileText(PrntPath, prnt))
+    }
+    if (Outcome r = ReplaceFile(PrntPath, prnt); !r) {
+        HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open print configuration file for this module.", 21);
+    }
     hide_panel(WorkW.pan);
     update_panels();
     doupdate();
@@ -252,17 +255,16 @@ void RestorePort(int p, int which)
     const std::string &saved = which == 0 ? ConfSav : PrntSav;
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
-    std::optional<std::string> cur = ReadWholeFile(current);
-    if (!cur)
+    std::string cur, sav;
+    if (!ReadFile(current, cur))
         FatalError(open, which == 0 ? 27 : 28);
-    std::optional<std::string> sav = ReadWholeFile(saved);
-    if (!sav)
+    if (!ReadFile(saved, sav))
         FatalError(open, which == 0 ? 29 : 30);
     std::optional<std::string> name;
     if (which == 1)
         name = PortRecs[static_cast<size_t>(p)].oldname;
     std::string merged;
-    switch (MergePortBlock(*cur, *sav, CurPorts, which == 0 ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+    switch (MergePortBlock(cur, sav, CurPorts, which == 0 ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            name, merged)) {
     case MergeFailure::None: break;
     case MergeFailure::SavedPort: FatalError(read, 31);
@@ -270,8 +272,8 @@ void RestorePort(int p, int which)
     case MergeFailure::CurrentOther: FatalError(read, 33);
     case MergeFailure::SavedOther: FatalError(read, 34);
     }
-    if (!ReplaceFileText(WorkFile, merged))
+    if (!ReplaceFile(WorkFile, merged))
         FatalError(open, 26);
-    if (!ReplaceFileText(current, merged))
+    if (!ReplaceFile(current, merged))
         FatalError(open, which == 0 ? 27 : 28);
 }

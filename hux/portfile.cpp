@@ -1,14 +1,10 @@
 // hux: module port file lines, blocks and whole-file copies.
 #include "portfile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const std::vector<std::string> TypeChoices = {"Term", "Prn", "Min", "Mout", "Mio"};
 const std::vector<std::string> TypeLongNames = {"Terminal(Term)", "Printer(Prn)", "Modem-In(Min)",
@@ -246,60 +242,7 @@ ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lis
     return ReadPrntBlocks(in, ports, lists, blocks);
 }
 
-// ------------------------------------------------------------ files
-
-bool ReplaceFileText(const std::string &path, const std::string &text)
-{
-    std::string tmp = path + ".new";
-    if (unlink(tmp.c_str()) != 0 && errno != ENOENT)
-        return false;
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(tmp.c_str());
-    return ok;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return s.str();
-}
-
-bool CopyFileOver(const std::string &from, const std::string &to)
-{
-    std::optional<std::string> text = ReadWholeFile(from);
-    return text && ReplaceFileText(to, *text);
-}
-
-bool MissingOrEmpty(const std::string &path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    return st.st_size == 0;
-}
+// ------------------------------------------------------------ restore
 
 namespace {
 

@@ -120,18 +120,7 @@ ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lis
 ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<PrntBlock> &blocks);
 
-// ------------------------------------------------------------ files
-
-// Replaces the file with `text`: a new file beside it, written, flushed and
-// renamed over it. False (and the old file left) when any step fails.
-bool ReplaceFileText(const std::string &path, const std::string &text);
-// The whole file, nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string &path);
-// Copies `from` over `to` byte for byte (by replacing `to`).
-bool CopyFileOver(const std::string &from, const std::string &to);
-// The file is absent or empty (a file whose status cannot be read counts as
-// present).
-bool MissingOrEmpty(const std::string &path);
+// ------------------------------------------------------------ restore
 
 // One port's block of `current` taken back from `saved` (blocks of n lines,
 // `ports` of them); the other ports keep theirs. With prnName set, line 4 of

@@ -206,7 +206,7 @@ void WriteConf()
         }
         text += "\n";
     }
-    if (!ReplaceFileText(ConfPath, text))
+    if (!ReplaceFile(ConfPath, text))
         FatalError("Unable to open screen configuration file for this module.", 22);
 }
 
@@ -335,7 +335,7 @@ int ChoicePopup(int top, int left, const std::vector<std::string> &list, int cur
                     result = item_index(current_item(menu));
                     break;
                 }
-                if (key == HuxEsc || key == ERR)
+                if (key == HuxEsc)
                     break;
                 if (key < MIN_MENU_COMMAND || key > MAX_MENU_COMMAND || menu_driver(menu, key) != E_OK)
                     beep();
@@ -400,10 +400,6 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         int n = field_index(cur);
         int row = n / CONF_COLS, col = n % CONF_COLS;
         int key = FormRequest(HuxFormKey(w, 0));
-        if (key == ERR) { // input is gone: as Esc, then the end of the run
-            CopyFileOver(ConfSav, ConfPath);
-            HuxExit(0);
-        }
         if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
             form_driver(St.form, key);
         } else if (key == ' ') {
@@ -455,7 +451,8 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         ClearForm(St.form);
         FreeFields();
         FormFresh = 1;
-        CopyFileOver(ConfSav, ConfPath);
+        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+            HuxTrace("%s\n", r.Message().c_str());
     }
     update_panels();
     doupdate();

@@ -217,7 +217,7 @@ void WritePrnt(PrnFormState &st)
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
-    if (!ReplaceFileText(PrntPath, text))
+    if (!ReplaceFile(PrntPath, text))
         FatalError("Unable to open print configuration file for this module.", 23);
 }
 
@@ -257,10 +257,6 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
         int row = n / PRN_COLS, col = n % PRN_COLS;
         PrnRow &r = st.rows[static_cast<size_t>(row)];
         int key = HuxFormKey(w, col == PC_ON || col == PC_OFF || col == PC_NAME);
-        if (key == ERR) { // input is gone: as Esc, then the end of the run
-            CopyFileOver(PrntSav, PrntPath);
-            HuxExit(0);
-        }
         if (key == 27)
             key = HuxEsc;
         int step = -1; // SetPrnChoice mode for this key, -1 for none
@@ -317,7 +313,8 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     ClearForm(st.form);
     Free(st);
     if (result == HuxEsc)
-        CopyFileOver(PrntSav, PrntPath);
+        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+            HuxTrace("%s\n", r.Message().c_str());
     update_panels();
     doupdate();
     return result;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "portfile.h"
 
@@ -212,37 +211,6 @@ TEST(RestoreBlock, OnePortFromTheSavedCopy)
               MergeFailure::CurrentPort);
     EXPECT_EQ(MergePortBlock(cur.substr(0, 10), sav, 8, PRNT_BLOCK_LINES, 5, std::nullopt, merged),
               MergeFailure::CurrentOther);
-}
-
-class FileCopies : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/portfileXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { (void)system(("rm -rf '" + dir + "'").c_str()); }
-    std::string dir;
-};
-
-TEST_F(FileCopies, ReplaceAndCopyByteForByte)
-{
-    std::string a = dir + "/a.conf", b = dir + "/conf_sav";
-    EXPECT_TRUE(MissingOrEmpty(a));
-    std::string text = PrnBlockPadded + std::string("\x01\xff", 2);
-    ASSERT_TRUE(ReplaceFileText(a, text));
-    EXPECT_FALSE(MissingOrEmpty(a));
-    ASSERT_TRUE(CopyFileOver(a, b));
-    EXPECT_EQ(ReadWholeFile(b), text);
-    ASSERT_TRUE(ReplaceFileText(a, ""));
-    EXPECT_TRUE(MissingOrEmpty(a));
-    // A copy from a missing file, or into a missing folder, leaves the target.
-    EXPECT_FALSE(CopyFileOver(dir + "/none", b));
-    EXPECT_FALSE(ReplaceFileText(dir + "/no/such", "x"));
-    EXPECT_EQ(ReadWholeFile(b), text);
-    EXPECT_FALSE(ReadWholeFile(dir + "/none").has_value());
-    EXPECT_EQ(access((b + ".new").c_str(), F_OK), -1);
 }
 
 } // namespace
