@@ -5,13 +5,12 @@
 
 #include <cstdio>
 
+#include "conflex.h"
+
 namespace {
 
-// The 14 pending lines of one port: the .conf lines Type..Fbaud, then the
-// .prnt lines. A line no step set is unset; every port starts unset.
-enum PendLine { L_TYPE, L_LOGIN, L_SPEED, L_DATA, L_SWFLOW, L_HWFLOW, L_XPRINT, L_FBAUD,
-                L_TERM, L_ON, L_OFF, L_NAME, L_MODEL, L_DEFAULT, L_COUNT };
-
+// The text without blanks, tabs and newlines (the program's Squeeze; this
+// library stands apart from the program's units).
 std::string Squeeze(const std::string &text)
 {
     std::string s;
@@ -21,6 +20,11 @@ std::string Squeeze(const std::string &text)
     }
     return s;
 }
+
+// The 14 pending lines of one port: the .conf lines Type..Fbaud, then the
+// .prnt lines. A line no step set is unset; every port starts unset.
+enum PendLine { L_TYPE, L_LOGIN, L_SPEED, L_DATA, L_SWFLOW, L_HWFLOW, L_XPRINT, L_FBAUD,
+                L_TERM, L_ON, L_OFF, L_NAME, L_MODEL, L_DEFAULT, L_COUNT };
 
 // Index of a speed among the eleven rates of the baud list; "Any" (11)
 // when it is not one of them.
@@ -111,7 +115,7 @@ void Ladder::LabelLines(const std::string &line, const std::string &dev)
 // there is none), as its gettydefs label.
 void Ladder::InittabSpeed(const std::string &dev)
 {
-    std::optional<std::string> label = SafeDevName(dev) ? sys_.InittabLabel(dev) : std::nullopt;
+    std::optional<std::string> label = ValidDevName(dev) ? sys_.InittabLabel(dev) : std::nullopt;
     int g = GettyIndex(label ? Squeeze(*label) : "m");
     Set(L_SPEED, in_.getty.empty() ? std::string() : in_.getty[static_cast<size_t>(g)].label, g);
 }
@@ -127,7 +131,7 @@ std::optional<std::string> Ladder::FirstLine(const std::string &a, const std::st
 
 bool Ladder::InDevices(const std::string &dev)
 {
-    std::optional<std::string> s = SafeDevName(dev) ? sys_.DevicesSpeed(dev) : std::nullopt;
+    std::optional<std::string> s = ValidDevName(dev) ? sys_.DevicesSpeed(dev) : std::nullopt;
     if (!s)
         return false;
     devSpeed_ = Squeeze(*s);
@@ -168,7 +172,7 @@ int Ladder::CheckForPrint(int p, int type)
     }
     if (st->empty() || (*st)[0] != '0')
         return 0;
-    std::optional<std::string> g = SafeDevName(n) ? sys_.GrepLpstat(n) : std::string("1");
+    std::optional<std::string> g = ValidDevName(n) ? sys_.GrepLpstat(n) : std::string("1");
     if (!g)
         return 0;
     if (!g->empty() && (*g)[0] == '1') {
@@ -237,7 +241,7 @@ bool Ladder::Reload(int p, int which)
 
 void Ladder::GetPortAttrs(const std::string &dev, int p, int type)
 {
-    PortAnswer a = SafeDevName(dev) ? sys_.PortAttrs(dev) : PortAnswer{};
+    PortAnswer a = ValidDevName(dev) ? sys_.PortAttrs(dev) : PortAnswer{};
     if (a.status == PortAnswer::OpenFailed) {
         if (!in_.oldCopies || !Reload(p, 255))
             DeviceDefaults(dev, type);
@@ -425,7 +429,7 @@ ChoiceLine DefaultSpeed(const ExtractInput &in, ExtractSys &sys, int p)
 {
     std::string twin;
     std::string d = Squeeze(in.names(p, 0, T_TERM, &twin));
-    std::optional<std::string> label = SafeDevName(d) ? sys.InittabLabel(d) : std::nullopt;
+    std::optional<std::string> label = ValidDevName(d) ? sys.InittabLabel(d) : std::nullopt;
     std::string l = label ? Squeeze(*label) : "m";
     for (size_t i = 0; i < in.getty.size() && i <= static_cast<size_t>(MAX_INDEX); ++i) {
         if (in.getty[i].label == l)
@@ -485,19 +489,6 @@ bool ValidLpName(const std::string &name)
     for (char c : name) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-bool SafeDevName(const std::string &name)
-{
-    if (name.empty() || name.size() > 32)
-        return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_';
         if (!ok)
             return false;
     }

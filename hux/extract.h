@@ -92,5 +92,3 @@ std::string TermioSpeed(unsigned cflag);
 std::string TermioDataFmt(unsigned cflag);
 // lp printer names that may go into a command line.
 bool ValidLpName(const std::string &name);
-// Device names that may go into a command line.
-bool SafeDevName(const std::string &name);

@@ -22,6 +22,18 @@ std::vector<std::string> PipeLines(const std::string &cmd);
 void RestorePort(int p, int which);
 // The getty label that the driver's init.d file holds for the row's device.
 std::string InitdLabel(int row);
+// Form fields of the port and printer forms: one row high, brown on black,
+// showing text; an inactive one is never entered.
+FIELD *FormField(int row, int col, int width, const std::string &text, bool active);
+void SetFieldActive(FIELD *field, bool active);
+// Unposts and frees the form, its fields and its subwindow.
+void FreeForm(FORM *&form, std::vector<FIELD *> &fields, WINDOW *&sub);
+// Makes the form of the fields in window w (inside its border, 18 rows by
+// 76) with the current-field highlight, and posts it.
+void PostForm(WINDOW *w, std::vector<FIELD *> &fields, FORM *&form, WINDOW *&sub);
+// The forms' frame: the border, the line under the headings on row 1 and
+// the title centred on the border.
+void DrawFormFrame(WINDOW *w, const std::string &title, const std::vector<std::pair<int, const char *>> &headings);
 // Updates the screen with the cursor on the form's current field (the key
 // line's panel may lie above the form's window).
 void ShowFormCursor(FORM *form, WINDOW *sub);

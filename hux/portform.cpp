@@ -45,17 +45,6 @@ PortRules Rules()
 
 FIELD *FieldAt(int row, int col) { return St.fields[static_cast<size_t>(row * CONF_COLS + col)]; }
 
-void SetActive(FIELD *f, bool active)
-{
-    bool now = (field_opts(f) & O_ACTIVE) != 0;
-    if (now != active) {
-        if (active)
-            field_opts_on(f, O_ACTIVE);
-        else
-            field_opts_off(f, O_ACTIVE);
-    }
-}
-
 // The row's fields show its slots.
 void ShowRow(int row)
 {
@@ -64,40 +53,11 @@ void ShowRow(int row)
         FIELD *f = FieldAt(row, col);
         set_field_buffer(f, 0, r[static_cast<size_t>(col)].text.c_str());
         if (col != C_DEVICE && f != current_field(St.form))
-            SetActive(f, r[static_cast<size_t>(col)].active);
+            SetFieldActive(f, r[static_cast<size_t>(col)].active);
     }
 }
 
-FIELD *NewField(int row, int col, int width, bool active)
-{
-    FIELD *f = new_field(1, width, row, col, 0, 0);
-    if (!f)
-        FatalError("Unable to open screen configuration file for this module.", 4);
-    set_field_fore(f, Attr(0, 6, 0));
-    set_field_back(f, Attr(0, 6, 0));
-    field_opts_off(f, O_AUTOSKIP);
-    if (!active)
-        field_opts_off(f, O_ACTIVE);
-    return f;
-}
-
-void FreeFields()
-{
-    if (St.form) {
-        unpost_form(St.form);
-        free_form(St.form);
-        St.form = nullptr;
-    }
-    for (FIELD *f : St.fields) {
-        if (f)
-            free_field(f);
-    }
-    St.fields.clear();
-    if (St.sub) {
-        delwin(St.sub);
-        St.sub = nullptr;
-    }
-}
+void FreeFields() { FreeForm(St.form, St.fields, St.sub); }
 
 void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
 {
@@ -146,9 +106,8 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         r[C_DEVICE].active = false;
         for (int col = 0; col < CONF_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
-            St.fields.push_back(NewField(i + 2, Layout[col].col - 1, ConfWidth[static_cast<size_t>(col)],
-                                         s.active && col != C_DEVICE));
-            set_field_buffer(St.fields.back(), 0, s.text.c_str());
+            St.fields.push_back(FormField(i + 2, Layout[col].col - 1, ConfWidth[static_cast<size_t>(col)], s.text,
+                                          s.active && col != C_DEVICE));
         }
     }
     St.fields.push_back(nullptr);
@@ -174,21 +133,6 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
     }
 }
 
-void DrawFrame(WINDOW *w)
-{
-    DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
-    mvwaddch(w, 2, 0, ACS_LTEE);
-    mvwhline(w, 2, 1, ACS_HLINE, 76);
-    mvwaddch(w, 2, 77, ACS_RTEE);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
-    for (const FieldLayout &l : Layout)
-        mvwaddstr(w, 1, l.col, l.heading);
-    const char *title = " Port Configuration ";
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(std::string(title).size())), title);
-    wattrset(w, A_NORMAL);
-}
 
 void WriteConf()
 {
@@ -280,6 +224,77 @@ std::string InitdLabel(int row)
         }
     }
     return std::string();
+}
+
+FIELD *FormField(int row, int col, int width, const std::string &text, bool active)
+{
+    FIELD *f = new_field(1, width, row, col, 0, 0);
+    if (!f)
+        FatalError("Unable to open screen configuration file for this module.", 4);
+    set_field_fore(f, Attr(0, 6, 0));
+    set_field_back(f, Attr(0, 6, 0));
+    field_opts_off(f, O_AUTOSKIP);
+    if (!active)
+        field_opts_off(f, O_ACTIVE);
+    set_field_buffer(f, 0, text.c_str());
+    return f;
+}
+
+void SetFieldActive(FIELD *f, bool active)
+{
+    if (active != ((field_opts(f) & O_ACTIVE) != 0)) {
+        if (active)
+            field_opts_on(f, O_ACTIVE);
+        else
+            field_opts_off(f, O_ACTIVE);
+    }
+}
+
+void FreeForm(FORM *&form, std::vector<FIELD *> &fields, WINDOW *&sub)
+{
+    if (form) {
+        unpost_form(form);
+        free_form(form);
+        form = nullptr;
+    }
+    for (FIELD *f : fields) {
+        if (f)
+            free_field(f);
+    }
+    fields.clear();
+    if (sub) {
+        delwin(sub);
+        sub = nullptr;
+    }
+}
+
+void PostForm(WINDOW *w, std::vector<FIELD *> &fields, FORM *&form, WINDOW *&sub)
+{
+    form = new_form(fields.data());
+    sub = derwin(w, 18, 76, 1, 1);
+    if (!form || !sub)
+        FatalError("Unable to open screen configuration file for this module.", 4);
+    set_form_win(form, w);
+    set_form_sub(form, sub);
+    set_field_init(form, FieldEnter);
+    set_field_term(form, FieldLeave);
+    werase(w);
+    post_form(form);
+}
+
+void DrawFormFrame(WINDOW *w, const std::string &title, const std::vector<std::pair<int, const char *>> &headings)
+{
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
+    mvwaddch(w, 2, 0, ACS_LTEE);
+    mvwhline(w, 2, 1, ACS_HLINE, 76);
+    mvwaddch(w, 2, 77, ACS_RTEE);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    for (const auto &h : headings)
+        mvwaddstr(w, 1, h.first, h.second);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
+    wattrset(w, A_NORMAL);
 }
 
 void ShowFormCursor(FORM *form, WINDOW *sub)
@@ -375,17 +390,11 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         mvwaddstr(k, 1, 0, "ArrowKey=Move                      Enter=Accept                        Esc=Abort");
         FreeFields();
         BuildPortForm(table);
-        St.form = new_form(St.fields.data());
-        St.sub = derwin(w, 18, 76, 1, 1);
-        if (!St.form || !St.sub)
-            FatalError("Unable to open screen configuration file for this module.", 4);
-        set_form_win(St.form, w);
-        set_form_sub(St.form, St.sub);
-        set_field_init(St.form, FieldEnter);
-        set_field_term(St.form, FieldLeave);
-        werase(w);
-        post_form(St.form);
-        DrawFrame(w);
+        PostForm(w, St.fields, St.form, St.sub);
+        std::vector<std::pair<int, const char *>> headings;
+        for (const FieldLayout &l : Layout)
+            headings.push_back({l.col, l.heading});
+        DrawFormFrame(w, " Port Configuration ", headings);
         FormFresh = 0;
     }
     show_panel(PortFormW.pan);

@@ -10,20 +10,22 @@ void Show(ChoiceSlot &s, int index)
         s.text = (*s.list)[static_cast<size_t>(index)];
 }
 
+// mode 1: choice c; mode 0: the next choice, after the last the first (an
+// index below 0 shows the first).
+void Choose(ChoiceSlot &s, int mode, int c)
+{
+    if (mode == 1)
+        Show(s, c);
+    else if (s.index >= 0)
+        Show(s, (s.index + 1) % (s.max + 1));
+    else
+        Show(s, 0);
+}
+
 void ShowText(ChoiceSlot &s, const std::string &text, int index)
 {
     s.index = index;
     s.text = text;
-}
-
-std::string NoBlanks(const std::string &text)
-{
-    std::string s;
-    for (char ch : text) {
-        if (ch != ' ' && ch != '\t' && ch != '\n')
-            s += ch;
-    }
-    return s;
 }
 
 const GETTYDEF *Entry(const PortRules &rules, int g)
@@ -96,7 +98,7 @@ void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &tabl
     if (rules.boardType != BT_KY)
         return;
     PortRow &r = rows[static_cast<size_t>(row)];
-    std::string speed = NoBlanks(r[C_SPEED].text).substr(0, 20);
+    std::string speed = Squeeze(r[C_SPEED].text).substr(0, 20);
     int type = r[C_TYPE].index;
     if (type != T_PRN && type != T_MOUT && rules.getty)
         speed = GettySpeed(speed, *rules.getty);
@@ -113,12 +115,7 @@ void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, M
     const int ports = static_cast<int>(rows.size());
     PortRow &r = rows[static_cast<size_t>(row)];
     ChoiceSlot &s = r[static_cast<size_t>(col)];
-    if (mode == 1)
-        Show(s, c);
-    else if (s.index >= 0)
-        Show(s, (s.index + 1) % (s.max + 1));
-    else
-        Show(s, 0);
+    Choose(s, mode, c);
     if (s.index < 0)
         s.index = 0;
     SetChoice(table, ports, row, col, s.index);
@@ -210,12 +207,7 @@ int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &ro
                 Show(other[PC_DEFAULT], 0);
         }
     }
-    if (mode == 1)
-        Show(s, c);
-    else if (s.index >= 0)
-        Show(s, (s.index + 1) % (s.max + 1));
-    else
-        Show(s, 0);
+    Choose(s, mode, c);
     if (col != PC_TERM)
         return 0;
     if (s.index != CUSTOM_TERM) {

@@ -29,32 +29,9 @@ struct PrnFormState {
     std::vector<int> rowPort;    // port of each printer row
 };
 
-FIELD *MakeField(int row, int col, int width, const std::string &text, bool active)
-{
-    FIELD *f = new_field(1, width, row, col, 0, 0);
-    if (!f)
-        FatalError("Unable to open print configuration file for this module.", 9);
-    set_field_fore(f, Attr(0, 6, 0));
-    set_field_back(f, Attr(0, 6, 0));
-    field_opts_off(f, O_AUTOSKIP);
-    if (!active)
-        field_opts_off(f, O_ACTIVE);
-    set_field_buffer(f, 0, text.c_str());
-    return f;
-}
-
 void Free(PrnFormState &st)
 {
-    if (st.form) {
-        unpost_form(st.form);
-        free_form(st.form);
-    }
-    for (FIELD *f : st.fields) {
-        if (f)
-            free_field(f);
-    }
-    if (st.sub)
-        delwin(st.sub);
+    FreeForm(st.form, st.fields, st.sub);
     st = PrnFormState{};
 }
 
@@ -119,7 +96,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         for (int col = 0; col < PRN_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
             int width = col == PC_TYPE ? static_cast<int>(s.text.size()) : Cols[col].width;
-            st.fields.push_back(MakeField(k + 2, Cols[col].col - 1, width, s.text, s.active));
+            st.fields.push_back(FormField(k + 2, Cols[col].col - 1, width, s.text, s.active));
         }
         st.rows.push_back(r);
         st.rowPort.push_back(i);
@@ -129,18 +106,10 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
 
 void DrawFrame(WINDOW *w)
 {
-    DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
-    mvwaddch(w, 2, 0, ACS_LTEE);
-    mvwhline(w, 2, 1, ACS_HLINE, 76);
-    mvwaddch(w, 2, 77, ACS_RTEE);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    std::vector<std::pair<int, const char *>> headings;
     for (const ColLayout &c : Cols)
-        mvwaddstr(w, 1, c.col, c.heading);
-    const std::string title = " Printer Configuration ";
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
-    wattrset(w, A_NORMAL);
+        headings.push_back({c.col, c.heading});
+    DrawFormFrame(w, " Printer Configuration ", headings);
 }
 
 FIELD *FieldOf(const PrnFormState &st, int row, int col)
@@ -156,15 +125,8 @@ void ShowRow(PrnFormState &st, int row)
     for (int col = PC_TERM; col < PRN_COLS; ++col) {
         FIELD *f = FieldOf(st, row, col);
         set_field_buffer(f, 0, r[static_cast<size_t>(col)].text.c_str());
-        if (f != current_field(st.form)) {
-            bool want = r[static_cast<size_t>(col)].active;
-            if (want != ((field_opts(f) & O_ACTIVE) != 0)) {
-                if (want)
-                    field_opts_on(f, O_ACTIVE);
-                else
-                    field_opts_off(f, O_ACTIVE);
-            }
-        }
+        if (f != current_field(st.form))
+            SetFieldActive(f, r[static_cast<size_t>(col)].active);
     }
 }
 
@@ -234,17 +196,7 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
         Free(st);
         return HuxF1 + 4;
     }
-    st.form = new_form(st.fields.data());
-    st.sub = derwin(w, 18, 76, 1, 1);
-    if (!st.form || !st.sub)
-        FatalError("Unable to open print configuration file for this module.", 9);
-    set_form_win(st.form, w);
-    set_form_sub(st.form, st.sub);
-    set_field_init(st.form, FieldEnter);
-    set_field_term(st.form, FieldLeave);
-    werase(w);
-    DrawFrame(w);
-    post_form(st.form);
+    PostForm(w, st.fields, st.form, st.sub);
     DrawFrame(w);
     show_panel(KeyLineW[KL_PRINTER].pan);
     show_panel(PrnFormW.pan);

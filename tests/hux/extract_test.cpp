@@ -350,7 +350,6 @@ TEST(Extract, TermioFormats)
     EXPECT_TRUE(ValidLpName("lp_2-a"));
     for (const char *bad : {"", "a b", "x;rm", "$(id)", "name'", "abcdefghijklmno"})
         EXPECT_FALSE(ValidLpName(bad)) << bad;
-    EXPECT_FALSE(SafeDevName("ttya01;id"));
 }
 
 } // namespace
