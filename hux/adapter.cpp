@@ -108,10 +108,11 @@ int HuxMenuKeyMap(const std::function<int()> &readKey)
 
 int HuxGetKey(WINDOW *win)
 {
-    int k = wgetch(win);
-    if (k == ERR)
-        HuxExit(1); // the input is gone
-    return k;
+    for (;;) {
+        int k = ReadKey(win); // abandons the run when the input is gone
+        if (k != ERR)
+            return k;
+    }
 }
 
 int HuxFormKey(WINDOW *win, int typing)

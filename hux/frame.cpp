@@ -2,9 +2,9 @@
 // inittab check, windows and panels, the driver presence check, the fatal
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
-#include "huxsys.h"
 #include "tkinternal.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -63,7 +63,7 @@ void CheckRunLevel()
 {
     if (!PrepareTmpFile(INIT_LEVEL))
         return;
-    Run("who -r | awk '{print $3}' >/tmp/init_level 2>&1");
+    RunShell("who -r | awk '{print $3}' >/tmp/init_level 2>&1", {"", CmdOut::Discard});
     std::string line;
     bool read = ReadFirstLine(INIT_LEVEL, line);
     unlink(INIT_LEVEL);
@@ -87,11 +87,12 @@ void ReadOptions(int argc, char **argv)
 void CheckInittab()
 {
     const std::string built = HuxDir + "inittab.built";
-    HuxCopy("/etc/inittab", InittabCopy);
+    if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
     if (access(built.c_str(), F_OK) != 0)
         return;
-    if (RunArgv({"diff", "-b", "/etc/inittab", built}) == 0)
+    if (RunCmd({"diff", "-b", "/etc/inittab", built}, {"", CmdOut::Discard}))
         return;
     const std::string script =
         "set -e\n"
@@ -107,11 +108,9 @@ void CheckInittab()
         HuxTrace("inittab rebuild: cannot write %s\n", GETINITTAB);
         return;
     }
-    std::string out;
-    int status = RunArgv({"sh", GETINITTAB}, &out);
-    if (status != 0) {
+    if (Outcome r = RunCmd({"sh", GETINITTAB}, {"", CmdOut::Discard}); !r) {
         unlink("/etc/inittab.new");
-        HuxTrace("inittab rebuild failed (status %d), /etc/inittab kept: %s\n", status, out.c_str());
+        HuxTrace("inittab rebuild failed, /etc/inittab kept: %s\n", r.Message().c_str());
     }
 }
 
@@ -143,6 +142,16 @@ void ResetPortState()
     FormFresh = 1;
 }
 
+// A file that is absent or has size 0 (one whose status cannot be read
+// counts as present).
+bool EmptyOrMissing(const std::string &path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    return st.st_size == 0;
+}
+
 // A group's module port files are built from the system once per run.
 using GroupKey = std::tuple<int, int, int>;
 
@@ -166,8 +175,8 @@ void BuildModuleFiles(std::set<GroupKey> &made, int group)
         if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
             ExtractConfig();
     }
-    HuxCopy(ConfPath, ConfSav);
-    HuxCopy(PrntPath, PrntSav);
+    CopyFile(ConfPath, ConfSav); // a group without its files has no copies to keep
+    CopyFile(PrntPath, PrntSav);
 }
 
 enum class Step { Adapter, Group, Forms };
@@ -520,6 +529,11 @@ int HuxMain(int argc, char **argv)
     ReadOptions(argc, argv);
     HuxLog = std::fopen(LogPath.c_str(), "w+");
     Version = MakeVersion(REVISION);
+    SetAbandonHook([] {
+        if (HuxLog)
+            std::fclose(HuxLog);
+        HuxLog = nullptr;
+    });
 
     StartCurses();
     if (ChkDrivers()) {

@@ -272,3 +272,20 @@ TEST(HuxSelectScreens, PortGroups)
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ((std::vector<std::string>{"UBRconf() return = 2", "UBRconf() return = 4"}), LogLines(sim, "UBRconf()"));
 }
+
+// A single-card board that reports more than 16 ports is edited as its first
+// 16: the group's module files hold 16 ports.
+TEST(HuxSelectScreens, AtMostSixteenPorts)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}}, "board pcyy 0 0x0a 32\n"));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Sorrelband Yb(ISA)")) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm, 60000)) << t.screen();
+    EXPECT_EQ(16u, Blocks(sim, "/etc/vorn/pcyy/PCYY11A.conf"));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}

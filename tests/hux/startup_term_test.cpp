@@ -162,11 +162,13 @@ TEST_P(HuxInittab, Check)
     sim.write("/etc/conf/cf.d/inittab", "stale:2:respawn:/etc/getty ttySTALE m\n");
     sim.setting("idmkinit.status", std::to_string(c.idmkinitStatus));
     sim.clearCommandLog();
-    Term t(sim, Hux());
+    // A link planted at the rebuild script's name is not followed.
+    Term t(sim, {"/bin/sh", "-c", "ln -s /root/victim /tmp/getinittab; exec /usr/bin/hux"});
     ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
     t.type("q");
     ASSERT_EQ(0, t.wait());
 
+    EXPECT_FALSE(sim.exists("/root/victim"));
     EXPECT_EQ(old, sim.read("/etc/vorn/inittab.hux"));
     bool ran = false;
     for (const std::string &l : sim.commandLog())
