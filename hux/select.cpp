@@ -645,6 +645,36 @@ int YovSelect()
     }
 }
 
+namespace {
+
+// The item screens (T1 bank halves, port groups) in the K/Y window: draw
+// shows item `cur` of `count`; the item chosen with Enter (kept in *saved),
+// or F4.
+int ItemScreen(int count, int &saved, const std::function<void(WINDOW *, int cur)> &draw)
+{
+    int item = std::clamp(saved, 1, count);
+    Open(KyW, KL_SELECT);
+    for (;;) {
+        draw(KyW.win, item);
+        Show();
+        const int k = HuxGetKey(KyW.win);
+        if (CommonKey(k, KyW, KL_SELECT))
+            continue;
+        if (k == KEY_F(4) || k == Ctrl('M') || k == KEY_ENTER) {
+            saved = item;
+            Close(KyW, KL_SELECT);
+            return k == KEY_F(4) ? KEY_F(4) : item;
+        }
+        const NavKey nav = NavFor(k);
+        if (nav == NavKey::None)
+            beep();
+        else
+            item = CycleItem(item, count, nav);
+    }
+}
+
+} // namespace
+
 int T1BankSelect()
 {
     T1Mode = 1;
@@ -653,45 +683,26 @@ int T1BankSelect()
     const char letter = PosLetter(row, c.line, c.pos);
     const bool down = PosDown(row, c.line, c.pos);
     const std::string &p = row.ttyprefix;
-    int item = std::clamp(T1Saved, 1, 2);
-    Open(KyW, KL_SELECT);
-    for (;;) {
+    const int item = ItemScreen(2, T1Saved, [&](WINDOW *w, int cur) {
         Frame(KyW, " T1 Modem bank tty Select ");
-        WINDOW *w = KyW.win;
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, 6, 3, "Select:");
-        wattrset(w, static_cast<int>(LabelAttr(down, item == 1)));
+        wattrset(w, static_cast<int>(LabelAttr(down, cur == 1)));
         mvwaddstr(w, 6, 14, Fmt("%s%c01-%s%c16", p.c_str(), letter, p.c_str(), letter).c_str());
-        wattrset(w, static_cast<int>(LabelAttr(down, item == 2)));
+        wattrset(w, static_cast<int>(LabelAttr(down, cur == 2)));
         mvwaddstr(w, 6, 31, Fmt("%s%c17-%s%c24", p.c_str(), letter, p.c_str(), letter).c_str());
-        Show();
-        const int k = HuxGetKey(w);
-        if (CommonKey(k, KyW, KL_SELECT))
-            continue;
-        if (k == KEY_F(4)) {
-            T1Saved = item;
-            Close(KyW, KL_SELECT);
-            return KEY_F(4);
-        }
-        if (k == Ctrl('M') || k == KEY_ENTER) {
-            T1Saved = item;
-            CurLine = c.line + 1;
-            CurPorts = item == 1 ? 16 : 8;
-            TakeRow(row);
-            if (down) {
-                beep();
-                scr2win(HelpPath("hux_concdn"));
-            }
-            CurLetter = letter;
-            Close(KyW, KL_SELECT);
-            return item;
-        }
-        const NavKey nav = NavFor(k);
-        if (nav == NavKey::None)
-            beep();
-        else
-            item = CycleItem(item, 2, nav);
+    });
+    if (item == KEY_F(4))
+        return item;
+    CurLine = c.line + 1;
+    CurPorts = item == 1 ? 16 : 8;
+    TakeRow(row);
+    if (down) {
+        beep();
+        scr2win(HelpPath("hux_concdn"));
     }
+    CurLetter = letter;
+    return item;
 }
 
 std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &prefix, int board, int ports)
@@ -711,39 +722,20 @@ int UBRconf()
     BOARDROW &row = Chosen();
     const auto labels = UbrLabels(row.ttyprefix, row.number, row.ports);
     const int groups = static_cast<int>(labels.size());
-    int item = std::clamp(UbrSaved, 1, groups);
-    Open(KyW, KL_SELECT);
-    for (;;) {
+    const int item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
         Frame(KyW, Fmt(" Umbrelix RAS Board %d ", row.number).c_str());
-        WINDOW *w = KyW.win;
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, 6, 2, "Select:");
         for (int g = 0; g < groups; g++) {
-            wattrset(w, static_cast<int>(g + 1 == item ? Attr(A_BLINK, 0, 2) : Attr(0, 2, 0)));
+            wattrset(w, static_cast<int>(g + 1 == cur ? Attr(A_BLINK, 0, 2) : Attr(0, 2, 0)));
             mvwaddnstr(w, 6, 14 + 17 * g, labels[static_cast<size_t>(g)].first.c_str(), 12);
             mvwaddnstr(w, 7, 14 + 17 * g, labels[static_cast<size_t>(g)].second.c_str(), 12);
         }
-        Show();
-        const int k = HuxGetKey(w);
-        if (CommonKey(k, KyW, KL_SELECT))
-            continue;
-        if (k == KEY_F(4)) {
-            UbrSaved = item;
-            Close(KyW, KL_SELECT);
-            return KEY_F(4);
-        }
-        if (k == Ctrl('M') || k == KEY_ENTER) {
-            UbrSaved = item;
-            CurLine = 1;
-            CurModule = item;
-            TakeRow(row);
-            Close(KyW, KL_SELECT);
-            return item;
-        }
-        const NavKey nav = NavFor(k);
-        if (nav == NavKey::None)
-            beep();
-        else
-            item = CycleItem(item, groups, nav);
-    }
+    });
+    if (item == KEY_F(4))
+        return item;
+    CurLine = 1;
+    CurModule = item;
+    TakeRow(row);
+    return item;
 }
