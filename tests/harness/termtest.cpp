@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -15,7 +16,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -352,6 +355,55 @@ std::vector<std::string> Sim::commandLog() const
 
 void Sim::clearCommandLog() const { write("/var/log/simsys/commands", ""); }
 
+std::vector<std::string> Sim::calls(const std::string &prefix) const
+{
+    std::vector<std::string> out;
+    for (const std::string &l : commandLog())
+        if (l.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(l);
+    return out;
+}
+
+std::string Sim::logged(const std::string &part) const
+{
+    for (const std::string &l : commandLog())
+        if (l.find(part) != std::string::npos)
+            return l;
+    return "";
+}
+
+namespace {
+
+::testing::AssertionResult WaitFileFor(const Sim &sim, const std::string &path, int ms, const std::string &what,
+                                       const std::function<bool(const std::string &)> &good)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (true) {
+        std::string text = sim.read(path);
+        if (sim.exists(path) && good(text))
+            return ::testing::AssertionSuccess();
+        if (Clock::now() >= deadline)
+            return ::testing::AssertionFailure()
+                   << path << " never " << what << " within " << ms << " ms; it "
+                   << (sim.exists(path) ? "holds:\n" + text : std::string("does not exist"));
+        usleep(20000);
+    }
+}
+
+} // namespace
+
+::testing::AssertionResult Sim::waitFile(const std::string &path, const std::string &content, int ms) const
+{
+    return WaitFileFor(*this, path, ms, "held exactly:\n" + content + "\n(end)",
+                       [&](const std::string &t) { return t == content; });
+}
+
+::testing::AssertionResult Sim::waitFileHas(const std::string &path, const std::string &part, int ms) const
+{
+    return WaitFileFor(*this, path, ms, "contained \"" + part + "\"",
+                       [&](const std::string &t) { return t.find(part) != std::string::npos; });
+}
+
 std::string Sim::sanitizerReports() const
 {
     std::string all;
@@ -493,39 +545,204 @@ void Term::key(const std::string &name)
     type(seq);
 }
 
-bool Term::waitFor(const std::string &text, int ms)
+Term::Result Term::waitUntil(const std::string &what, const std::function<bool()> &cond, int ms,
+                             const std::vector<std::pair<int, int>> &cells)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (true) {
-        if (screen().find(text) != std::string::npos)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
+        if (cond())
+            return ::testing::AssertionSuccess();
+        if (Clock::now() >= deadline || (exited_ && !cond()))
+            break;
         pump(30);
+        running();
     }
+    return ::testing::AssertionFailure() << what << " did not hold within " << ms << " ms"
+                                         << (exited_ ? " (the program ended, status " + std::to_string(status_) + ")"
+                                                     : std::string())
+                                         << "; the screen:\n"
+                                         << dump(cells);
 }
 
-bool Term::waitGone(const std::string &text, int ms)
+Term::Result Term::waitFor(const std::string &text, int ms)
 {
-    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (true) {
-        if (screen().find(text) == std::string::npos)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        pump(30);
-    }
+    return waitUntil("the screen shows \"" + text + "\"", [&] { return screen().find(text) != std::string::npos; },
+                     ms);
 }
 
-bool Term::waitCursor(int row, int col, int ms)
+Term::Result Term::waitGone(const std::string &text, int ms)
+{
+    return waitUntil("the screen no longer shows \"" + text + "\"",
+                     [&] { return screen().find(text) == std::string::npos; }, ms);
+}
+
+Term::Result Term::waitCursor(int row, int col, int ms)
+{
+    return waitUntil("the cursor at " + std::to_string(row) + "," + std::to_string(col),
+                     [&] { return cursor() == std::make_pair(row, col); }, ms, {{row, col}});
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> Run(int row, int col, int n)
+{
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < n; i++)
+        v.emplace_back(row, col + i);
+    return v;
+}
+
+} // namespace
+
+Term::Result Term::waitAt(int row, int col, const std::string &text, int ms)
+{
+    return waitUntil("\"" + text + "\" at " + std::to_string(row) + "," + std::to_string(col),
+                     [&] { return at(row, col, text); }, ms, Run(row, col, static_cast<int>(text.size())));
+}
+
+Term::Result Term::waitIn(int top, int left, int bottom, int right, const std::string &text, int ms)
+{
+    std::string where = "rows " + std::to_string(top) + "-" + std::to_string(bottom) + ", columns " +
+                        std::to_string(left) + "-" + std::to_string(right);
+    return waitUntil("\"" + text + "\" in " + where, [&] {
+        for (int r = top; r <= bottom; r++)
+            if (cells(r, left, right - left + 1).find(text) != std::string::npos)
+                return true;
+        return false;
+    }, ms);
+}
+
+Term::Result Term::waitLook(int row, int col, int n, const Look &look, int ms)
+{
+    return waitUntil(std::to_string(n) + " cells from " + std::to_string(row) + "," + std::to_string(col) + " " +
+                         look.describe(),
+                     [&] {
+                         for (int i = 0; i < n; i++)
+                             if (!look.matches(cell(row, col + i)))
+                                 return false;
+                         return true;
+                     },
+                     ms, Run(row, col, n));
+}
+
+namespace {
+
+// The children of a process, from /proc.
+std::vector<pid_t> Children(pid_t pid)
+{
+    std::vector<pid_t> out;
+    std::string text;
+    if (!ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children", &text))
+        return out;
+    std::stringstream ss(text);
+    pid_t p;
+    while (ss >> p)
+        out.push_back(p);
+    return out;
+}
+
+bool IsDevice(const std::string &path, dev_t rdev)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev;
+}
+
+enum class Activity { Busy, Waiting, WaitingForTerminal };
+
+// What one process of the program is doing: busy (running, or blocked on a
+// timer or in the disk), waiting for something else (a child, say), or
+// blocked reading the terminal with no timeout.
+Activity ActivityOf(pid_t pid, dev_t tty)
+{
+    std::string dir = "/proc/" + std::to_string(pid), stat, call;
+    if (!ReadFile(dir + "/stat", &stat) || !ReadFile(dir + "/syscall", &call))
+        return Activity::Waiting; // gone meanwhile
+    auto paren = stat.rfind(')');
+    char state = paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+    if (state == 'Z' || state == 'X')
+        return Activity::Waiting;
+    if (state != 'S')
+        return Activity::Busy;
+    std::stringstream ss(call);
+    long nr = -1;
+    unsigned long long arg[6] = {};
+    ss >> nr >> std::hex;
+    for (auto &a : arg)
+        ss >> a;
+    if (!ss) // "running", or no numbers
+        return Activity::Busy;
+    bool reads = false;
+    switch (nr) {
+    case SYS_read: reads = IsDevice(dir + "/fd/" + std::to_string(arg[0]), tty); break;
+#ifdef SYS_poll
+    case SYS_poll: reads = static_cast<int>(arg[2]) < 0; break;
+#endif
+    case SYS_ppoll: reads = arg[2] == 0; break;
+#ifdef SYS_select
+    case SYS_select: reads = arg[4] == 0; break;
+#endif
+    case SYS_pselect6: reads = arg[4] == 0; break;
+    case SYS_nanosleep:
+    case SYS_clock_nanosleep:
+        return Activity::Busy;
+    default: break;
+    }
+    if (reads && (nr == SYS_read || IsDevice(dir + "/fd/0", tty)))
+        return Activity::WaitingForTerminal;
+    return Activity::Waiting;
+}
+
+} // namespace
+
+bool Term::waitingForKey() const
+{
+    const char *name = ptsname(fd_);
+    if (!name)
+        return false;
+    int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slave < 0)
+        return false;
+    struct stat st;
+    int unread = -1;
+    bool ok = fstat(slave, &st) == 0 && ioctl(slave, FIONREAD, &unread) == 0;
+    close(slave);
+    if (!ok || unread != 0)
+        return false;
+    bool reading = false;
+    std::vector<pid_t> todo = {pid_};
+    while (!todo.empty()) {
+        pid_t p = todo.back();
+        todo.pop_back();
+        Activity a = ActivityOf(p, st.st_rdev);
+        if (a == Activity::Busy)
+            return false;
+        reading = reading || a == Activity::WaitingForTerminal;
+        for (pid_t c : Children(p))
+            todo.push_back(c);
+    }
+    return reading;
+}
+
+Term::Result Term::waitIdle(int ms)
 {
     auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (true) {
-        if (cursor() == std::make_pair(row, col))
-            return true;
+        pump(10);
+        if (!running())
+            return ::testing::AssertionFailure() << "the program ended (status " << status_
+                                                 << ") instead of waiting for a key; the screen:\n"
+                                                 << dump();
+        if (waitingForKey()) {
+            // Output written just before the read may still be on its way.
+            size_t before = out_.size();
+            pump(30);
+            if (out_.size() == before && waitingForKey())
+                return ::testing::AssertionSuccess();
+        }
         if (Clock::now() >= deadline)
-            return false;
-        pump(30);
+            return ::testing::AssertionFailure() << "the program did not wait for a key within " << ms
+                                                 << " ms; the screen:\n"
+                                                 << dump();
     }
 }
 
@@ -538,8 +755,83 @@ void Term::press(const std::string &name, int times, int ms)
             type(name);
         else
             key(name);
-        settle(ms);
+        if (auto idle = waitIdle(); !idle)
+            ADD_FAILURE() << "after the key " << name << ": " << idle.message();
+        if (ms > 0)
+            settle(ms);
     }
+}
+
+void Term::signal(int sig)
+{
+    pid_t group = tcgetpgrp(fd_);
+    if (group > 0)
+        kill(-group, sig);
+}
+
+size_t Term::bells() const { return static_cast<size_t>(std::count(out_.begin(), out_.end(), '\a')); }
+
+std::string Term::cells(int r, int c, int n) const
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        unsigned cp = c + i < cols_ ? cell(r, c + i).codepoint : 0;
+        s += cp == 0 ? ' ' : static_cast<char>(cp);
+    }
+    return s;
+}
+
+bool Look::matches(const Cell &c) const
+{
+    return (!text_ || *text_ == (c.codepoint ? c.text : " ")) && (!codepoint_ || *codepoint_ == c.codepoint) &&
+           (!bold_ || *bold_ == c.bold) && (!underline_ || *underline_ == c.underline) &&
+           (!blink_ || *blink_ == c.blink) && (!reverse_ || *reverse_ == c.reverse) && (!fg_ || *fg_ == c.fg) &&
+           (!bg_ || *bg_ == c.bg);
+}
+
+std::string Look::describe() const
+{
+    std::string d;
+    auto flag = [&](const char *name, const std::optional<bool> &v) {
+        if (v)
+            d += std::string(*v ? " " : " not ") + name;
+    };
+    if (text_)
+        d += " \"" + *text_ + "\"";
+    if (codepoint_)
+        d += " codepoint " + std::to_string(*codepoint_);
+    flag("bold", bold_);
+    flag("underline", underline_);
+    flag("blink", blink_);
+    flag("reverse", reverse_);
+    if (fg_)
+        d += " fg " + std::to_string(*fg_);
+    if (bg_)
+        d += " bg " + std::to_string(*bg_);
+    return "look" + d;
+}
+
+std::string Describe(const Cell &c)
+{
+    std::string d = c.codepoint == 0 ? "empty" : c.codepoint < 128 ? "'" + c.text + "'" : std::to_string(c.codepoint);
+    for (auto [on, name] : {std::pair<bool, const char *>{c.bold, "bold"}, {c.underline, "underline"},
+                            {c.blink, "blink"}, {c.reverse, "reverse"}})
+        if (on)
+            d += std::string(" ") + name;
+    d += " fg " + std::to_string(c.fg) + " bg " + std::to_string(c.bg);
+    return d;
+}
+
+std::string Term::dump(const std::vector<std::pair<int, int>> &cells) const
+{
+    std::ostringstream os;
+    for (int r = 0; r < rows_; r++)
+        os << std::setw(2) << r << "|" << row(r) << "|\n";
+    auto [cr, cc] = cursor();
+    os << "cursor at " << cr << "," << cc << "\n";
+    for (auto [r, c] : cells)
+        os << "cell " << r << "," << c << ": " << Describe(cell(r, c)) << "\n";
+    return os.str();
 }
 
 void Term::settle(int ms)

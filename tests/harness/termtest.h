@@ -2,10 +2,13 @@
 // pseudo-terminal, types keys, and reads the screen back through libvterm.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 struct VTerm;
@@ -42,9 +45,20 @@ public:
     // A setting of the simulated platform: /etc/simsys/<name>.
     void setting(const std::string &name, const std::string &value) const;
 
+    // Waits until the file holds exactly content (or, with part, contains
+    // it); on a timeout the result shows what the file held.
+    ::testing::AssertionResult waitFile(const std::string &path, const std::string &content,
+                                        int ms = 20000) const;
+    ::testing::AssertionResult waitFileHas(const std::string &path, const std::string &part,
+                                           int ms = 20000) const;
+
     // The stand-ins' command log, one line per call: "argv0 arg1 ... (cwd)".
     std::vector<std::string> commandLog() const;
     void clearCommandLog() const;
+    // The logged calls that begin with prefix, in order.
+    std::vector<std::string> calls(const std::string &prefix) const;
+    // The first logged call that contains part; "" when none does.
+    std::string logged(const std::string &part) const;
 
     // Sanitizer reports written by programs that ran inside; "" when none.
     std::string sanitizerReports() const;
@@ -60,6 +74,30 @@ struct Cell {
     bool bold, underline, blink, reverse;
     int fg, bg;           // palette index 0-15, or -1 for the default colour
 };
+
+// What a cell should look like: only the parts that are set are checked.
+class Look {
+public:
+    Look &text(const std::string &t) { text_ = t; return *this; }
+    Look &codepoint(unsigned cp) { codepoint_ = cp; return *this; }
+    Look &bold(bool on = true) { bold_ = on; return *this; }
+    Look &underline(bool on = true) { underline_ = on; return *this; }
+    Look &blink(bool on = true) { blink_ = on; return *this; }
+    Look &reverse(bool on = true) { reverse_ = on; return *this; }
+    Look &fg(int colour) { fg_ = colour; return *this; }
+    Look &bg(int colour) { bg_ = colour; return *this; }
+    bool matches(const Cell &c) const;
+    std::string describe() const;
+
+private:
+    std::optional<std::string> text_;
+    std::optional<unsigned> codepoint_;
+    std::optional<bool> bold_, underline_, blink_, reverse_;
+    std::optional<int> fg_, bg_;
+};
+
+// One cell's text and attributes, as a failing check prints them.
+std::string Describe(const Cell &c);
 
 // A program on a pseudo-terminal inside a Sim. The terminal decodes bytes as
 // 8-bit characters (no UTF-8), as the platform's consoles do, so the PC
@@ -78,14 +116,46 @@ public:
     // "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Enter"
     // (CR), "Esc", "Tab", "BTab", "Backspace"; "^X" for a control key.
     void key(const std::string &name);
-    // name typed times over, the screen left to settle for ms after each:
-    // "Space" and one character as typed, any other name as key(name).
-    void press(const std::string &name, int times, int ms);
+    // name typed times over, each time until the program waits for the next
+    // key (and the screen is quiet for ms more): "Space" and one character as
+    // typed, any other name as key(name).
+    void press(const std::string &name, int times = 1, int ms = 0);
 
-    bool waitFor(const std::string &text, int ms = 20000);   // screen shows text
-    bool waitGone(const std::string &text, int ms = 20000);  // screen no longer shows it
-    bool waitCursor(int row, int col, int ms = 20000);
+    // Every wait reads the program's output and re-checks its whole condition
+    // until it holds or ms pass. A timeout's result holds the whole screen,
+    // with the attributes of the cells the condition looked at.
+    using Result = ::testing::AssertionResult;
+    static constexpr int Timeout = 20000;
+    Result waitFor(const std::string &text, int ms = Timeout);  // the screen shows text
+    Result waitGone(const std::string &text, int ms = Timeout); // the screen no longer shows it
+    Result waitCursor(int row, int col, int ms = Timeout);
+    // The screen reads text from (row, col), one character per cell (a
+    // character of the text stands for the cell's byte; ' ' matches an empty
+    // cell).
+    Result waitAt(int row, int col, const std::string &text, int ms = Timeout);
+    // Text shows somewhere inside the rows top..bottom and columns left..right.
+    Result waitIn(int top, int left, int bottom, int right, const std::string &text, int ms = Timeout);
+    // The n cells from (row, col) all look so.
+    Result waitLook(int row, int col, int n, const Look &look, int ms = Timeout);
+    // Any condition; what names it in the failure, cells are the ones to show.
+    Result waitUntil(const std::string &what, const std::function<bool()> &cond, int ms = Timeout,
+                     const std::vector<std::pair<int, int>> &cells = {});
+    // The program waits for a key: every byte typed has been read, a process
+    // of the program is blocked reading the terminal (no timer running) and
+    // all its output has been read.
+    Result waitIdle(int ms = Timeout);
     void settle(int ms = 150); // reads output until the screen is quiet for ms
+
+    // The whole screen, rows numbered, the cursor, and the given cells'
+    // attributes.
+    std::string dump(const std::vector<std::pair<int, int>> &cells = {}) const;
+    // n cells from (r, c), one character per cell (an 8-bit cell as its byte,
+    // an empty one as ' ').
+    std::string cells(int r, int c, int n) const;
+    bool at(int r, int c, const std::string &text) const { return cells(r, c, static_cast<int>(text.size())) == text; }
+    size_t bells() const; // bells the program has rung so far
+    // Sends sig to the program's process group, as the terminal's keys would.
+    void signal(int sig);
 
     std::string row(int r) const;       // one row's text, blanks kept
     std::string screen() const;         // all rows joined with '\n'
@@ -108,6 +178,7 @@ public:
 
 private:
     void pump(int ms);
+    bool waitingForKey() const;
     int rows_, cols_;
     std::string term_;
     std::string terminfo_;

@@ -133,12 +133,12 @@ TEST(Borders, DrawBoxPerTerminal)
         ASSERT_TRUE(t.find("progress one", &r, &col));
         EXPECT_EQ(5, r);
         EXPECT_EQ(12, col);
-        // ^C is a key like any other: the program goes on.
+        // ^C is a key like any other: it ends the wait, no signal ends the
+        // program.
+        ASSERT_TRUE(t.waitIdle()) << what;
         t.type("\003");
-        t.settle();
-        EXPECT_TRUE(t.running()) << what;
-        t.type("x");
         EXPECT_EQ(0, t.wait()) << what;
+        EXPECT_NE(std::string::npos, t.output().find("box done")) << what;
         EXPECT_TRUE(t.lineModeSane()) << what;
     }
 }

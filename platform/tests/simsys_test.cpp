@@ -1,0 +1,362 @@
+// The simulated platform: isolation from the host, persistence, the
+// stand-ins and their command log, and the terminal harness itself.
+#include "termtest.h"
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using termtest::Sim;
+using termtest::Term;
+
+namespace {
+
+// platform/simsys itself, started on the host with its output read back.
+class Simsys {
+public:
+    explicit Simsys(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {SIMSYS, "--build", SIMSYS_BUILD_DIR});
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char *> v;
+            for (auto &a : args)
+                v.push_back(a.data());
+            v.push_back(nullptr);
+            execv(v[0], v.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~Simsys()
+    {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(fd_);
+    }
+    // Reads output until it holds text or ms pass.
+    bool waitOutput(const std::string &text, int ms = 30000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (out_.find(text) == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            struct pollfd p = {fd_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+                return false;
+            char buf[512];
+            ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0)
+                return out_.find(text) != std::string::npos;
+            out_.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    bool running() { return status_ < 0 && waitpid(pid_, &status_, WNOHANG) == 0 && (status_ = -1) < 0; }
+    // Its exit status once it ended (the whole output read).
+    int status()
+    {
+        waitOutput("\x01never\x01", 120000);
+        if (status_ < 0)
+            waitpid(pid_, &status_, 0);
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    }
+    const std::string &output() const { return out_; }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int status_ = -1;
+    std::string out_;
+};
+
+std::string Scratch(const std::string &name)
+{
+    std::string dir = std::string(SIMSYS_BUILD_DIR) + "/teststate/" + name;
+    Simsys({"--state", dir, "--reset", "--", "true"}).status(); // a state: simsys may empty it
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+    if (system(cmd.c_str()) != 0)
+        throw std::runtime_error("cannot make " + dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(SimsysState, NeverUsesOrEmptiesAFolderThatIsNotAState)
+{
+    std::string dir = Scratch("simsys-notastate");
+    std::ofstream(dir + "/keep.txt") << "a user's file\n";
+    mkdir((dir + "/upper").c_str(), 0755);
+    for (const std::vector<std::string> &extra : {std::vector<std::string>{"--reset"}, {}}) {
+        std::vector<std::string> args = {"--state", dir};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"--", "true"});
+        Simsys s(args);
+        EXPECT_EQ(1, s.status()) << s.output();
+        EXPECT_NE(std::string::npos, s.output().find("is not empty and is not a simulated-system state")) << s.output();
+        EXPECT_NE(std::string::npos, s.output().find("Nothing was removed")) << s.output();
+        std::ifstream in(dir + "/keep.txt");
+        std::string line;
+        EXPECT_TRUE(std::getline(in, line) && line == "a user's file") << "keep.txt was touched";
+        EXPECT_NE(0, access((dir + "/.simsys-state").c_str(), F_OK));
+    }
+    // An empty folder becomes a state, and --reset then empties it.
+    Simsys made({"--state", dir + "/new", "--", "sh", "-c", "echo x >/etc/simsys-probe"});
+    EXPECT_EQ(0, made.status()) << made.output();
+    EXPECT_EQ(0, access((dir + "/new/.simsys-state").c_str(), F_OK));
+    Simsys reset({"--state", dir + "/new", "--reset", "--", "sh", "-c", "test ! -e /etc/simsys-probe"});
+    EXPECT_EQ(0, reset.status()) << reset.output();
+}
+
+TEST(SimsysState, OneSimulatedSystemAtATimeOnAState)
+{
+    Sim sim("simsys-lock");
+    Term first(sim, {"/bin/sh", "-c", "echo first-ready; read x; echo done >/etc/simsys-first"});
+    ASSERT_TRUE(first.waitFor("first-ready")) << first.screen();
+
+    Simsys refused({"--state", sim.stateDir(), "--no-wait", "--", "true"});
+    EXPECT_EQ(1, refused.status());
+    EXPECT_NE(std::string::npos, refused.output().find("is in use by another simulated system; not started"))
+        << refused.output();
+
+    Simsys second({"--state", sim.stateDir(), "--", "cat", "/etc/simsys-first"});
+    ASSERT_TRUE(second.waitOutput("in use by another simulated system; waiting for it to end")) << second.output();
+    EXPECT_TRUE(second.running());
+    first.type("\r");
+    EXPECT_EQ(0, first.wait());
+    EXPECT_EQ(0, second.status()) << second.output();
+    EXPECT_NE(std::string::npos, second.output().find("done\n")) << second.output();
+}
+
+TEST(SimsysIsolation, OwnProcessesOnlyAndAReadOnlyKernelView)
+{
+    Sim sim("simsys-pidns");
+    pid_t host = fork();
+    if (host == 0) {
+        pause();
+        _exit(0);
+    }
+    std::string out;
+    int st = sim.sh("ps -e -o comm= >/tmp/ps; sort /tmp/ps; kill -TERM " + std::to_string(host) +
+                        " 2>/dev/null && echo reached-host; awk '$5 == \"/sys\" || $5 == \"/proc/sys\" "
+                        "{ split($6, o, \",\"); print $5, o[1] }' /proc/self/mountinfo",
+                    &out);
+    int hst = 0;
+    bool alive = waitpid(host, &hst, WNOHANG) == 0;
+    kill(host, SIGKILL);
+    waitpid(host, nullptr, 0);
+    EXPECT_EQ(0, st) << out;
+    EXPECT_TRUE(alive) << "a kill from inside reached a host process";
+    EXPECT_EQ("ps\nsh\nsimsys-inner\n/proc/sys ro\n/sys ro\n", out);
+}
+
+TEST(Simsys, ChangesInsideNeverReachTheHost)
+{
+    Sim sim("simsys-isolation");
+    ASSERT_EQ(0, sim.sh("echo inside >/etc/simsys-probe && rm -f /bin/sed && mknod /dev/simprobe c 60 0 "
+                        "&& echo t >/tmp/simprobe"));
+    EXPECT_NE(0, access("/etc/simsys-probe", F_OK));
+    EXPECT_EQ(0, access("/bin/sed", F_OK));
+    EXPECT_NE(0, access("/dev/simprobe", F_OK));
+    EXPECT_NE(0, access("/tmp/simprobe", F_OK));
+    EXPECT_EQ("inside\n", sim.read("/etc/simsys-probe"));
+    EXPECT_FALSE(sim.exists("/bin/sed"));
+    EXPECT_EQ("t\n", sim.read("/tmp/simprobe"));
+}
+
+TEST(Simsys, StatePersistsUntilReset)
+{
+    Sim sim("simsys-persist");
+    ASSERT_EQ(0, sim.sh("echo kept >/etc/vorn-probe; echo 1 >/tmp/relink_log"));
+    std::string out;
+    EXPECT_EQ(0, sim.sh("cat /etc/vorn-probe /tmp/relink_log", &out));
+    EXPECT_EQ("kept\n1\n", out);
+    Sim again("simsys-persist"); // a new Sim resets the state
+    EXPECT_NE(0, again.sh("test -e /etc/vorn-probe || test -e /tmp/relink_log"));
+}
+
+TEST(Simsys, LaysDownThePlatformFiles)
+{
+    Sim sim("simsys-laid");
+    for (const char *p : {"/etc/conf/cf.d/init.base", "/etc/conf/cf.d/mdevice", "/etc/conf/cf.d/sdevice",
+                          "/etc/inittab", "/etc/gettydefs", "/etc/ttytype", "/unix", "/etc/conf/init.d/sio"})
+        EXPECT_TRUE(sim.exists(p)) << p;
+    for (const char *d : {"/etc/conf/pack.d", "/etc/conf/node.d", "/etc/conf/sdevice.d", "/etc/conf/bin"})
+        EXPECT_EQ(0, sim.sh(std::string("test -d ") + d)) << d;
+    EXPECT_EQ(0, sim.sh("getent group audit >/dev/null"));
+    for (const char *t : {"ansi", "AT386", "wy60", "xterm", "linux"})
+        EXPECT_EQ(0, sim.sh(std::string("infocmp ") + t + " >/dev/null")) << t;
+    std::string out;
+    EXPECT_EQ(0, sim.sh("locale | grep LC_COLLATE; printf 'b\\nB\\na\\n' | sort | tr '\\n' ' '", &out));
+    EXPECT_NE(std::string::npos, out.find("LC_COLLATE=\"C\"")) << out;
+    EXPECT_NE(std::string::npos, out.find("B a b")) << out;
+}
+
+TEST(Simsys, UnameReportsTheSetRelease)
+{
+    Sim sim("simsys-uname");
+    std::string out;
+    EXPECT_EQ(0, sim.sh("uname -X | grep -c v5", &out));
+    EXPECT_EQ("1\n", out);
+    sim.setting("release", "3.2v4.2");
+    EXPECT_EQ(0, sim.sh("uname -X | grep '^Release'; uname -s", &out));
+    EXPECT_EQ("Release = 3.2v4.2\nLinux\n", out);
+    EXPECT_NE(0, sim.sh("uname -X | grep v5"));
+}
+
+TEST(Simsys, StandInsLogEveryCallWithItsFolder)
+{
+    Sim sim("simsys-log");
+    sim.clearCommandLog();
+    ASSERT_EQ(0, sim.sh("mapchan -n; cd /etc/conf/cf.d && what /unix >/dev/null"));
+    auto log = sim.commandLog();
+    ASSERT_EQ(2u, log.size());
+    EXPECT_EQ("/bin/mapchan -n (/)", log[0]);
+    EXPECT_EQ("/bin/what /unix (/etc/conf/cf.d)", log[1]);
+    std::string out;
+    sim.write("/unix", std::string("x\0@(#)Altos/SCO UNIX System V/386 Rel\0y", 39));
+    EXPECT_EQ(0, sim.sh("what /unix", &out));
+    EXPECT_EQ("/unix:\n\tAltos/SCO UNIX System V/386 Rel\n", out);
+}
+
+TEST(Simsys, IdmkinitBuildsInittabFromBaseAndInitFiles)
+{
+    Sim sim("simsys-idmkinit");
+    sim.write("/etc/conf/init.d/trva", "ta01:234:respawn:/etc/getty ttya01 m\n");
+    ASSERT_EQ(0, sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d"));
+    std::string built = sim.read("/etc/conf/cf.d/inittab");
+    EXPECT_EQ(0u, built.find(sim.read("/etc/conf/cf.d/init.base")));
+    EXPECT_NE(std::string::npos, built.find("t1a:234:off:/etc/getty tty1a m\n"));
+    EXPECT_NE(std::string::npos, built.find("ta01:234:respawn:/etc/getty ttya01 m\n"));
+}
+
+TEST(Simsys, LinkUnixReadsItsAnswersAndEndsWithTheSetStatus)
+{
+    Sim sim("simsys-linkunix");
+    std::string out;
+    EXPECT_EQ(0, sim.sh("cd /etc/conf/cf.d; yes | ./link_unix", &out));
+    EXPECT_NE(std::string::npos, out.find("The UNIX Kernel has been rebuilt.")) << out;
+    EXPECT_NE(std::string::npos, sim.read("/unix").find("simulated kernel, linked"));
+    sim.setting("link_unix.status", "3");
+    EXPECT_EQ(3, sim.sh("cd /etc/conf/cf.d; yes | ./link_unix", &out));
+    EXPECT_EQ(std::string::npos, out.find("has been rebuilt")) << out;
+    auto log = sim.commandLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ("./link_unix (/etc/conf/cf.d)", log.back());
+}
+
+TEST(Harness, ReadsTextColoursAndEightBitCharacters)
+{
+    Sim sim("harness-screen");
+    Term t(sim,
+           {"/bin/sh", "-c",
+            "printf '\\033[H\\033[2J\\033[1;31;43mRED\\033[0m \\311\\315\\273\\n'; read x; echo got:$x; "
+            "exit 4"},
+           24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("RED")) << t.screen();
+    auto c = t.cell(0, 0);
+    EXPECT_EQ("R", c.text);
+    EXPECT_TRUE(c.bold);
+    EXPECT_EQ(1, c.fg);
+    EXPECT_EQ(3, c.bg);
+    EXPECT_EQ(201u, t.cell(0, 4).codepoint);
+    EXPECT_EQ(205u, t.cell(0, 5).codepoint);
+    EXPECT_EQ(187u, t.cell(0, 6).codepoint);
+    t.type("abc");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("got:abc")) << t.screen();
+    EXPECT_EQ(4, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+    Term raw(sim, {"/bin/sh", "-c", "stty raw -echo"});
+    EXPECT_EQ(0, raw.wait());
+    EXPECT_FALSE(raw.lineModeSane());
+}
+
+TEST(Harness, SendsTheFunctionKeysOfTheTerminalType)
+{
+    Sim sim("harness-keys");
+    for (const char *term : {"ansi", "xterm"}) {
+        Term t(sim, {"/bin/sh", "-c", "stty raw -echo; dd bs=1 count=3 2>/dev/null | od -An -c"}, 24, 80,
+               term);
+        t.key("F1");
+        ASSERT_TRUE(t.waitFor("033")) << term << "\n" << t.screen();
+        EXPECT_EQ(0, t.wait());
+        std::string want = std::string(term) == "ansi" ? "033   [   M" : "033   O   P";
+        EXPECT_NE(std::string::npos, t.screen().find(want)) << term << "\n" << t.screen();
+    }
+}
+
+// The waits hold off until the program has answered and waits for the next
+// key, however slowly it gets there.
+TEST(Harness, WaitIdleReturnsOnlyWhenTheProgramWaitsForAKey)
+{
+    Sim sim("harness-idle");
+    Term t(sim, {"/bin/sh", "-c",
+                 "sleep 1; echo ready; read x; i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done; "
+                 "echo got:$x; read y; sleep 30"});
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_NE(std::string::npos, t.screen().find("ready")) << t.dump();
+    t.type("abc\r");
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_NE(std::string::npos, t.screen().find("got:abc")) << t.dump();
+    // Text typed but not yet read: not idle; a program asleep: not idle.
+    t.type("\r");
+    auto busy = t.waitIdle(1500);
+    EXPECT_FALSE(busy);
+    EXPECT_NE(std::string::npos, std::string(busy.message()).find("did not wait for a key within 1500 ms")) << busy.message();
+    EXPECT_NE(std::string::npos, std::string(busy.message()).find(" 2|got:abc")) << busy.message();
+}
+
+TEST(Harness, AFailingCheckShowsTheScreenAndTheCheckedCells)
+{
+    Sim sim("harness-dump");
+    Term t(sim, {"/bin/sh", "-c", "printf '\\033[H\\033[2J\\033[1;31;43mRED\\033[0m \\033[7mrev\\033[0m'; read x"});
+    ASSERT_TRUE(t.waitLook(0, 0, 3, termtest::Look().bold().fg(1).bg(3)));
+    ASSERT_TRUE(t.waitLook(0, 4, 3, termtest::Look().reverse()));
+    ASSERT_TRUE(t.waitAt(0, 0, "RED rev"));
+    ASSERT_TRUE(t.waitIn(0, 2, 0, 6, "D re"));
+    auto r = t.waitLook(0, 0, 2, termtest::Look().fg(2), 300);
+    ASSERT_FALSE(r);
+    const std::string m = r.message();
+    for (const char *want : {"2 cells from 0,0 look fg 2 did not hold within 300 ms", " 0|RED rev ",
+                             "cell 0,0: 'R' bold fg 1 bg 3", "cell 0,1: 'E' bold fg 1 bg 3", "cursor at 0,7"})
+        EXPECT_NE(std::string::npos, m.find(want)) << want << "\n" << m;
+    EXPECT_FALSE(t.waitIn(1, 0, 23, 79, "RED", 100));
+}
+
+TEST(Harness, WaitsForAFileAndSignalsTheProgram)
+{
+    Sim sim("harness-file");
+    Term t(sim, {"/bin/sh", "-c",
+                 "trap 'echo hup >/tmp/signalled; exit 3' HUP; sleep 1; echo one >/tmp/f; sleep 1; "
+                 "echo two >>/tmp/f; read x"});
+    EXPECT_TRUE(sim.waitFileHas("/tmp/f", "one"));
+    EXPECT_TRUE(sim.waitFile("/tmp/f", "one\ntwo\n"));
+    auto missing = sim.waitFile("/tmp/none", "x", 100);
+    EXPECT_NE(std::string::npos, std::string(missing.message()).find("/tmp/none never held exactly")) << missing.message();
+    ASSERT_TRUE(t.waitIdle());
+    t.signal(SIGHUP);
+    EXPECT_EQ(3, t.wait());
+    EXPECT_EQ("hup\n", sim.read("/tmp/signalled"));
+}
