@@ -755,7 +755,7 @@ void Term::press(const std::string &name, int times, int ms)
             type(name);
         else
             key(name);
-        if (auto idle = waitIdle(); !idle)
+        if (auto idle = waitIdle(); !idle && running()) // a key may end the program
             ADD_FAILURE() << "after the key " << name << ": " << idle.message();
         if (ms > 0)
             settle(ms);

@@ -117,7 +117,7 @@ public:
     // (CR), "Esc", "Tab", "BTab", "Backspace"; "^X" for a control key.
     void key(const std::string &name);
     // name typed times over, each time until the program waits for the next
-    // key (and the screen is quiet for ms more): "Space" and one character as
+    // key or ends (and the screen is quiet for ms more): "Space" and one character as
     // typed, any other name as key(name).
     void press(const std::string &name, int times = 1, int ms = 0);
 
