@@ -9,15 +9,14 @@
 
 namespace {
 
-const char *const ReleaseFile = "/etc/simsys/release";
-const char *const DefaultRelease = "3.2v5.0.6";
-
-std::string ReadRelease()
+// The first line of the setting /etc/simsys/NAME (the one uname -X reads),
+// or the default.
+std::string ReadSetting(const std::string &name, const std::string &fallback)
 {
-    std::ifstream in(ReleaseFile);
+    std::ifstream in("/etc/simsys/" + name);
     std::string line;
     if (!in || !std::getline(in, line) || line.empty())
-        return DefaultRelease;
+        return fallback;
     return line;
 }
 
@@ -38,9 +37,9 @@ int scoinfo(struct scoutsname *buf, int len)
     gethostname(host, sizeof host - 1);
     Put(buf->sysname, "SCO_SV");
     Put(buf->nodename, host);
-    Put(buf->release, ReadRelease());
+    Put(buf->release, ReadSetting("release", "3.2v5.0.6"));
     Put(buf->kernelid, "2026-01-01");
-    Put(buf->machine, "i80386");
+    Put(buf->machine, ReadSetting("machine", "i80486"));
     Put(buf->bustype, "ISA");
     Put(buf->sysserial, "SIM000001");
     buf->sysorigin = 1;

@@ -1,6 +1,6 @@
 // System-information call of the target platform, answered on Linux from the
-// simulated system's settings (/etc/simsys/release, the same file that the
-// uname -X stand-in reads).
+// simulated system's settings (/etc/simsys/release and machine, the same
+// files that the uname -X stand-in reads).
 #pragma once
 
 struct scoutsname {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <map>
@@ -44,11 +45,6 @@ std::string DefaultName()
         if (!isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-' && ch != '_')
             ch = '_';
     return n;
-}
-
-std::vector<std::string> SimsysArgs(const std::string &state)
-{
-    return {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state, "--"};
 }
 
 [[noreturn]] void ExecArgs(const std::vector<std::string> &args)
@@ -151,11 +147,33 @@ Sim::Sim(const std::string &name)
 }
 
 // Every program run inside must have ended without a sanitizer report.
+// The state goes when the test passed, and is kept for a look when it failed.
 Sim::~Sim()
 {
     std::string reports = sanitizerReports();
     if (!reports.empty())
         ADD_FAILURE() << "sanitizer reports in " << state_ << ":\n" << reports;
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "The simulated system's state is kept in %s\n", state_.c_str());
+        return;
+    }
+    // A program ended by a kill may take a moment to leave its namespace.
+    for (int i = 0; i < 50; i++) {
+        std::error_code ec;
+        std::filesystem::remove_all(state_, ec);
+        if (!ec)
+            break;
+        usleep(100000);
+    }
+}
+
+std::vector<std::string> Sim::simsysArgs() const
+{
+    std::vector<std::string> args = {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state_};
+    for (const std::string &d : full_)
+        args.insert(args.end(), {"--full", d});
+    args.push_back("--");
+    return args;
 }
 
 int Sim::run(const std::vector<std::string> &argv, std::string *out) const
@@ -163,7 +181,7 @@ int Sim::run(const std::vector<std::string> &argv, std::string *out) const
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
-    std::vector<std::string> args = SimsysArgs(state_);
+    std::vector<std::string> args = simsysArgs();
     args.insert(args.end(), argv.begin(), argv.end());
     pid_t pid = fork();
     if (pid == 0) {
@@ -429,7 +447,7 @@ Term::Term(const Sim &sim, const std::vector<std::string> &argv, int rows, int c
            const std::string &term, const std::vector<std::string> &env)
     : rows_(rows), cols_(cols), term_(term), terminfo_(sim.stateDir() + "/upper/etc/terminfo")
 {
-    std::vector<std::string> args = SimsysArgs(sim.stateDir());
+    std::vector<std::string> args = sim.simsysArgs();
     if (!env.empty()) {
         args.push_back("/usr/bin/env");
         args.insert(args.end(), env.begin(), env.end());
@@ -651,15 +669,22 @@ enum class Activity { Busy, Waiting, WaitingForTerminal };
 
 // What one process of the program is doing: busy (running, or blocked on a
 // timer or in the disk), waiting for something else (a child, say), or
-// blocked reading the terminal with no timeout.
+// blocked reading the terminal with no timeout. Processes that do not have
+// the terminal (the platform's own, outside the program's session) wait.
 Activity ActivityOf(pid_t pid, dev_t tty)
 {
     std::string dir = "/proc/" + std::to_string(pid), stat, call;
     if (!ReadFile(dir + "/stat", &stat) || !ReadFile(dir + "/syscall", &call))
         return Activity::Waiting; // gone meanwhile
     auto paren = stat.rfind(')');
-    char state = paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
-    if (state == 'Z' || state == 'X')
+    if (paren == std::string::npos)
+        return Activity::Waiting;
+    std::stringstream fields(stat.substr(paren + 1));
+    char state = '?';
+    long ppid, pgrp, session;
+    unsigned long ttyNr = 0;
+    fields >> state >> ppid >> pgrp >> session >> ttyNr;
+    if (major(ttyNr) != major(tty) || minor(ttyNr) != minor(tty) || state == 'Z' || state == 'X')
         return Activity::Waiting;
     if (state != 'S')
         return Activity::Busy;

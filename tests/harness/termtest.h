@@ -19,7 +19,8 @@ namespace termtest {
 // One simulated-system state of its own (under the build tree), reset and
 // initialised on construction, so tests can run in parallel. An empty name
 // takes the running test's name. On destruction it fails the running test if
-// a program inside left a sanitizer report.
+// a program inside left a sanitizer report; the state is removed when the
+// test passed and kept (its folder printed) when it failed.
 class Sim {
 public:
     explicit Sim(const std::string &name = "");
@@ -28,6 +29,13 @@ public:
     Sim &operator=(const Sim &) = delete;
 
     const std::string &stateDir() const { return state_; }
+
+    // Folders that the programs started from now on find on a full disk: each
+    // a small file system holding the folder's files and no free space (what
+    // the programs change there is kept when they end). {} ends it.
+    void fullDisk(const std::vector<std::string> &dirs) { full_ = dirs; }
+    // The arguments of platform/simsys that start a command in this state.
+    std::vector<std::string> simsysArgs() const;
 
     // Runs argv inside the simulated system without a terminal; returns its
     // exit status; standard output and error go to *out when given.
@@ -66,6 +74,7 @@ public:
 private:
     std::string resolveDir(const std::string &path) const;
     std::string state_;
+    std::vector<std::string> full_;
 };
 
 struct Cell {

@@ -158,7 +158,7 @@ TEST(SimsysIsolation, OwnProcessesOnlyAndAReadOnlyKernelView)
         _exit(0);
     }
     std::string out;
-    int st = sim.sh("ps -e -o comm= >/tmp/ps; sort /tmp/ps; kill -TERM " + std::to_string(host) +
+    int st = sim.sh("ps -e -o comm= >/tmp/ps; grep -vx init /tmp/ps | sort; kill -TERM " + std::to_string(host) +
                         " 2>/dev/null && echo reached-host; awk '$5 == \"/sys\" || $5 == \"/proc/sys\" "
                         "{ split($6, o, \",\"); print $5, o[1] }' /proc/self/mountinfo",
                     &out);
@@ -223,6 +223,27 @@ TEST(Simsys, UnameReportsTheSetRelease)
     EXPECT_EQ(0, sim.sh("uname -X | grep '^Release'; uname -s", &out));
     EXPECT_EQ("Release = 3.2v4.2\nLinux\n", out);
     EXPECT_NE(0, sim.sh("uname -X | grep v5"));
+}
+
+// uname -X and the system-information call name one release and machine.
+TEST(Simsys, UnameAndTheSystemInformationCallAgree)
+{
+    Sim sim("simsys-sysinfo");
+    struct Case {
+        std::string release, machine, want;
+    } cases[] = {
+        {"", "", "Release = 3.2v5.0.6\nMachine = i80486\n"},
+        {"3.2v4.2", "i80386", "Release = 3.2v4.2\nMachine = i80386\n"},
+    };
+    for (const auto &c : cases) {
+        sim.setting("release", c.release);
+        sim.setting("machine", c.machine);
+        std::string uname, call;
+        EXPECT_EQ(0, sim.sh("uname -X | grep -E '^(Release|Machine) '", &uname));
+        EXPECT_EQ(0, sim.run({SYSINFOPROBE}, &call));
+        EXPECT_EQ(c.want, uname);
+        EXPECT_EQ(c.want, call);
+    }
 }
 
 TEST(Simsys, StandInsLogEveryCallWithItsFolder)
@@ -359,4 +380,52 @@ TEST(Harness, WaitsForAFileAndSignalsTheProgram)
     t.signal(SIGHUP);
     EXPECT_EQ(3, t.wait());
     EXPECT_EQ("hup\n", sim.read("/tmp/signalled"));
+}
+
+// A driver package in /tmp/p for idinstall.
+std::string Package(const std::string &name)
+{
+    return "mkdir -p /tmp/p && cd /tmp/p && printf '" + name + "\\tIocrwi\\tiScHc\\t" + name +
+           "\\t0\\t60\\t1\\t1\\t-1\\n' >Master && printf '" + name +
+           "\\tY\\t1\\t5\\t0\\t0\\t0\\t0\\t0\\t0\\n' >System && ";
+}
+
+// On a full disk the link kit's commands say so and end with a failure; the
+// tables and the kernel stay as they were, or (when idinstall -u removed the
+// old package first) hold no line twice.
+TEST(Simsys, LinkKitCommandsOnAFullDiskFailAndKeepTheirFiles)
+{
+    Sim sim("simsys-fulldisk");
+    ASSERT_EQ(0, sim.sh(Package("vtst") + "/etc/conf/bin/idinstall -a -k vtst && cd /etc/conf/cf.d && "
+                                          "yes | ./link_unix >/dev/null"));
+    const std::vector<std::string> kept = {"/etc/conf/cf.d/mdevice", "/etc/conf/cf.d/sdevice",
+                                           "/etc/conf/sdevice.d/vtst", "/etc/conf/cf.d/unix", "/unix"};
+    std::vector<std::string> before;
+    for (const auto &f : kept)
+        before.push_back(sim.read(f));
+    ASSERT_NE(std::string::npos, before[0].find("vtst\t")) << before[0];
+
+    sim.fullDisk({"/etc/conf"});
+    struct Case {
+        std::string cmd, message;
+        bool unchanged;
+    } cases[] = {
+        {Package("vnew") + "/etc/conf/bin/idinstall -a vnew", "idinstall: ERROR: cannot write /etc/conf/", true},
+        {"cd /etc/conf/cf.d && yes | ./link_unix", "link_unix: cannot write /etc/conf/cf.d/unix", true},
+        {Package("vtst") + "/etc/conf/bin/idinstall -u -k vtst", "idinstall: ERROR: cannot write /etc/conf/", false},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        EXPECT_EQ(1, sim.sh(c.cmd, &out)) << c.cmd << "\n" << out;
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+        EXPECT_EQ(std::string::npos, out.find("has been rebuilt")) << out;
+        for (size_t i = 0; i < kept.size() && c.unchanged; i++)
+            EXPECT_EQ(before[i], sim.read(kept[i])) << c.cmd << ": " << kept[i];
+        std::string twice;
+        EXPECT_EQ(0, sim.sh("cd /etc/conf/cf.d && sort mdevice sdevice | uniq -d", &twice));
+        EXPECT_EQ("", twice) << c.cmd;
+    }
+    std::string left;
+    EXPECT_EQ(0, sim.sh("find /etc/conf /unix* -name '*.new'", &left));
+    EXPECT_EQ("", left);
 }

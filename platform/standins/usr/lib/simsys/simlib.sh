@@ -32,3 +32,9 @@ simoutput() {
 simrelease() {
     if [ -s /etc/simsys/release ]; then head -n 1 /etc/simsys/release; else echo 3.2v5.0.6; fi
 }
+
+# The machine it runs on (i80486, i80386, ...), as the system-information call
+# reports it too.
+simmachine() {
+    if [ -s /etc/simsys/machine ]; then head -n 1 /etc/simsys/machine; else echo i80486; fi
+}
