@@ -659,10 +659,12 @@ std::vector<pid_t> Children(pid_t pid)
     return out;
 }
 
+// The terminal itself, or /dev/tty (which is it for the program).
 bool IsDevice(const std::string &path, dev_t rdev)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev;
+    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
+           (st.st_rdev == rdev || st.st_rdev == makedev(5, 0));
 }
 
 enum class Activity { Busy, Waiting, WaitingForTerminal };
@@ -785,13 +787,6 @@ void Term::press(const std::string &name, int times, int ms)
         if (ms > 0)
             settle(ms);
     }
-}
-
-void Term::signal(int sig)
-{
-    pid_t group = tcgetpgrp(fd_);
-    if (group > 0)
-        kill(-group, sig);
 }
 
 size_t Term::bells() const { return static_cast<size_t>(std::count(out_.begin(), out_.end(), '\a')); }
@@ -966,16 +961,8 @@ bool Term::signal(int sig)
 {
     if (exited_ || pid_ <= 0)
         return false;
-    pid_t target = pid_;
-    while (true) {
-        std::ifstream kids("/proc/" + std::to_string(target) + "/task/" + std::to_string(target) +
-                           "/children");
-        long child = 0;
-        if (!(kids >> child) || child <= 0)
-            break;
-        target = static_cast<pid_t>(child);
-    }
-    return kill(target, sig) == 0;
+    pid_t group = tcgetpgrp(fd_);
+    return group > 0 && kill(-group, sig) == 0;
 }
 
 std::string Term::output() const { return out_; }

@@ -153,7 +153,8 @@ public:
     // of the program is blocked reading the terminal (no timer running) and
     // all its output has been read.
     Result waitIdle(int ms = Timeout);
-    void settle(int ms = 150); // reads output until the screen is quiet for ms
+    // Reads output until the screen is quiet for ms (no sync: see waitIdle).
+    void settle(int ms = 150);
 
     // The whole screen, rows numbered, the cursor, and the given cells'
     // attributes.
@@ -163,8 +164,6 @@ public:
     std::string cells(int r, int c, int n) const;
     bool at(int r, int c, const std::string &text) const { return cells(r, c, static_cast<int>(text.size())) == text; }
     size_t bells() const; // bells the program has rung so far
-    // Sends sig to the program's process group, as the terminal's keys would.
-    void signal(int sig);
 
     std::string row(int r) const;       // one row's text, blanks kept
     std::string screen() const;         // all rows joined with '\n'
@@ -177,8 +176,8 @@ public:
     // Waits for the program to end; its exit status, or -1 on timeout.
     int wait(int ms = 60000);
     bool running();
-    // Sends sig to the program: the last of the launcher's line of
-    // descendants (the launcher itself when it has none); false when gone.
+    // Sends sig to the program: the terminal's foreground process group, as
+    // the terminal's keys would; false when it is gone.
     bool signal(int sig);
     std::string output() const; // every byte the program wrote
     // The terminal's line settings as the program left them: true when

@@ -81,6 +81,7 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     sim.write("/etc/vorn/trva/trvaconf", KyBoard("abcde"));
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
     int r, c;
     ASSERT_TRUE(t.find("Line 1:", &r, &c));
     int r2, c2;
@@ -136,6 +137,7 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     sim.write("/etc/vorn/trva/trvaconf", conf);
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
     for (int i = 0; i < 6; i++)
         t.key("Down");
     t.settle(100);
@@ -179,6 +181,7 @@ TEST(TtyIds, ALetterCarriesNoMoreThanNinetyNinePorts)
     sim.write("/etc/vorn/trva/trvaconf", EightConcs("bbbbbba", 16));
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
     for (int i = 0; i < 6; i++)
         t.key("Down");
     t.settle(100);
@@ -200,6 +203,7 @@ TEST(TtyIds, SelectIdsForYovModules)
               "\tmodule ports\n\t\tnports 16\n\t\tid a\n\tmodule ports\n\t\tnports 8\n\t\tid b\nconfig_end\n");
     Term t(sim, {IDPROBE, "yov", "0"});
     ASSERT_TRUE(t.waitFor(" Select IDs ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
     int r, c;
     ASSERT_TRUE(t.find("Select ID for PORTS module 1: a", &r, &c)) << t.screen();
     EXPECT_EQ(10 + 2, r);
