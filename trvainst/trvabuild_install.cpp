@@ -39,6 +39,16 @@ void Log(const std::string &text)
     }
 }
 
+// A command of the build: its failure goes into the build log (a screen's
+// run shows no command output across its windows).
+Outcome Step(const std::string &line)
+{
+    Outcome r = RunShell(line);
+    if (!r)
+        Log(Fmt("\t%s\n", r.Message().c_str()));
+    return r;
+}
+
 bool Quiet() { return QuietMode || BatchMode; }
 
 // A progress line at column 2 of the next row.
@@ -140,7 +150,7 @@ bool LinkKit(const std::string &cmd)
 {
     PrepareTmpFile("/tmp/instlog");
     PrepareTmpFile("/tmp/vornlog");
-    Run(cmd + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
+    Step(cmd + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
     std::string status;
     if (!ReadFirstLine("/tmp/vornlog", status) || !VornlogFailed(status))
         return true;
@@ -157,7 +167,7 @@ bool WriteTmp(const std::string &path, const std::string &text) { return WriteTm
 void CopyObject(const char *object)
 {
     PrepareTmpFile("/tmp/Driver.o");
-    Run(Fmt("cp %s /tmp/Driver.o", object));
+    Step(Fmt("cp %s /tmp/Driver.o", object));
 }
 
 std::string TtyPrefix(int family, const char *word, const char *def)
@@ -282,8 +292,9 @@ bool WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
 
 int SpaceWriter(std::ostream &out) { return WriteTrvaSpace(out); }
 
-// Step 11: every configure entry of an earlier build goes.
-void RemoveOldEntries()
+// Every configure entry of an earlier build goes; the name of an entry that
+// could not be removed.
+std::optional<std::string> RemoveOldEntries()
 {
     Log("\tTest if trva was configured to the system.\n");
     static const char names[] = "1abcdefghijklmn";
@@ -297,9 +308,11 @@ void RemoveOldEntries()
             continue;
         }
         Log("\t\tYes, remove it before configuring.\n");
-        Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str()));
+        if (!Step(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str())))
+            return name;
         Log("finished.\n");
     }
+    return std::nullopt;
 }
 
 void MajorLine(const std::string &text)
@@ -323,7 +336,9 @@ int InstanceCount()
 std::string InstanceName(int i) { return Fmt("trv%c", InstanceLetters[i]); }
 
 // Step 13: a major number and configure entry for each instance.
-void ConfigureInstances(int instances)
+// The configure entries of the instances; the name of one the link kit
+// refused.
+std::optional<std::string> ConfigureInstances(int instances)
 {
     for (int i = 0; i < instances; i++) {
         std::string name = InstanceName(i);
@@ -335,22 +350,27 @@ void ConfigureInstances(int instances)
         Log(Fmt("\tMajor device number for %s is %s.\n\n", name.c_str(), major->c_str()));
         MajorLine(Fmt("Major device number for %s is %s.", name.c_str(), major->c_str()));
         const char *n = name.c_str();
-        Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a %sopen %sclose %sread %swrite %sioctl %sinit -l 4",
-                major->c_str(), n, n, n, n, n, n));
+        if (!Step(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a %sopen %sclose %sread %swrite %sioctl %sinit -l 4",
+                      major->c_str(), n, n, n, n, n, n)))
+            return name;
     }
+    return std::nullopt;
 }
 
-void ConfigureStub()
+// The stub's configure entry; false when the link kit refused it.
+bool ConfigureStub()
 {
     std::optional<std::string> major = NextMajor();
     if (!major) {
         Log("\tFailed to get next major device number.\n");
-        return;
+        return true;
     }
     Log(Fmt("\tMajor device number is %s.\n\n", major->c_str()));
     MajorLine(Fmt("Major device number for trv1 is %s.", major->c_str()));
-    Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a trv1open trv1close trv1read trv1write trv1ioctl trv1init",
-            major->c_str()));
+    return Step(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a trv1open trv1close trv1read trv1write trv1ioctl "
+                    "trv1init",
+                    major->c_str()))
+        .ok;
 }
 
 // Step 16: the download daemon's start script; a script already in place
@@ -368,7 +388,7 @@ void StartScript()
                "/etc/vorndl /dev/trvadl &\n"
                "echo \"Vorn TRVA software download started.\"";
     }
-    Run("chmod 755 /etc/rc.d/5/vorndl");
+    Step("chmod 755 /etc/rc.d/5/vorndl");
     if (Exists(copyPath)) {
         std::optional<std::string> same = FirstLine("diff -b /etc/rc.d/5/vorndl /etc/vorn/vorndl >/dev/null 2>&1;echo $?");
         if (same.value_or("") != "0" && !Quiet()) {
@@ -414,7 +434,7 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
 {
     Progress("Removing old TRVA entries from /etc/ttytype...");
     Log("\tRemoving old TRVA entries from /etc/ttytype...\n");
-    bool ok = Run("cp /etc/ttytype /etc/ttytype.vorn") == 0;
+    bool ok = Step("cp /etc/ttytype /etc/ttytype.vorn").ok;
     std::string letters;
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
         char id = 0;
@@ -427,9 +447,9 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
             letters += static_cast<char>(std::toupper(static_cast<unsigned char>(id)));
         }
     }
-    ok = ok && Run("cp /etc/ttytype.vorn /etc/ttytypex") == 0;
+    ok = ok && Step("cp /etc/ttytype.vorn /etc/ttytypex").ok;
     auto edit = [&ok](const std::string &sed) {
-        ok = ok && Run(sed) == 0 && Run("mv /etc/ttytypey /etc/ttytypex") == 0;
+        ok = ok && Step(sed) && Step("mv /etc/ttytypey /etc/ttytypex").ok;
     };
     // An empty letter set would make a pattern of the platform's own lines.
     if (FamilyOpt[FAM_TRVA] && FamilyListed[FAM_TRVA] && !letters.empty())
@@ -440,9 +460,9 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
         edit(Fmt("sed -e '/%s[aA]0[0-6][0-9a-f]$/D' /etc/ttytypex >/etc/ttytypey", corvTty.c_str()));
     if (FamilyOpt[FAM_SB6400] && FamilyListed[FAM_SB6400])
         edit(Fmt("sed -e '/%s[1-7][a-pA-P]$/D' /etc/ttytypex >/etc/ttytypey", sbTty.c_str()));
-    ok = ok && Run("mv /etc/ttytypex /etc/ttytype") == 0;
-    Run("rm -f /etc/ttytypex");
-    Run("rm -f /etc/ttytypey");
+    ok = ok && Step("mv /etc/ttytypex /etc/ttytype").ok;
+    Step("rm -f /etc/ttytypex");
+    Step("rm -f /etc/ttytypey");
 
     std::string types;
     int corv = 0, yt = 0, sb = 0;
@@ -487,7 +507,7 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
     }
     WriteTmp("/tmp/ttytype.tmp", types);
     if (ok)
-        Run("cat /tmp/ttytype.tmp >>/etc/ttytype");
+        Step("cat /tmp/ttytype.tmp >>/etc/ttytype");
     else
         Log("\t/etc/ttytype could not be edited; it is left as it was.\n");
 }
@@ -578,7 +598,7 @@ int TrvaInstall()
         return BuildFailed(Fmt("Cannot create /tmp/Space.c: %s.", std::strerror(errno)));
     if (!WritePackageFile("/tmp/Node", WriteTrvaNode))
         return BuildFailed(Fmt("Cannot create /tmp/Node: %s.", std::strerror(errno)));
-    Run("rm -f /tmp/Init >/dev/null");
+    Step("rm -f /tmp/Init >/dev/null");
     Log("\tCreating /etc/conf/init.d/trva file...\n");
     if (!WritePackageFile("/tmp/Init", WriteTrvaInit))
         return BuildFailed(Fmt("Cannot create /tmp/Init: %s.", std::strerror(errno)));
@@ -590,25 +610,28 @@ int TrvaInstall()
             Log(Fmt("Return from edit_init: %d", r));
     }
 
-    Run("cat /etc/vorn/trva/merge >>/tmp/Space.c");
+    Step("cat /etc/vorn/trva/merge >>/tmp/Space.c");
     std::optional<std::string> release = GetOsRelease();
     if (release && release->substr(0, 80).find("3.2v2") != std::string::npos) {
         PrepareTmpFile("/tmp/Space2.c");
-        Run("sed -e 's/MRG_CNTLS.*0/0/gp' < /tmp/Space.c > /tmp/Space2.c");
-        Run("mv /tmp/Space2.c /tmp/Space.c");
+        Step("sed -e 's/MRG_CNTLS.*0/0/gp' < /tmp/Space.c > /tmp/Space2.c");
+        Step("mv /tmp/Space2.c /tmp/Space.c");
     }
 
-    RemoveOldEntries();
+    if (std::optional<std::string> entry = RemoveOldEntries())
+        return BuildFailed(Fmt("The link kit could not remove the old %s entry.", entry->c_str()));
     ResetCheck();
     const int instances = InstanceCount();
-    ConfigureInstances(instances);
+    if (std::optional<std::string> entry = ConfigureInstances(instances))
+        return BuildFailed(Fmt("The link kit could not configure the %s driver.", entry->c_str()));
     ResetCheck();
-    ConfigureStub();
+    if (!ConfigureStub())
+        return BuildFailed("The link kit could not configure the trv1 driver.");
 
     StartScript();
     RemoveOldNodes();
-    Run("rm -f /dev/trvadl");
-    Run("echo \"trv1 trvadl c 0\" >> /tmp/Node");
+    Step("rm -f /dev/trvadl");
+    Step("echo \"trv1 trvadl c 0\" >> /tmp/Node");
 
     if (Outcome r = RemoveIxany(); !r)
         Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
@@ -624,7 +647,7 @@ int TrvaInstall()
             CopyObject(HaltkeepOn ? "/etc/vorn/trva/Driver.s" : "/etc/vorn/trva/Driver.o");
         else
             CopyObject("/etc/vorn/trva/stubDriver.o");
-        Run(Fmt("cd /tmp;/etc/conf/bin/idinstall -d %s", name.c_str()));
+        Step(Fmt("cd /tmp;/etc/conf/bin/idinstall -d %s", name.c_str()));
         if (i > 0)
             DropPackageFiles(true);
         if (!LinkKit(Fmt("cd /tmp;/etc/conf/bin/idinstall -a %s", name.c_str())))
@@ -635,11 +658,11 @@ int TrvaInstall()
     WriteTmp("/tmp/Master", "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
     WriteTmp("/tmp/System", "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
     CopyObject("/etc/vorn/trva/stubDriver.o");
-    Run("cd /tmp;/etc/conf/bin/idinstall -d trv1");
-    Run("rm -f /dev/trvadl");
+    Step("cd /tmp;/etc/conf/bin/idinstall -d trv1");
+    Step("rm -f /dev/trvadl");
     DropPackageFiles(false);
     PrepareTmpFile("/tmp/Node");
-    Run("echo \"trv1 trvadl c 0\" > /tmp/Node");
+    Step("echo \"trv1 trvadl c 0\" > /tmp/Node");
     if (!LinkKit("cd /tmp;/etc/conf/bin/idinstall -a trv1"))
         return BuildFailed("The link kit could not install the trv1 driver.");
     BuildLog.reset();
@@ -653,7 +676,7 @@ int TrvaInstall()
         RelinkKernel();
     } else {
         PrepareTmpFile("/tmp/relink_log");
-        Run("echo \"1\" >/tmp/relink_log");
+        Step("echo \"1\" >/tmp/relink_log");
     }
     merged.Keep();
     return TRVA_INSTALLED;

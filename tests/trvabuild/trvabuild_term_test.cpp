@@ -474,6 +474,36 @@ TEST(TrvaRoad, FailedIdinstallCommitsNothing)
     }
 }
 
+// A configure entry the link kit refuses stops the build as a failed
+// idinstall does: said in the build window, its error in the build log and
+// not across the screen, nothing installed.
+TEST(TrvaBuild, RefusedConfigureEntryStopsTheBuild)
+{
+    for (const char *instance : {"trva", "trv1"}) {
+        SCOPED_TRACE(instance);
+        Sim sim;
+        InstalledTrva(sim, Golden("trv64/trvaconf"));
+        sim.write("/root/configure",
+                  std::string("#!/bin/bash\ncase \" $* \" in *' -a ") + instance +
+                      "open '*) echo 'configure: cannot add the entry' >&2; exit 1 ;; esac\n"
+                      "exec /etc/conf/cf.d/configure.real \"$@\"\n",
+                  0755);
+        Term t(sim, {"/bin/sh", "-c",
+                     "cd /etc/conf/cf.d && cp configure configure.real && cp /root/configure configure && "
+                     "exec /etc/vorn/trvainst -q"});
+        ASSERT_TRUE(WaitText(t, std::string("The link kit could not configure the ") + instance +
+                                    " driver. The driver installation has not been completed."))
+            << t.screen();
+        EXPECT_FALSE(t.find("cannot add the entry", nullptr, nullptr)) << t.screen();
+        t.type(" ");
+        EXPECT_EQ(1, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a"));
+        EXPECT_FALSE(sim.exists("/tmp/relink_log"));
+        EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "exit status 1")) << sim.read("/etc/vorn/trva/trvalog");
+    }
+}
+
 // ---------------------------------------------------------------- refusals
 
 TEST(TrvaRefusals, EightBoardsShowTrv2bigAndEndTheScreen)
