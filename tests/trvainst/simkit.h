@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,4 +89,16 @@ inline std::string Cells(const Term &t, int r, int c, int n)
         s += cp == 0 ? ' ' : static_cast<char>(cp);
     }
     return s;
+}
+
+// Re-reads the screen until holds() is true; false after ms.
+inline bool Until(Term &t, const std::function<bool()> &holds, int ms = 10000)
+{
+    for (int waited = 0;; waited += 50) {
+        if (holds())
+            return true;
+        if (waited >= ms)
+            return false;
+        t.settle(50);
+    }
 }

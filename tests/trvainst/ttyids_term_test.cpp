@@ -83,7 +83,8 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     int r, c;
-    ASSERT_TRUE(t.find("Line 1:", &r, &c));
+    ASSERT_TRUE(Until(t, [&] { return t.find("Line 1:", &r, &c) && At(t, r + 5, c, "Available ID letters:"); }))
+        << t.screen();
     int r2, c2;
     ASSERT_TRUE(t.find("Line 2:", &r2, &c2));
     EXPECT_EQ(r, r2);
@@ -99,8 +100,7 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     // Space on the first concentrator, then down; F2 on the HMX module
     // picks c from the pop-up.
     t.type(" ");
-    t.settle(100);
-    EXPECT_TRUE(At(t, r + 1, c, "Concentrator 1: b"));
+    EXPECT_TRUE(Until(t, [&] { return At(t, r + 1, c, "Concentrator 1: b"); })) << t.screen();
     t.key("Down");
     t.key("Down");
     t.key("Down");
@@ -205,7 +205,9 @@ TEST(TtyIds, SelectIdsForYovModules)
     ASSERT_TRUE(t.waitFor(" Select IDs ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     int r, c;
-    ASSERT_TRUE(t.find("Select ID for PORTS module 1: a", &r, &c)) << t.screen();
+    ASSERT_TRUE(Until(t, [&] {
+        return t.find("Select ID for PORTS module 1: a", &r, &c) && At(t, r + 4, c, "Available ID letters: ");
+    })) << t.screen();
     EXPECT_EQ(10 + 2, r);
     EXPECT_EQ(4 + 2 + 3, c);
     EXPECT_TRUE(At(t, r + 1, c, "Select ID for PORTS module 2: b"));
