@@ -33,12 +33,14 @@ bool IoUsed(const std::string &io)
 void SetKolAltpin(bool on)
 {
     if (on)
-        std::system("echo 1 > /etc/vorn/trva/kolaltpin");
+        WriteMarker("/etc/vorn/trva/kolaltpin", "1\n");
     else
-        std::system("rm -f /etc/vorn/trva/kolaltpin");
+        RemoveFile("/etc/vorn/trva/kolaltpin");
 }
 
 } // namespace
+
+void WriteAbortMarker() { WriteMarker("/etc/vorn/trva/ABORT", "TRUE\n"); }
 
 void SaveBoards(BoardFormRec *rec)
 {

@@ -169,7 +169,7 @@ int SecondWin()
             result = 1;
             break;
         case 27:
-            std::system("echo TRUE > /etc/vorn/trva/ABORT");
+            WriteAbortMarker();
             result = 0;
             break;
         default: beep(); break;

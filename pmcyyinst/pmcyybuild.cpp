@@ -84,7 +84,7 @@ bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failur
         Progress(more);
         ProgRow++;
         Progress("Please press any key to continue: ");
-        wgetch(ProgWin);
+        ReadKey(ProgWin);
         hide_panel(ProgPanel);
         return false;
     }
@@ -346,7 +346,7 @@ int Build(const DRIVER &d)
             mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
             update_panels();
             doupdate();
-            const int c = wgetch(ProgWin);
+            const int c = ReadKey(ProgWin);
             if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
                 yes = c == 'y' || c == 'Y';
                 break;

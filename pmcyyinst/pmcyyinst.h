@@ -67,6 +67,9 @@ int ChkIoAddr(const std::string &addr);
 int ChkMemAddr(const std::string &addr, int windowClass);
 void SameIoMsg(int a, int b, const std::string &addr);
 
+// The abort marker of an abandoned run, read by trvainst (boardrec.cpp).
+void WriteAbortMarker();
+
 // Additional options screen (options.cpp)
 int SecondWin();
 

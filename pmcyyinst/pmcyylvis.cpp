@@ -41,7 +41,7 @@ void Completed(const char *text)
     ProgressLine(ProgWin, ProgRow, text);
     ProgRow += 2;
     ProgressLine(ProgWin, ProgRow, "Please press any key to continue: ");
-    wgetch(ProgWin);
+    ReadKey(ProgWin);
 }
 
 void HideProg()

@@ -291,6 +291,9 @@ int main(int argc, char **argv)
     if (BatchMode && (OptP || OptM))
         Batch();
 
+    // A hang-up, a termination or the end of the input abandons the run as
+    // Esc does: the abort marker tells the caller.
+    SetAbandonHook([] { WriteAbortMarker(); });
     StartCurses();
     ScreenUp = true;
     mvaddstr(0, 0, "System checking and initializing...");
@@ -320,7 +323,7 @@ int main(int argc, char **argv)
     UpdateScreen();
     if (BoardLoop(rec) == 0) {
         hide_panel(rec->panel);
-        Run("echo TRUE > /etc/vorn/trva/ABORT");
+        WriteAbortMarker();
         ClearAndEnd(1);
     }
     hide_panel(rec->panel);

@@ -133,7 +133,7 @@ void Finish(PIC &p, int lastRow)
     Text(p.win, lastRow, 2, "Please press any key when ready: ", Attr(0, 1, 7));
     show_panel(p.panel);
     UpdateScreen();
-    wgetch(p.win);
+    ReadKey(p.win);
     wrefresh(p.win);
     hide_panel(p.panel);
     UpdateScreen();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <sstream>
 
 using termtest::Sim;
@@ -476,3 +477,47 @@ TEST(PmcyyBatch, LumivistraCountOutOfRangeIsRefused)
             EXPECT_EQ(std::string::npos, l.find("idinstall")) << count << l;
     }
 }
+namespace {
+
+// A hang-up, a termination, a quit signal or the end of the input abandons
+// the run wherever it waits, as Esc does: status 1, the terminal as it was,
+// the abort marker for the caller, nothing built and the family file whole.
+TEST(PmcyyAbandon, SignalsAndTheEndOfInputEndTheRunAsEsc)
+{
+    struct Case {
+        int sig;           // 0: the input is at its end
+        const char *keys;  // keys to the screen where the run waits
+        const char *shown;
+    };
+    const Case cases[] = {
+        {SIGHUP, "", "Board Configuration"},
+        {SIGTERM, "F5", "Lvistra/Altpin"},
+        {SIGQUIT, "F4", "Please press any key when ready:"},
+        {0, "", "Board Configuration"},
+    };
+    Sim sim;
+    const std::string conf = sim.read("/etc/vorn/pcyy/pcyyconf");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sig);
+        sim.remove("/etc/vorn/trva/ABORT");
+        const std::string input = k.sig ? "" : " </dev/null";
+        Term t(sim, {"/bin/sh", "-c", "exec /etc/vorn/pmcyyinst -i -p" + input}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+        if (k.sig) {
+            t.settle(300);
+            if (*k.keys)
+                Key(t, k.keys);
+            ASSERT_TRUE(t.waitFor(k.shown)) << t.screen();
+            t.settle(200);
+            ASSERT_TRUE(t.signal(k.sig));
+        }
+        EXPECT_EQ(1, t.wait()) << t.screen();
+        if (k.sig)  // (with its input elsewhere the program never set the terminal's input modes)
+            EXPECT_TRUE(t.lineModeSane());
+        EXPECT_EQ("TRUE\n", sim.read("/etc/vorn/trva/ABORT"));
+        EXPECT_EQ(conf, sim.read("/etc/vorn/pcyy/pcyyconf"));
+        EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1"));
+    }
+}
+
+} // namespace
