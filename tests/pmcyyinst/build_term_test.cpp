@@ -512,8 +512,9 @@ TEST(PmcyyAbandon, SignalsAndTheEndOfInputEndTheRunAsEsc)
             ASSERT_TRUE(t.signal(k.sig));
         }
         EXPECT_EQ(1, t.wait()) << t.screen();
-        if (k.sig)  // (with its input elsewhere the program never set the terminal's input modes)
+        if (k.sig) {  // (with its input elsewhere the program never set the terminal's input modes)
             EXPECT_TRUE(t.lineModeSane());
+        }
         EXPECT_EQ("TRUE\n", sim.read("/etc/vorn/trva/ABORT"));
         EXPECT_EQ(conf, sim.read("/etc/vorn/pcyy/pcyyconf"));
         EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1"));
