@@ -78,8 +78,6 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     t.settle();
     EXPECT_TRUE(sim.exists("/etc/vorn/trva/PCYT"));
     EXPECT_EQ("unknown ttyt1a", sim.read("/etc/ttytype").substr(sim.read("/etc/ttytype").find("unknown ttyt1a"), 14));
-    EXPECT_NE("", Node(sim, "/dev/ttyt1a")) << "the relink made the Yt nodes";
-    EXPECT_NE("", Node(sim, "/dev/lty000"));
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
     t.settle();
@@ -106,6 +104,9 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     t.settle();
     t.type("q");
     EXPECT_EQ(0, t.wait()) << t.screen();
+    // The simulated system is free again once zel has ended.
+    EXPECT_NE("", Node(sim, "/dev/ttyt1a")) << "the relink made the Yt nodes";
+    EXPECT_NE("", Node(sim, "/dev/lty000"));
 
     const std::string mdev = sim.read("/etc/conf/cf.d/mdevice");
     EXPECT_NE(std::string::npos, mdev.find("\npcyy\t")) << mdev;

@@ -191,9 +191,10 @@ TEST(Program, InputAtItsEndAbandonsTheBoardForm)
     EXPECT_EQ(1, t.wait(20000));
     EXPECT_FALSE(sim.exists(T + "TRVACONFIG"));
     EXPECT_TRUE(sim.exists(T + "TRVA"));
-    // The Yt form that a batch run starts ends the same way.
+    // The Yt form that a batch run starts is abandoned the same way, which
+    // for the batch run is the form's Esc: it ends without building.
     Term b(sim, {"/bin/sh", "-c", "exec /etc/vorn/trvainst -b -r </dev/null"});
-    EXPECT_EQ(1, b.wait(20000));
+    EXPECT_EQ(0, b.wait(20000));
     EXPECT_FALSE(sim.exists(T + "PCYT"));
     EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
 }

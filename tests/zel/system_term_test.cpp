@@ -228,10 +228,11 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
     EXPECT_TRUE(sim.exists("/tmp/cadel.Z"));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
+    LeaveSystem(t);
+    // Once zel has ended, the simulated system is free for a look at /tmp.
     std::string out;
     sim.sh("stat -c %a /tmp; ls -d /tmp/vornupd.* 2>/dev/null", &out);
     EXPECT_EQ("1777\n", out);
-    LeaveSystem(t);
 }
 
 // A tool that cannot be replaced is named, and the update is not reported
