@@ -127,36 +127,6 @@ void ShowMsg(const std::string &text)
     scr2win(MsgFile);
 }
 
-// Replaces a file: a new file beside it, written, flushed and renamed over
-// it, with the old file's mode. False (the old file untouched) on failure.
-bool ReplaceWith(const std::string &path, const std::string &content, mode_t mode)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    std::string tmp = path + ".huxnew";
-    unlink(tmp.c_str());
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(tmp.c_str());
-    return ok;
-}
-
 std::string Device(int i) { return Bare(PortRecs[i].tty); }
 
 std::string SpeedOf(const PortRec &r) { return GettySpeed(Bare(r.speed), GettyTab); }
@@ -294,11 +264,11 @@ bool DropDevicesLines(const std::string &name)
 {
     std::string old = ReadAll(Devices);
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
-    if (!ReplaceWith(DevicesSaved, old, 0644)) {
+    if (!ReplaceFile(DevicesSaved, old, 0644)) {
         LastFailure = std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n";
         return false;
     }
-    if (!ReplaceWith(Devices, DevicesWithout(old, name), 0644)) {
+    if (!ReplaceFile(Devices, DevicesWithout(old, name), 0644)) {
         LastFailure = std::string("Unable to rewrite ") + Devices + ".\n";
         return false;
     }
@@ -448,8 +418,8 @@ bool SetDevicesEntry(const std::string &device, const std::string &speed)
 {
     std::string old = ReadAll(Devices);
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
-    if (!ReplaceWith(DevicesSaved, old, 0644) ||
-        !ReplaceWith(Devices, DevicesWithEntry(old, device, speed), 0644)) {
+    if (!ReplaceFile(DevicesSaved, old, 0644) ||
+        !ReplaceFile(Devices, DevicesWithEntry(old, device, speed), 0644)) {
         ShowMsg(std::string("Unable to rewrite ") + Devices + ".\n" + Devices +
                 " has not been changed.\n");
         return false;
@@ -563,7 +533,7 @@ void UpdateInitd(const std::string &path, int kill, int i)
     if (!edited)
         return;
     HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
-    if (!ReplaceWith(path, *edited, 0644)) {
+    if (!ReplaceFile(path, *edited, 0644)) {
         HuxTrace("File %s was going to be moved to %s.\n", "/tmp/gettyd.tmp", path.c_str());
         HuxTrace("Only configuration changes for port %s are lost.\n", d.c_str());
         HuxTrace("A copy of the original inittab file is saved in %s.\n", InittabCopy.c_str());
@@ -694,7 +664,7 @@ void WriteRcScript()
                  port.device.c_str());
         script += RcPortLines(port);
     }
-    if (!ReplaceWith(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
+    if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
         FatalError("Unable to open script file for this module.", 49);
 
     std::string hook = RcHookPath(ChosenType);
@@ -704,6 +674,6 @@ void WriteRcScript()
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";
-    if (!ReplaceWith(hook, old + line, 0755) || chmod(hook.c_str(), 0755) != 0)
+    if (!ReplaceFile(hook, old + line, 0755) || chmod(hook.c_str(), 0755) != 0)
         FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52);
 }
