@@ -271,8 +271,8 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     EXPECT_EQ(c, 1 + 8);
     EXPECT_TRUE(t.waitFor("Press Any Key to continue.")) << t.screen();
     // While the failure screen waits, the heartbeat has stopped.
+    ASSERT_TRUE(sim.waitFileHas("/var/log/cadel.beat", "\n"));
     std::string beat = sim.read("/var/log/cadel.beat");
-    ASSERT_NE(beat, "");
     t.settle(1500);
     EXPECT_EQ(sim.read("/var/log/cadel.beat"), beat) << "the hung command's child still runs";
     t.type(" ");
