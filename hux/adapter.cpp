@@ -1,6 +1,6 @@
 // hux: the Adapter Select list, the key line and the key translators.
 #include "hux.h"
-#include "tkinternal.h"
+#include "config.h"
 
 #include <algorithm>
 

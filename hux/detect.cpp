@@ -1,6 +1,6 @@
 // hux: download devices, board detection and concentrator states.
 #include "hux.h"
-#include "tkinternal.h"
+#include "config.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 // hux: the extraction over the running system: the lp spooler, inittab, the
 // uucp Devices file and the port devices; the module port files it writes.
 #include "huxports.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 
 #include <cstring>
 #include <fstream>

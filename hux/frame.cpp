@@ -2,7 +2,7 @@
 // inittab check, windows and panels, the driver presence check, the fatal
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
-#include "tkinternal.h"
+#include "config.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,12 +12,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 23;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 
 const char *ProgName = "hux";
 std::string HuxDir, InittabCopy, LogPath, ConfSav, PrntSav, WorkFile;

@@ -1,6 +1,6 @@
 // hux: the printer models of the lp model tree and the getty definitions.
 #include "hux.h"
-#include "tkinternal.h"
+#include "config.h"
 
 #include <cstring>
 

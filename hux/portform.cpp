@@ -2,7 +2,7 @@
 // entry window.
 #include "huxports.h"
 #include "portrules.h"
-#include "tkinternal.h"
+#include "config.h"
 
 #include <fstream>
 

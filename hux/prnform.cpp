@@ -2,7 +2,7 @@
 // group (transparent print and lp printers), built anew on every entry.
 #include "huxports.h"
 #include "portrules.h"
-#include "tkinternal.h"
+#include "config.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // hux: the readers of the installers' configuration files in the program:
 // a file refused ends it with the numbered fatal error.
 #include "hux.h"
-#include "tkinternal.h"
+#include "config.h"
 
 namespace {
 

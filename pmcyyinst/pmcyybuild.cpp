@@ -2,7 +2,8 @@
 // from the board list, the terminal line files, the link-kit installation
 // and the relink question.
 #include "pmcyybuild.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 
 #include <algorithm>
 #include <cctype>

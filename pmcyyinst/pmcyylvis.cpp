@@ -1,7 +1,8 @@
 // The Lumivistra pseudo-tty driver lvis and the stub driver of the port
 // monitor lsn (pcy1 or mcy1), each installed through the link kit.
 #include "pmcyybuild.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,13 +9,6 @@
 #include <sstream>
 #include <unistd.h>
 
-// Globals every screen program defines.
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 23;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
-
 int BoardCount = 0;
 std::string ProgName = "pmcyyinst";
 int OptP = 0, OptM = 0, OptR = 0, OptA = 0, OptBigA = 0, OptI = 0, OptC = 0, OptD = 0, OptBigD = 0;

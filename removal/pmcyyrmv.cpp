@@ -10,11 +10,6 @@
 
 #include <unistd.h>
 
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 0;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 int BoardCount = 0;
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "config.h"
-#include "tkinternal.h"
+#include "shellrun.h"
 
 #include <cstdio>
 #include <optional>

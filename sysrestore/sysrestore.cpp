@@ -1,7 +1,8 @@
 // sysrestore: restores the package from the diskette image that zel makes,
 // after the administrator has extracted the diskette with tar. Messages go to
 // standard error; 0 after a restore, 1 on every failure.
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 #include "tmpguard.h"
 
 #include <cstdio>
@@ -10,13 +11,6 @@
 #include <string>
 
 #include <unistd.h>
-
-// The toolkit's globals, unused by this command-line program.
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 0;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 
 static const std::string ImageFile = "/tmp/vorn.cpio";
 static const std::string StatusFile = "/tmp/return.log";

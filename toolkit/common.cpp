@@ -17,6 +17,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+int BatchMode = 0;
+int RelinkNow = 0;
+int BottomRow = 23;
+WINDOW *BackWin = nullptr;
+PANEL *BackPanel = nullptr;
 int InCurses = 0;
 
 namespace {

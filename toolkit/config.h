@@ -14,17 +14,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// Globals that every screen program defines and the toolkit reads.
+// Run state the toolkit keeps and programs set: BatchMode and RelinkNow from
+// their options, BackWin and BackPanel when they make the background.
 extern int BatchMode;      // -b of the installers: no questions, no windows
 extern int RelinkNow;      // -l of the installers: relink without asking
 extern int BottomRow;      // row of the key help; set by StartCurses
 extern WINDOW *BackWin;    // full-screen background window
 extern PANEL *BackPanel;   // its panel, always at the bottom of the stack
+extern int InCurses;       // 1 while the screen is in curses mode
 
 // MenuKey's answer to ^Q; above every menu driver request.
 constexpr int MENU_QUIT = 1024;
@@ -33,6 +36,43 @@ constexpr int MENU_QUIT = 1024;
 struct MENTRY {
     const char *name;
     const char *description;
+};
+
+// Files and pipes closed when they go out of scope.
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct PipeCloser {
+    void operator()(std::FILE *f) const { pclose(f); }
+};
+using Pipe = std::unique_ptr<std::FILE, PipeCloser>;
+
+// A window in its own panel, hidden and freed when it goes out of scope.
+struct PanelWin {
+    WINDOW *win = nullptr;
+    PANEL *pan = nullptr;
+    PanelWin(int rows, int cols, int top, int left)
+    {
+        win = newwin(rows, cols, top, left);
+        if (win)
+            pan = new_panel(win);
+    }
+    ~PanelWin()
+    {
+        if (pan) {
+            hide_panel(pan);
+            del_panel(pan);
+            update_panels();
+            doupdate();
+        }
+        if (win)
+            delwin(win);
+    }
+    PanelWin(const PanelWin &) = delete;
+    PanelWin &operator=(const PanelWin &) = delete;
+    bool ok() const { return pan != nullptr; }
 };
 
 // Terminal (common.cpp)
@@ -114,6 +154,18 @@ std::string PortLetter(int n);
 std::string PortLetterUpper(int n);
 // 0 to 15 to a hexadecimal character (lower case), else 'x'.
 char HexChar(int n);
+
+// Work files in /tmp: any file or link already at the name is removed and
+// the file is made anew, exclusively, without following links, mode 0600.
+// CreateTmpFile returns the open descriptor or -1; PrepareTmpFile leaves an
+// empty file for a shell redirection to fill; WriteTmpFile writes `text`.
+int CreateTmpFile(const std::string &path);
+bool PrepareTmpFile(const std::string &path);
+bool WriteTmpFile(const std::string &path, const std::string &text);
+
+// /tmp/vornlog: true when its first line reports a failed command (any
+// status other than 0; an empty line reports nothing).
+bool VornlogFailed(const std::string &firstLine);
 
 // Init-table merge (edinit.cpp)
 int edit_init(const std::string &drv);

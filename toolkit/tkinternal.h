@@ -1,8 +1,10 @@
 // The toolkit's own logic, apart from the screen, so that it can be checked
-// on its own; the screen functions of config.h call these.
+// on its own; the screen functions of config.h call these. Internal to the
+// toolkit and its tests: programs include config.h.
 #pragma once
 
 #include "config.h"
+#include "shellrun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,54 +13,12 @@
 #include <string>
 #include <vector>
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct PipeCloser {
-    void operator()(std::FILE *f) const { pclose(f); }
-};
-using Pipe = std::unique_ptr<std::FILE, PipeCloser>;
-
 // TERM, or "" when it is not set.
 inline std::string TermName()
 {
     const char *t = std::getenv("TERM");
     return t ? t : "";
 }
-
-// Runs a command line through the shell; system()'s status.
-inline int Run(const std::string &cmd) { return std::system(cmd.c_str()); }
-
-// A window in its own panel, hidden and freed when it goes out of scope.
-struct PanelWin {
-    WINDOW *win = nullptr;
-    PANEL *pan = nullptr;
-    PanelWin(int rows, int cols, int top, int left)
-    {
-        win = newwin(rows, cols, top, left);
-        if (win)
-            pan = new_panel(win);
-    }
-    ~PanelWin()
-    {
-        if (pan) {
-            hide_panel(pan);
-            del_panel(pan);
-            update_panels();
-            doupdate();
-        }
-        if (win)
-            delwin(win);
-    }
-    PanelWin(const PanelWin &) = delete;
-    PanelWin &operator=(const PanelWin &) = delete;
-    bool ok() const { return pan != nullptr; }
-};
-
-// Terminal state: 1 while the screen is in curses mode.
-extern int InCurses;
 
 // RemoveIxany on the files given.
 Outcome RemoveIxanyIn(const std::string &path, const std::string &backup);
@@ -138,9 +98,6 @@ Pager PagerFor(int lines);
 void PagerKey(Pager &pg, int key);
 const char *PagerHelp(const Pager &pg); // the 80-character key-help row
 
-// /tmp/vornlog: true when its first line reports a failed command (any
-// status other than 0; an empty line reports nothing).
-bool VornlogFailed(const std::string &firstLine);
 // The menu items of the error-log review for the pieces of /tmp/instlog:
 // pieces of two or more characters, without the newline, tabs expanded and
 // other unprintable bytes shown as '?', cut to 64 characters; at most 255.
@@ -151,14 +108,6 @@ constexpr size_t ERRLOG_WIDTH = 64;
 // Merge step of edit_init on sorted installed and new lines.
 std::vector<std::string> MergeInit(const std::vector<std::string> &installed,
                                    const std::vector<std::string> &fresh);
-
-// Work files in /tmp: any file or link already at the name is removed and
-// the file is made anew, exclusively, without following links, mode 0600.
-// CreateTmpFile returns the open descriptor or -1; PrepareTmpFile leaves an
-// empty file for a shell redirection to fill; WriteTmpFile writes `text`.
-int CreateTmpFile(const std::string &path);
-bool PrepareTmpFile(const std::string &path);
-bool WriteTmpFile(const std::string &path, const std::string &text);
 
 // The standard single-line border; in PC glyphs on ansi, AT386 and wy60.
 void StdBox(WINDOW *win);

@@ -11,13 +11,6 @@
 #include <sstream>
 #include <unistd.h>
 
-// Globals every screen program defines.
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 23;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
-
 int BoardCount = 0;
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "boardtypes.h"
 #include "install.h"
-#include "tkinternal.h"
+#include "config.h"
 #include "trvabuild_priv.h"
 
 

@@ -3,7 +3,7 @@
 // of the download stub, the terminal line files, the download daemon's start
 // script and the relink question.
 #include "install.h"
-#include "tkinternal.h"
+#include "config.h"
 #include "trvabuild.h"
 #include "trvabuild_priv.h"
 

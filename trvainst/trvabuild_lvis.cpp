@@ -1,7 +1,8 @@
 // The Lumivistra pseudo-tty driver lvis: its size file and its link-kit
 // package, installed before the trva driver when it was chosen.
 #include "install.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 #include "trvabuild.h"
 #include "trvabuild_priv.h"
 

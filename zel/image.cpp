@@ -1,6 +1,7 @@
 // zel: the diskette image of the installed package, made and restored.
 #include "zel.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 #include "tmpguard.h"
 
 #include <cstdio>

@@ -1,7 +1,8 @@
 // zel: the management menu. Program frame, main menu, shell escape and the
 // relink question at exit.
 #include "zel.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 23;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 
 const char *ProgName = "zel";
 int OptP = 0;

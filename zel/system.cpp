@@ -1,7 +1,8 @@
 // zel: the System menu, the driver update from an update diskette, the
 // choice lists of the forms and the message box.
 #include "zel.h"
-#include "tkinternal.h"
+#include "config.h"
+#include "shellrun.h"
 #include "tmpguard.h"
 
 #include <algorithm>

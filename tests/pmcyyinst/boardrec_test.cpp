@@ -6,9 +6,6 @@
 #include <sstream>
 
 // The program's globals, which the units read.
-int BatchMode = 0, RelinkNow = 0, BottomRow = 23;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 int BoardCount = 0;
 std::string ProgName = "pmcyyinst";
 int OptP = 0, OptM = 0, OptR = 0, OptA = 0, OptBigA = 0, OptI = 0, OptC = 0, OptD = 0, OptBigD = 0;

@@ -1,6 +1,5 @@
-// Test-only driver of the toolkit: defines the globals every screen program
-// defines and runs one toolkit operation named on its command line, so that
-// terminal tests can watch it. Not installed.
+// Test-only driver of the toolkit: runs one toolkit operation named on its
+// command line, so that terminal tests can watch it. Not installed.
 //
 //   tkdemo box | attr | form | menu | keys form|menu
 //   tkdemo scr2win FILE | showfile FILE
@@ -16,12 +15,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 0;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
 
 namespace {
 

@@ -19,12 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int BatchMode = 0;
-int RelinkNow = 0;
-int BottomRow = 0;
-WINDOW *BackWin = nullptr;
-PANEL *BackPanel = nullptr;
-
 namespace {
 
 const int CF = 6; // ^F
