@@ -62,33 +62,47 @@ std::string Text(const Term &t, int r, int c, int n)
 
 // Waits until the program has written `text` (for terminals that the
 // screen model cannot follow).
-bool OutputHas(Term &t, const std::string &text, int ms = 10000)
+Term::Result OutputHas(Term &t, const std::string &text)
 {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (t.output().find(text) != std::string::npos)
-            return true;
-        t.settle(100);
-    }
-    return false;
+    return t.waitUntil("the output holds \"" + text + "\"",
+                       [&] { return t.output().find(text) != std::string::npos; });
 }
 
 const unsigned BoxUnicode[6] = {0x250C, 0x2510, 0x2514, 0x2518, 0x2500, 0x2502}; // ┌ ┐ └ ┘ ─ │
 const unsigned BoxPcDouble[6] = {201, 187, 200, 188, 205, 186};
 const unsigned BoxPcSingle[6] = {218, 191, 192, 217, 196, 179};
 
-// Corners and one cell of each side of the window at rows top..bottom,
+// The corners and one cell of each side of the window at rows top..bottom,
 // columns left..right.
-void ExpectBorder(const Term &t, int top, int left, int bottom, int right, const unsigned (&g)[6],
-                  const std::string &what)
+struct Border {
+    int top, left, bottom, right;
+    std::vector<std::pair<int, int>> Cells() const
+    {
+        return {{top, left},       {top, right},     {bottom, left},     {bottom, right},
+                {top, left + 1},   {bottom, right - 1}, {top + 1, left}, {bottom - 1, right}};
+    }
+    bool Drawn(const Term &t, const unsigned (&g)[6]) const
+    {
+        const unsigned want[8] = {g[0], g[1], g[2], g[3], g[4], g[4], g[5], g[5]};
+        auto cells = Cells();
+        for (size_t i = 0; i < cells.size(); i++)
+            if (t.cell(cells[i].first, cells[i].second).codepoint != want[i])
+                return false;
+        return true;
+    }
+};
+
+bool IsText(const Term &t, int r, int c, const std::string &text)
 {
-    EXPECT_EQ(g[0], t.cell(top, left).codepoint) << what << " upper left";
-    EXPECT_EQ(g[1], t.cell(top, right).codepoint) << what << " upper right";
-    EXPECT_EQ(g[2], t.cell(bottom, left).codepoint) << what << " lower left";
-    EXPECT_EQ(g[3], t.cell(bottom, right).codepoint) << what << " lower right";
-    EXPECT_EQ(g[4], t.cell(top, left + 1).codepoint) << what << " top";
-    EXPECT_EQ(g[4], t.cell(bottom, right - 1).codepoint) << what << " bottom";
-    EXPECT_EQ(g[5], t.cell(top + 1, left).codepoint) << what << " left";
-    EXPECT_EQ(g[5], t.cell(bottom - 1, right).codepoint) << what << " right";
+    return Text(t, r, c, static_cast<int>(text.size())) == text;
+}
+
+// The first place of text on the screen is on row `row` (and at column `col`
+// unless -1).
+bool FoundAt(const Term &t, const std::string &text, int row, int col = -1)
+{
+    int r, c;
+    return t.find(text, &r, &c) && r == row && (col < 0 || c == col);
 }
 
 // ---------------------------------------------------------------- borders
@@ -117,22 +131,13 @@ TEST(Borders, DrawBoxPerTerminal)
         std::string what = std::string(c.term) + " on " + c.release;
         sim.setting("release", c.release);
         Term t(sim, {Demo, "box"}, 24, 80, c.term);
-        ASSERT_TRUE(t.waitFor("progress two")) << what << "\n" << t.screen();
-        t.settle();
-        ExpectBorder(t, 3, 10, 12, 49, c.glyphs, what);
-        if (c.fg >= 0) {
-            EXPECT_EQ(c.fg, t.cell(3, 11).fg) << what;
-            EXPECT_EQ(0, t.cell(3, 11).bg) << what;
-        }
         // The title sits centred on the top border, the progress lines at
         // column 2 of the window.
-        int r, col;
-        ASSERT_TRUE(t.find(" Title ", &r, &col));
-        EXPECT_EQ(3, r);
-        EXPECT_EQ(26, col) << what;
-        ASSERT_TRUE(t.find("progress one", &r, &col));
-        EXPECT_EQ(5, r);
-        EXPECT_EQ(12, col);
+        const Border box{3, 10, 12, 49};
+        ASSERT_TRUE(t.waitUntil(what + ": the box, its title and progress lines", [&] {
+            return box.Drawn(t, c.glyphs) && (c.fg < 0 || (t.cell(3, 11).fg == c.fg && t.cell(3, 11).bg == 0)) &&
+                   t.at(3, 26, " Title ") && t.at(5, 12, "progress one") && t.at(6, 12, "progress two");
+        }, Term::Timeout, box.Cells()));
         // ^C is a key like any other: it ends the wait, no signal ends the
         // program.
         ASSERT_TRUE(t.waitIdle()) << what;
@@ -205,18 +210,17 @@ TEST(Colours, MessageBoxPerTerminalAndOptions)
         sim.setting("release", c.release);
         sim.clearCommandLog();
         Term t(sim, {Demo, "scr2win", "/tmp/help3"}, 24, 80, c.term, c.env);
-        ASSERT_TRUE(t.waitFor("Press any key to continue:")) << what;
-        t.settle();
-        Cell text = t.cell(18, 14); // 'f' of the first line
-        EXPECT_EQ("f", text.text) << what;
-        EXPECT_EQ(c.fg, text.fg) << what;
-        EXPECT_EQ(c.bg, text.bg) << what;
-        EXPECT_EQ(c.bg, t.cell(20, 70).bg) << what; // the blanks around it too
-        EXPECT_EQ(c.mapchan, Has(sim.commandLog(), "mapchan -n")) << what;
+        // The 'f' of the first line, and the blanks around it.
+        ASSERT_TRUE(t.waitUntil(what + ": the message box's colours", [&] {
+            Cell f = t.cell(18, 14);
+            return t.at(22, 14, "Press any key to continue:") && f.text == "f" && f.fg == c.fg &&
+                   f.bg == c.bg && t.cell(20, 70).bg == c.bg;
+        }, Term::Timeout, {{18, 14}, {20, 70}}));
         t.type(" ");
         ASSERT_TRUE(t.waitFor("viewer closed")) << what;
         t.type(" ");
         EXPECT_EQ(0, t.wait()) << what;
+        EXPECT_EQ(c.mapchan, Has(sim.commandLog(), "mapchan -n")) << what;
     }
 }
 
@@ -227,21 +231,16 @@ TEST(Colours, FormFieldHooks)
     sim.setting("release", "3.2v4.2");
     Term t(sim, {Demo, "form"}, 24, 80, "xterm");
     ASSERT_TRUE(t.waitFor("second"));
-    t.settle();
     // Window at (5, 5), form inside the border, fields at rows 2 and 4.
-    Cell first = t.cell(8, 8), second = t.cell(10, 8);
-    EXPECT_EQ("f", first.text);
-    EXPECT_TRUE(first.reverse);
-    EXPECT_EQ(3, first.fg);
-    EXPECT_EQ(0, first.bg);
-    EXPECT_FALSE(second.reverse);
+    ASSERT_TRUE(t.waitUntil("the first field in reverse brown", [&] {
+        Cell first = t.cell(8, 8), second = t.cell(10, 8);
+        return first.text == "f" && first.reverse && first.fg == 3 && first.bg == 0 && !second.reverse;
+    }, Term::Timeout, {{8, 8}, {10, 8}}));
     t.type("j"); // FormKey: j moves down
-    t.settle();
-    first = t.cell(8, 8);
-    second = t.cell(10, 8);
-    EXPECT_FALSE(first.reverse);
-    EXPECT_EQ(3, first.fg);
-    EXPECT_TRUE(second.reverse);
+    ASSERT_TRUE(t.waitUntil("the second field in reverse, the first plain brown", [&] {
+        Cell first = t.cell(8, 8), second = t.cell(10, 8);
+        return !first.reverse && first.fg == 3 && second.reverse;
+    }, Term::Timeout, {{8, 8}, {10, 8}}));
     t.type("x");
     EXPECT_EQ(0, t.wait());
 }
@@ -281,12 +280,11 @@ TEST(Keys, MenuOfEntries)
     Sim sim;
     Term t(sim, {Demo, "menu"}, 24, 80, "xterm");
     ASSERT_TRUE(t.waitFor("- Install, Change, and Remove"));
-    t.type("\021"); // ^Q: nothing happens in a menu
-    t.type("j");    // Ports
-    t.key("Down");  // Quit
-    t.type("k");    // Ports
-    t.settle();
-    EXPECT_TRUE(t.running());
+    t.press("^Q");   // nothing happens in a menu
+    t.press("j");    // Ports
+    t.press("Down"); // Quit
+    t.press("k");    // Ports
+    ASSERT_TRUE(t.waitIdle());
     t.key("Enter");
     ASSERT_EQ(0, t.wait());
     EXPECT_NE(std::string::npos, t.output().find("chosen: Ports")) << t.output();
@@ -312,25 +310,18 @@ TEST(Viewers, Scr2winPlacement)
         std::string what = std::to_string(c.lines) + " lines";
         sim.write("/tmp/help", Numbered(c.lines, "help line "));
         Term t(sim, {Demo, "scr2win", "/tmp/help"}, 24, 80, "ansi");
-        ASSERT_TRUE(t.waitFor("Press any key to continue:")) << what;
-        t.settle();
-        int r, col;
-        ASSERT_TRUE(t.find("Press any key to continue: ", &r, &col));
-        EXPECT_EQ(c.prompt, r) << what;
-        EXPECT_EQ(14, col) << what;
-        ASSERT_TRUE(t.find("help line 01", &r, &col)) << what;
-        EXPECT_EQ(c.top + 1, r) << what;
-        EXPECT_EQ(14, col) << what;
         char last[32];
         std::snprintf(last, sizeof last, "help line %02d", c.lastShown);
-        ASSERT_TRUE(t.find(last, &r, &col)) << what;
-        EXPECT_EQ(c.top + c.lastShown, r) << what;
-        EXPECT_FALSE(t.find("help line 21", nullptr, nullptr)) << what;
         // The standard border around 62 columns from column 12 down to row 23.
-        ExpectBorder(t, c.top, 12, 23, 73, BoxPcSingle, what);
+        const Border box{c.top, 12, 23, 73};
+        ASSERT_TRUE(t.waitUntil(what + ": the prompt, the lines shown and the border", [&] {
+            return t.at(c.prompt, 14, "Press any key to continue: ") && t.at(c.top + 1, 14, "help line 01") &&
+                   t.at(c.top + c.lastShown, 14, last) && !t.find("help line 21", nullptr, nullptr) &&
+                   box.Drawn(t, BoxPcSingle);
+        }, Term::Timeout, box.Cells()));
         t.key("F1"); // one key closes it, whatever it is
         ASSERT_TRUE(t.waitFor("viewer closed")) << what;
-        EXPECT_FALSE(t.find("help line 01", nullptr, nullptr)) << what;
+        EXPECT_TRUE(t.waitGone("help line 01")) << what;
         t.type(" ");
         EXPECT_EQ(0, t.wait()) << what;
     }
@@ -359,52 +350,40 @@ TEST(Viewers, ShowFilePagesOfAFortyLineFile)
     sim.setting("release", "3.2v4.2");
     sim.write("/tmp/notes", Numbered(40));
     Term t(sim, {Demo, "showfile", "/tmp/notes"}, 24, 80, "xterm");
-    ASSERT_TRUE(t.waitFor("line 16"));
-    t.settle();
+    // Lines first..last from row 6, a blank row after a short page, the
+    // page's key help on the bottom row.
     auto page = [&](int first, int last, const std::string &help, const std::string &what) {
-        EXPECT_EQ(help, t.row(23)) << what;
         char a[16], b[16];
         std::snprintf(a, sizeof a, "line %02d", first);
         std::snprintf(b, sizeof b, "line %02d", last);
-        EXPECT_EQ(a, Text(t, 6, 3, 7)) << what;
-        EXPECT_EQ(b, Text(t, 6 + last - first, 3, 7)) << what;
-        if (last - first < 15) {
-            EXPECT_EQ(std::string(76, ' '), Text(t, 6 + last - first + 1, 2, 76)) << what;
-        }
+        return t.waitUntil(what, [&] {
+            return t.row(23) == help && IsText(t, 6, 3, a) && IsText(t, 6 + last - first, 3, b) &&
+                   (last - first >= 15 || IsText(t, 6 + last - first + 1, 2, std::string(76, ' ')));
+        });
     };
-    page(1, 16, First, "page 1");
-    // Key help in bold white on red, the path on the bottom border.
-    EXPECT_TRUE(t.cell(23, 2).bold);
-    EXPECT_EQ(7, t.cell(23, 2).fg);
-    EXPECT_EQ(1, t.cell(23, 2).bg);
-    int r, c;
-    ASSERT_TRUE(t.find("[/tmp/notes]", &r, &c));
-    EXPECT_EQ(22, r);
-    EXPECT_EQ(75, c + 11);
-    EXPECT_EQ(0, t.cell(6, 3).fg);
-    EXPECT_EQ(3, t.cell(6, 3).bg);
+    ASSERT_TRUE(page(1, 16, First, "page 1"));
+    // Key help in bold white on red, the text black on brown, the path on the
+    // bottom border, ending at column 75.
+    EXPECT_TRUE(t.waitUntil("the viewer's colours and path", [&] {
+        Cell help = t.cell(23, 2), text = t.cell(6, 3);
+        return help.bold && help.fg == 7 && help.bg == 1 && text.fg == 0 && text.bg == 3 &&
+               FoundAt(t, "[/tmp/notes]", 22, 75 - 11);
+    }, Term::Timeout, {{23, 2}, {6, 3}}));
 
-    t.type("p"); // nothing before the first page
-    t.settle();
-    page(1, 16, First, "p on page 1");
+    t.press("p"); // nothing before the first page
+    EXPECT_TRUE(page(1, 16, First, "p on page 1"));
     t.type("n");
-    ASSERT_TRUE(t.waitFor("line 32"));
-    page(17, 32, Middle, "page 2");
+    EXPECT_TRUE(page(17, 32, Middle, "page 2"));
     t.key("PgDn");
-    ASSERT_TRUE(t.waitFor("line 40"));
-    page(33, 40, Last, "page 3");
-    t.type("n"); // nothing after the last page
-    t.settle();
-    page(33, 40, Last, "n on page 3");
-    t.type("x"); // neither does any other key
-    t.settle();
-    EXPECT_TRUE(t.running());
+    EXPECT_TRUE(page(33, 40, Last, "page 3"));
+    t.press("n"); // nothing after the last page
+    EXPECT_TRUE(page(33, 40, Last, "n on page 3"));
+    t.press("x"); // neither does any other key
+    ASSERT_TRUE(t.waitIdle());
     t.key("PgUp");
-    ASSERT_TRUE(t.waitFor("line 17"));
-    page(17, 32, Middle, "back to page 2");
+    EXPECT_TRUE(page(17, 32, Middle, "back to page 2"));
     t.type("P");
-    ASSERT_TRUE(t.waitFor("line 01"));
-    page(1, 16, First, "back to page 1");
+    EXPECT_TRUE(page(1, 16, First, "back to page 1"));
     t.key("Esc");
     ASSERT_TRUE(t.waitFor("viewer closed", 5000));
     t.type(" ");
@@ -417,15 +396,12 @@ TEST(Viewers, ShowFileSinglePage)
     sim.write("/tmp/notes", Numbered(16));
     Term t(sim, {Demo, "showfile", "/tmp/notes"}, 24, 80, "xterm");
     ASSERT_TRUE(t.waitFor("line 16"));
-    t.settle();
-    EXPECT_EQ("                             Press ANY key to continue.                         ", t.row(23));
-    for (const char *k : {"n", "p"})
-        t.type(k);
-    t.key("PgDn");
-    t.key("PgUp");
-    t.settle();
-    EXPECT_TRUE(t.running());
-    EXPECT_TRUE(t.find("line 01", nullptr, nullptr));
+    ASSERT_TRUE(
+        t.waitAt(23, 0, "                             Press ANY key to continue.                         "));
+    for (const char *k : {"n", "p", "PgDn", "PgUp"})
+        t.press(k);
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_TRUE(t.waitFor("line 01"));
     t.type("z"); // any other key closes
     ASSERT_TRUE(t.waitFor("viewer closed"));
     t.type(" ");
@@ -515,69 +491,56 @@ TEST_F(ErrLogFixture, QuestionAndReviewMenu)
     sim.write("/tmp/vornlog", "1\n");
     sim.write("/tmp/instlog", log);
     Term t(sim, {Demo, "errlog"}, 24, 80, "xterm");
-    ASSERT_TRUE(t.waitFor("There were errors encountered during the process."));
-    int r, c;
-    ASSERT_TRUE(t.find("There were errors", &r, &c));
-    EXPECT_EQ(18, r);
-    EXPECT_EQ(9, c);
-    ASSERT_TRUE(t.find("Do you want to review", &r, &c));
-    EXPECT_EQ(19, r);
-    EXPECT_EQ(0x250C, t.cell(16, 7).codepoint);
-    EXPECT_EQ(0x2518, t.cell(21, 72).codepoint);
-    t.type("x"); // not an answer: a beep, the question stays
-    t.settle();
-    EXPECT_NE(std::string::npos, t.output().find('\a'));
-    EXPECT_TRUE(t.find("Do you want to review", nullptr, nullptr));
+    ASSERT_TRUE(t.waitUntil("the question in its box", [&] {
+        return FoundAt(t, "There were errors encountered during the process.", 18, 9) &&
+               FoundAt(t, "Do you want to review", 19) && t.cell(16, 7).codepoint == 0x250C &&
+               t.cell(21, 72).codepoint == 0x2518;
+    }, Term::Timeout, {{16, 7}, {21, 72}}));
+    const size_t bells = t.bells();
+    t.press("x"); // not an answer: a beep, the question stays
+    EXPECT_TRUE(t.waitUntil("a bell, the question still shown", [&] {
+        return t.bells() == bells + 1 && FoundAt(t, "Do you want to review", 19);
+    }));
     t.type("Y");
-    ASSERT_TRUE(t.waitFor("first error line"));
-    t.settle();
-    // Window at (5, 0), items from row 6 after a blank mark: 16 rows.
-    ASSERT_TRUE(t.find("first error line", &r, &c));
-    EXPECT_EQ(6, r);
-    EXPECT_EQ(2, c);
-    // The 100-character line: its first piece cut to 64, then the rest.
-    EXPECT_EQ(std::string(64, 'A'), Text(t, 7, 2, 64));
-    EXPECT_EQ(0x2502, t.cell(7, 66).codepoint); // the border right after it
-    EXPECT_EQ(std::string(21, 'A') + " ", Text(t, 8, 2, 22));
-    EXPECT_EQ("err 01", Text(t, 9, 2, 6));
-    EXPECT_EQ("err 13", Text(t, 21, 2, 6));
-    EXPECT_EQ(0x2514, t.cell(22, 0).codepoint);
-    // Selected item bold white on red, the others green on black.
-    EXPECT_TRUE(t.cell(6, 2).bold);
-    EXPECT_EQ(7, t.cell(6, 2).fg);
-    EXPECT_EQ(1, t.cell(6, 2).bg);
-    EXPECT_EQ(2, t.cell(7, 2).fg);
-    EXPECT_EQ(0, t.cell(7, 2).bg);
+    // Window at (5, 0), items from row 6 after a blank mark: 16 rows. The
+    // 100-character line: its first piece cut to 64 (the border right after
+    // it), then the rest. The selected item bold white on red, the others
+    // green on black.
+    ASSERT_TRUE(t.waitUntil("the review's first page", [&] {
+        Cell sel = t.cell(6, 2), other = t.cell(7, 2);
+        return t.at(6, 2, "first error line") && t.at(7, 2, std::string(64, 'A')) &&
+               t.cell(7, 66).codepoint == 0x2502 && t.at(8, 2, std::string(21, 'A') + " ") &&
+               t.at(9, 2, "err 01") && t.at(21, 2, "err 13") && t.cell(22, 0).codepoint == 0x2514 &&
+               sel.bold && sel.fg == 7 && sel.bg == 1 && other.fg == 2 && other.bg == 0;
+    }, Term::Timeout, {{6, 2}, {7, 2}, {7, 66}, {22, 0}}));
 
-    auto bells = [&t] {
-        std::string out = t.output();
-        return std::count(out.begin(), out.end(), '\a');
+    // The selected item: bold, the others not.
+    auto selected = [&](int row, const std::string &what) {
+        return t.waitUntil(what, [&] {
+            for (int r = 6; r <= 21; r++)
+                if (t.cell(r, 2).bold != (r == row))
+                    return false;
+            return true;
+        }, Term::Timeout, {{row, 2}});
     };
-    auto before = bells();
-    t.type("k"); // nothing before the first line
-    t.settle();
-    EXPECT_EQ(before + 1, bells());
-    t.type("j");
-    t.settle();
-    EXPECT_TRUE(t.cell(7, 2).bold);
-    EXPECT_FALSE(t.cell(6, 2).bold);
-    t.type("\016"); // ^N
-    t.key("Down");
-    t.settle();
-    EXPECT_TRUE(t.cell(9, 2).bold);
-    t.type("\020"); // ^P
-    t.key("Up");
-    t.settle();
-    EXPECT_TRUE(t.cell(7, 2).bold);
+    t.press("k"); // nothing before the first line
+    EXPECT_TRUE(t.waitUntil("a bell for k", [&] { return t.bells() == bells + 2; }));
+    EXPECT_TRUE(selected(6, "k on the first line"));
+    t.press("j");
+    EXPECT_TRUE(selected(7, "j"));
+    t.press("^N");
+    t.press("Down");
+    EXPECT_TRUE(selected(9, "^N and Down"));
+    t.press("^P");
+    t.press("Up");
+    EXPECT_TRUE(selected(7, "^P and Up"));
     // Paging down to the end: the review stops at its 255th line, err 252.
-    for (int i = 0; i < 20; i++)
-        t.type("\006");
-    t.settle();
-    EXPECT_TRUE(t.find("err 252", nullptr, nullptr)) << t.screen();
-    EXPECT_FALSE(t.find("err 253", nullptr, nullptr)) << t.screen();
-    t.type("\002"); // ^B
-    t.settle();
-    EXPECT_FALSE(t.find("err 252", nullptr, nullptr)) << t.screen();
+    t.press("^F", 20);
+    EXPECT_TRUE(t.waitUntil("the review's last page", [&] {
+        return t.find("err 252", nullptr, nullptr) && !t.find("err 253", nullptr, nullptr);
+    }));
+    t.press("^B");
+    EXPECT_TRUE(t.waitGone("err 252"));
     t.type("q");
     ASSERT_EQ(0, t.wait());
     EXPECT_NE(std::string::npos, t.output().find("ChkErrLog=1 ShowErrLog=0"));
@@ -650,43 +613,39 @@ struct RelinkFixture : ::testing::Test {
 TEST_F(RelinkFixture, DialogueAgainstALinkThatSucceeds)
 {
     Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? "));
-    t.settle();
-    int r, c;
-    ASSERT_TRUE(t.find(" Relink Kernel ", &r, &c));
-    EXPECT_EQ(5, r);
-    EXPECT_EQ(5 + 35 - 8, c); // CenterCol of 15 in 71 columns
-    EXPECT_TRUE(t.cell(5, c + 1).bold);
-    EXPECT_EQ(7, t.cell(5, c + 1).fg);
-    EXPECT_EQ(4, t.cell(5, c + 1).bg);
-    ASSERT_TRUE(t.find("Do you really", &r, &c));
-    EXPECT_EQ(6, r);
-    EXPECT_EQ(7, c);
-    EXPECT_EQ(0x250C, t.cell(5, 5).codepoint);
-    EXPECT_EQ(0x2518, t.cell(21, 75).codepoint); // BottomRow - 6 rows, COLS - 9 columns
-    t.type("?");
-    t.settle();
+    // The title centred (CenterCol of 15 in 71 columns) in bold white on
+    // blue; the window BottomRow - 6 rows by COLS - 9 columns at (5, 5).
+    const int title = 5 + 35 - 8;
+    ASSERT_TRUE(t.waitUntil("the relink question in its window", [&] {
+        Cell tc = t.cell(5, title + 1);
+        return t.at(5, title, " Relink Kernel ") && tc.bold && tc.fg == 7 && tc.bg == 4 &&
+               t.at(6, 7, "Do you really want to rebuild the kernel now (y/n)? ") &&
+               t.cell(5, 5).codepoint == 0x250C && t.cell(21, 75).codepoint == 0x2518;
+    }, Term::Timeout, {{5, title + 1}, {5, 5}, {21, 75}}));
+    t.press("?");
     EXPECT_FALSE(Has(sim.commandLog(), "idmkinit"));
     t.type("y");
-    ASSERT_TRUE(t.waitFor("The kernel has been successfully linked and installed."));
-    t.settle();
-    for (auto [row, text] : std::vector<std::pair<int, std::string>>{
-             // The tab after column 2 of the window goes to its column 8.
-             {7, "Re-linking the kernel ..."},
-             {9, "      The UNIX Operating System will now be rebuilt."},
-             {10, "      This will take a few minutes.  Please wait..."},
-             {12, "Backing up /unix to /unix.old"},
-             {13, "Installing new unix"},
-             {14, "Setting up the new kernel environment"},
-             {16, "The kernel has been successfully linked and installed."},
-             {17, "      To activate it, reboot your system."},
-             {20, "Press any key to continue: "}})
-        EXPECT_EQ(text, Text(t, row, 7, static_cast<int>(text.size()))) << row;
-    EXPECT_TRUE(t.cell(17, 15).bold);
+    const std::vector<std::pair<int, std::string>> rows = {
+        // The tab after column 2 of the window goes to its column 8.
+        {7, "Re-linking the kernel ..."},
+        {9, "      The UNIX Operating System will now be rebuilt."},
+        {10, "      This will take a few minutes.  Please wait..."},
+        {12, "Backing up /unix to /unix.old"},
+        {13, "Installing new unix"},
+        {14, "Setting up the new kernel environment"},
+        {16, "The kernel has been successfully linked and installed."},
+        {17, "      To activate it, reboot your system."},
+        {20, "Press any key to continue: "}};
+    ASSERT_TRUE(t.waitUntil("the relink's report", [&] {
+        for (const auto &[row, text] : rows)
+            if (!IsText(t, row, 7, text))
+                return false;
+        return t.cell(17, 15).bold;
+    }, Term::Timeout, {{17, 15}}));
     t.type(" ");
     ASSERT_EQ(0, t.wait());
     EXPECT_NE(std::string::npos, t.output().find("relink done"));
-    ExpectInittabRebuilt(true);
+    ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(true));
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
     EXPECT_EQ("0\n", sim.read("/tmp/vornlog"));
     EXPECT_NE(std::string::npos, sim.read("/tmp/instlog").find("The UNIX Kernel has been rebuilt."));
@@ -732,7 +691,7 @@ TEST_F(RelinkFixture, DecliningStillRebuildsTheInittab)
     ASSERT_TRUE(t.waitFor("(y/n)? "));
     t.type("N");
     ASSERT_EQ(0, t.wait());
-    ExpectInittabRebuilt(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(false));
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
     EXPECT_FALSE(sim.exists("/tmp/vornlog"));
 }
@@ -745,10 +704,10 @@ TEST_F(RelinkFixture, FailingInittabRebuildLeavesTheScreenClean)
     ASSERT_TRUE(t.waitFor("(y/n)? "));
     t.type("n");
     ASSERT_TRUE(t.waitGone("(y/n)? "));
-    t.settle();
+    EXPECT_EQ(0, t.wait());
+    EXPECT_NE(std::string::npos, t.output().find("relink done"));
     EXPECT_EQ(std::string::npos, t.output().find("idmkinit: cannot build inittab"));
     EXPECT_EQ(std::string::npos, t.output().find("cannot stat"));
-    EXPECT_EQ(0, t.wait());
 }
 
 TEST_F(RelinkFixture, BatchMode)
@@ -775,7 +734,7 @@ TEST_F(RelinkFixture, BatchMode)
         std::string out;
         EXPECT_EQ(0, sim.run(argv, &out)) << what;
         EXPECT_EQ(c.output, out) << what;
-        ExpectInittabRebuilt(c.linked);
+        ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(c.linked)) << what;
         EXPECT_EQ(c.relinkLog, sim.read("/tmp/relink_log")) << what;
     }
 }
@@ -793,7 +752,7 @@ TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
     EXPECT_EQ("Kernel rebuild successful\nrelink done\n", out);
     EXPECT_EQ("precious\n", sim.read("/etc/precious"));
     EXPECT_FALSE(sim.exists("/tmp/pwned"));
-    ExpectInittabRebuilt(true);
+    ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(true));
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
     EXPECT_EQ(0, sim.sh("test ! -L /tmp/instlog && test ! -L /tmp/vornlog && test ! -L /tmp/relink_log"));
     EXPECT_EQ(0, sim.sh("stat -c %a /tmp/vornlog", &out));
@@ -804,7 +763,7 @@ TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
     sim.clearCommandLog();
     EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
     EXPECT_EQ("precious\n", sim.read("/etc/precious"));
-    ExpectInittabRebuilt(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(false));
 }
 
 // A full file system during the rebuild: /etc/inittab stays whole and the
