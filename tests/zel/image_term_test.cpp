@@ -306,3 +306,68 @@ TEST(ZelImage, DisketteCannotChangeTmp)
 }
 
 } // namespace
+
+namespace {
+
+// The message box holding text: every row of it, from its top border to its
+// bottom border, ends in the box's right border.
+bool BoxWhole(const Term &t, const std::string &text)
+{
+    int r, c, top, tc;
+    if (!t.find(text, &r, &c) || !t.find(" Message ", &top, &tc) || top >= r)
+        return false;
+    int right = tc + 9;
+    while (right < t.cols() && t.cell(top, right).codepoint != 187 && t.cell(top, right).codepoint != 191)
+        right++;
+    if (right == t.cols())
+        return false;
+    for (int row = top + 1; row < t.rows(); row++) {
+        const unsigned cp = t.cell(row, right).codepoint;
+        if (cp == 188 || cp == 217)
+            return row > r;
+        if (cp != 186 && cp != 179)
+            return false;
+    }
+    return false;
+}
+
+// The files of /tmp, one name a line.
+std::string TmpFiles(const Sim &sim)
+{
+    std::string out;
+    sim.sh("ls -A /tmp | grep -v '^relink_log$'", &out);
+    return out;
+}
+
+} // namespace
+
+// With /tmp full, Make Image says which step failed, writes nothing to the
+// diskette and leaves /tmp as it found it.
+TEST(ZelImage, FullTmpMakesNoImage)
+{
+    Sim sim;
+    StandIns(sim);
+    Package(sim);
+    const std::string before = TmpFiles(sim), drive = sim.read("/dev/fd0135ds18");
+    sim.fullDisk({"/tmp"});
+    {
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+        t.type("m");
+        ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitUntil("the failed step in a whole message box", [&] {
+            return t.find("The list of files could not be written", nullptr, nullptr) &&
+                   BoxWhole(t, "No image has been made.");
+        })) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone("No image has been made.")) << t.screen();
+        EXPECT_EQ(std::string::npos, t.screen().find("Insert formatted diskette"));
+        EXPECT_EQ(std::string::npos, t.output().find("The image has been written"));
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+    }
+    sim.fullDisk({});
+    EXPECT_EQ(before, TmpFiles(sim));
+    EXPECT_EQ("", sim.logged("tar "));
+    EXPECT_EQ(drive, sim.read("/dev/fd0135ds18"));
+}
