@@ -76,11 +76,16 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     Sim sim;
     StandIns(sim);
     Package(sim);
+    std::string title;
     {
         Term t(sim, Zel());
-        ToImageMenu(t);
-        MakeImage(t, 0, "/dev/fd0135ds18");
-        ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 30000)) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+        title = t.row(0);
+        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
+        // What tar printed on the plain terminal is painted over, row 0 too.
+        ASSERT_TRUE(t.waitUntil("the help over the whole screen", [&] {
+            return t.find("The image has been written to the diskette.", nullptr, nullptr) && t.row(0) == title;
+        }, 30000)) << t.screen();
         EXPECT_NE(std::string::npos, t.output().find("COPYING FILES TO DISK..."));
         t.type(" ");
         ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
@@ -113,7 +118,8 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     sim.remove("/etc/inittab");
     const std::string unix = sim.read("/unix");
     Term t(sim, Zel());
-    RestoreRoad(t, "You have successfully restored the image.");
+    ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, "You have successfully restored the image."));
+    EXPECT_TRUE(t.waitUntil("row 0 painted over tar's listing", [&] { return t.row(0) == title; })) << t.screen();
     EXPECT_TRUE(t.waitFor("Files were extracted successfully."));
     EXPECT_TRUE(t.waitFor("You need to reboot the system with /unix."));
     t.type(" ");
