@@ -298,10 +298,18 @@ void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra)
     // The command's own messages go to the terminal, not to the error file.
     if (TermErr >= 0)
         dup2(TermErr, 2);
-    Run(cmd);
+    const bool failed = !RunShell(cmd, {"", CmdOut::Terminal});
+    // A program that failed leaves its messages on the terminal until the
+    // administrator has read them.
+    if (failed) {
+        std::fputs("\nPlease press any key to continue: ", stdout);
+        std::fflush(stdout);
+    }
     if (ErrFd >= 0)
         dup2(ErrFd, 2);
     resetty();
+    if (failed)
+        ReadKey(stdscr);
     RedrawAll(extra);
 }
 
@@ -422,6 +430,9 @@ int main(int argc, char **argv)
     if (ErrFd >= 0)
         close(ErrFd);
     close(2);
-    Run("rm -f /tmp/errfile");
+    if (Outcome r = RemoveFile(ERRFILE); !r) {
+        std::printf("%s\n", r.Message().c_str());
+        return 1;
+    }
     return 0;
 }

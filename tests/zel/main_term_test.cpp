@@ -102,6 +102,35 @@ TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
     EXPECT_TRUE(t.lineModeSane());
 }
 
+// A program that fails leaves what it said on the terminal until a key is
+// typed; only then is the menu drawn again.
+TEST(ZelMain, FailedToolKeepsItsMessagesUntilAKey)
+{
+    Sim sim;
+    StandIns(sim);
+    // Like a screen program, it clears the screen, then fails with a message.
+    sim.write("/root/child.sh", "printf '\\033[H\\033[2J'; echo 'hux: no ports configured' >&2; exit 3\n");
+    Term t(sim, Zel());
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+    t.type("p");
+    auto held = [&] {
+        return t.find("hux: no ports configured", nullptr, nullptr) &&
+               t.find("Please press any key to continue:", nullptr, nullptr) &&
+               !t.find("Glanvire Interface", nullptr, nullptr);
+    };
+    ASSERT_TRUE(t.waitUntil("the failed program's messages and a pause", held)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_TRUE(held()) << t.screen();
+    t.press("Space");
+    ASSERT_TRUE(t.waitUntil("the main menu again", [&] {
+        return t.find("Glanvire Interface", nullptr, nullptr) && t.find("Release Notes", nullptr, nullptr) &&
+               !t.find("hux: no ports configured", nullptr, nullptr);
+    })) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
 TEST(ZelMain, NotesAndHelp)
 {
     Sim sim;
