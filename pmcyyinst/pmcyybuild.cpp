@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -18,19 +19,6 @@ PANEL *ProgPanel = nullptr;
 int ProgRow = 2;
 
 namespace pmcyybuild {
-
-
-
-bool SafePrefix(const std::string &prefix)
-{
-    if (prefix.empty() || prefix.size() > 16)
-        return false;
-    for (unsigned char c : prefix) {
-        if (!std::isalnum(c) && c != '_')
-            return false;
-    }
-    return true;
-}
 
 void OpenProgWin(const char *failure, const char *firstLine)
 {
@@ -68,25 +56,61 @@ void MajorLine(const std::string &major)
     doupdate();
 }
 
+std::vector<std::string> Wrap(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines;
+    std::string line, word;
+    for (size_t i = 0; i <= text.size(); i++) {
+        if (i < text.size() && text[i] != ' ') {
+            word += text[i];
+            continue;
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        for (; word.size() > width; word.erase(0, width))
+            lines.push_back(word.substr(0, width));
+        if (!word.empty())
+            line += (line.empty() ? "" : " ") + word;
+        word.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+void ShowStop(const std::vector<std::string> &lines, const char *failure, const char *firstLine)
+{
+    if (BatchMode) {
+        for (const std::string &l : lines)
+            std::fprintf(stderr, "%s\n", l.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    OpenProgWin(failure, firstLine);
+    const size_t width = static_cast<size_t>(std::max(getmaxx(ProgWin) - 4, 20));
+    for (const std::string &l : lines) {
+        for (const std::string &piece : Wrap(l, width))
+            Progress(piece);
+    }
+    ProgRow++;
+    Progress("Please press any key to continue: ");
+    ReadKey(ProgWin);
+    hide_panel(ProgPanel);
+    update_panels();
+    doupdate();
+}
+
 bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine)
 {
     for (const std::string &path : paths) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0)
             continue;
-        const std::string msg = "The maker's file " + path + " is missing:";
-        const char *const more = "nothing was installed and the configuration was not saved.";
-        if (BatchMode) {
-            std::fprintf(stderr, "%s\n%s\n", msg.c_str(), more);
-            return false;
-        }
-        OpenProgWin(failure, firstLine);
-        Progress(msg);
-        Progress(more);
-        ProgRow++;
-        Progress("Please press any key to continue: ");
-        ReadKey(ProgWin);
-        hide_panel(ProgPanel);
+        ShowStop({"The maker's file " + path + " is missing:",
+                  "nothing was installed and the configuration was not saved."},
+                 failure, firstLine);
         return false;
     }
     return true;
@@ -98,7 +122,6 @@ bool InstallFailed()
     std::string word;
     return !(in >> word) || word != "0";
 }
-
 
 } // namespace pmcyybuild
 
@@ -166,6 +189,18 @@ std::string AddrList(const std::vector<PMCNODE *> &boards, bool mem)
     return s;
 }
 
+// The first line of a command's output, without its line end.
+std::string FirstOutputLine(const std::string &output)
+{
+    return output.substr(0, output.find('\n'));
+}
+
+// Whether the system's terminal header knows the fast baud rates.
+bool HasFastBaud()
+{
+    return RunCmd({"grep", "FASTBAUD", "/usr/include/sys/termio.h"}, {"", CmdOut::Discard}).ok;
+}
+
 std::string SpaceText(const DRIVER &d, const std::vector<PMCNODE *> &boards, int a)
 {
     std::string s = "#define\tUNIX\t1\n#define\tIS_386\t1\n\n#include\t<sys/types.h>\n#include\t<sys/tty.h>\n\n";
@@ -180,166 +215,261 @@ std::string SpaceText(const DRIVER &d, const std::vector<PMCNODE *> &boards, int
     s += "unsigned int\tmcyy_fep_port[] = {0x0, 0x0, 0x0, 0x0};\n";
     s += "unsigned long\tmcyy_fep_mem[] = {0x00L, 0x00L, 0x00L, 0x00L};\n";
     s += Fmt("unsigned int\tmcyy_altpin[] = {%d, %d, %d, %d};\n\n", a, a, a, a);
-    const std::optional<std::string> fast = FirstLine("grep FASTBAUD /usr/include/sys/termio.h 2>&1 >/dev/null;echo $?");
-    s += (fast && !fast->empty() && (*fast)[0] == '0') ? "unsigned int   use_fastbaud = 1;\n"
-                                                        : "unsigned int   use_fastbaud = 0;\n";
+    s += HasFastBaud() ? "unsigned int   use_fastbaud = 1;\n" : "unsigned int   use_fastbaud = 0;\n";
     return s;
 }
 
-int Build(const DRIVER &d)
+// A work file of the build in /tmp.
+Outcome TmpFile(const std::string &path, const std::string &text)
 {
-    const std::string name = d.name;
-    const std::string dir = "/etc/vorn/" + name;
-    OpenProgWin(d.failure, d.configuring);
-    File log(std::fopen((dir + "/" + name + "log").c_str(), "w"));
-    auto Log = [&log](const std::string &text) {
-        if (log) {
-            std::fputs(text.c_str(), log.get());
-            std::fflush(log.get());
+    return WriteTmpFile(path, text) ? Outcome() : Outcome::Errno("write " + path, errno ? errno : EIO);
+}
+
+// The lines of /etc/ttytype without the old entries of the prefix (a name
+// of the prefix, board 1 to 4, port a to p or A to P, at the end of a line).
+std::string WithoutOldEntries(const std::string &text, const std::string &prefix)
+{
+    std::string kept;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? text.size() : end + 1;
+        const size_t n = line.size();
+        const bool old = n >= prefix.size() + 2 && line.compare(n - 2 - prefix.size(), prefix.size(), prefix) == 0 &&
+                         line[n - 2] >= '1' && line[n - 2] <= '4' &&
+                         ((line[n - 1] >= 'a' && line[n - 1] <= 'p') || (line[n - 1] >= 'A' && line[n - 1] <= 'P'));
+        if (!old)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// One driver build; each step's failure stops it.
+class Builder {
+public:
+    explicit Builder(const DRIVER &d) : d_(d), name_(d.name), dir_("/etc/vorn/" + name_) {}
+    bool Run();
+
+private:
+    enum class Installed { Yes, Failed, Stopped };
+
+    void Log(const std::string &text)
+    {
+        if (log_) {
+            std::fputs(text.c_str(), log_.get());
+            std::fflush(log_.get());
         }
-    };
-    Log(Fmt("BEGIN:\t%s installation.\n\n", d.title));
-    Log("\tcp " + dir + "/Driver.o /tmp/Driver.o\n");
-    PrepareTmpFile("/tmp/Driver.o");
-    Run("cp " + dir + "/Driver.o /tmp/Driver.o");
-    const int a = GetAltpin();
-    const std::vector<PMCNODE *> boards = UsedBoards();
+    }
+    // A command of the build: no shell, its output off the screen.
+    Outcome Cmd(const std::vector<std::string> &argv, const std::string &cwd = "")
+    {
+        return RunCmd(argv, {cwd, CmdOut::Auto});
+    }
+    // The answer of configure -j (the first line it prints).
+    Outcome Query(const std::string &what, std::string &answer)
+    {
+        Outcome r = RunCmd({"./configure", "-j", what}, {"/etc/conf/cf.d", CmdOut::Capture});
+        answer = FirstOutputLine(r.output);
+        return r;
+    }
+    Outcome WorkFiles();
+    Outcome Configure();
+    Outcome LineFiles();
+    Installed Install();
+    void Stopped(const Outcome &r);
+    void AskRelink();
+
+    const DRIVER &d_;
+    const std::string name_, dir_;
+    File log_;
+    std::vector<PMCNODE *> boards_ = UsedBoards();
+    std::string tty_, pr_;
+};
+
+// The driver object, Space.c, Master and System in /tmp.
+Outcome Builder::WorkFiles()
+{
+    Log("\tcp " + dir_ + "/Driver.o /tmp/Driver.o\n");
+    Outcome r = CopyFile(dir_ + "/Driver.o", "/tmp/Driver.o");
+    if (!r)
+        return r;
 
     Progress("Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
-    WriteTmpFile("/tmp/Space.c", SpaceText(d, boards, a));
-    Run("cat " + dir + "/merge >>/tmp/Space.c");
+    std::string merge;
+    if (!(r = ReadFile(dir_ + "/merge", merge)))
+        return r;
+    if (!(r = TmpFile("/tmp/Space.c", SpaceText(d_, boards_, GetAltpin()) + merge)))
+        return r;
     const std::optional<std::string> rel = GetOsRelease();
     if (rel && rel->find("3.2v2") != std::string::npos) {
-        PrepareTmpFile("/tmp/Space2.c");
-        Run("sed -e 's/MRG_CNTLS.*0/0/gp' < /tmp/Space.c > /tmp/Space2.c");
-        Run("mv /tmp/Space2.c /tmp/Space.c");
+        Outcome sed = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", "/tmp/Space.c"}, {"", CmdOut::Capture});
+        if (!sed || !(r = TmpFile("/tmp/Space.c", sed.output)))
+            return sed ? r : sed;
     }
 
     Progress("Creating Master file...");
     Log("\tCreating Master file...\n");
-    WriteTmpFile("/tmp/Master", Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", d.name, d.name));
+    if (!(r = TmpFile("/tmp/Master", Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", d_.name, d_.name))))
+        return r;
 
     Progress("Creating System file...");
     Log("\tCreating System file...\n\n");
     std::string system;
-    for (PMCNODE *b : boards) {
-        if (d.mc) {
+    for (PMCNODE *b : boards_) {
+        if (d_.mc) {
             system += "mcyy\tY\t32\t0\t0\t0\t0\t0\t0\t0\n";
         } else {
             const std::string io = FromFigure(b->board.ioText);
             system += Fmt("pcyy\tY\t32\t0\t0\t0\t%s\t%s\t0\t0\n", io.c_str(), io.c_str());
         }
     }
-    WriteTmpFile("/tmp/System", system);
+    return TmpFile("/tmp/System", system);
+}
 
-    const std::string tty = PmcTtyName().value_or(PmcDefaultTty(d.mc)), pr = PmcPrName().value_or(PmcDefaultPr(d.mc));
-
-    Log(d.testLog);
-    const std::optional<std::string> old = FirstLine("cd /etc/conf/cf.d; ./configure -j " + name);
-    if (old && IsMajor(*old)) {
+// An earlier configuration of the driver taken out, and its new entry
+// points under the next free major number.
+Outcome Builder::Configure()
+{
+    Log(d_.testLog);
+    std::string old;
+    Outcome r = Query(name_, old);
+    if (!r)
+        return r;
+    if (IsMajor(old)) {
         Log("\t\tYes, remove it before configuring.\n");
-        Progress(d.removing);
-        Log(std::string("\t") + d.removing);
-        Run("cd /etc/conf/cf.d; ./configure -m " + *old + " -c -d");
-        Run("/etc/conf/bin/idinstall -d " + name);
+        Progress(d_.removing);
+        Log(std::string("\t") + d_.removing);
+        if (!(r = Cmd({"./configure", "-m", old, "-c", "-d"}, "/etc/conf/cf.d")) ||
+            !(r = Cmd({"/etc/conf/bin/idinstall", "-d", name_})))
+            return r;
         Log("finished.\n");
-    } else if (old) {
-        Log(Fmt("\t%s\n", old->c_str()));
+    } else if (!old.empty()) {
+        Log(Fmt("\t%s\n", old.c_str()));
     }
 
-    const std::optional<std::string> major = FirstLine("cd /etc/conf/cf.d; ./configure -j NEXTMAJOR");
-    if (!major || !IsMajor(*major)) {
+    std::string major;
+    if (!(r = Query("NEXTMAJOR", major)) || !IsMajor(major)) {
         Log("\tFailed to get next major device number.\n");
-    } else {
-        Log(Fmt("\tMajor device number is %s.\n\n", major->c_str()));
-        MajorLine(*major);
-        Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a %sopen %sclose %sread %swrite %sioctl %sinit %s_tty -l 4",
-                major->c_str(), d.name, d.name, d.name, d.name, d.name, d.name, d.name));
+        return r ? Outcome::Fail("./configure -j NEXTMAJOR", "no major device number") : r;
     }
+    Log(Fmt("\tMajor device number is %s.\n\n", major.c_str()));
+    MajorLine(major);
+    const std::string n = name_;
+    return Cmd({"./configure", "-c", "-m", major, "-a", n + "open", n + "close", n + "read", n + "write",
+                n + "ioctl", n + "init", n + "_tty", "-l", "4"},
+               "/etc/conf/cf.d");
+}
 
+// Node and Init in /tmp, gettydefs without IXANY, the init entries merged
+// with the installed ones and the ports' entries in /etc/ttytype.
+Outcome Builder::LineFiles()
+{
     Progress("Creating Node file...");
     Log("\tCreating Node file...\n");
-    Run("rm -f /tmp/Node >/dev/null");
     std::string node, init, ttytype;
-    for (size_t i = 0; i < boards.size(); i++) {
+    for (size_t i = 0; i < boards_.size(); i++) {
         const int bn = static_cast<int>(i) + 1;
         // A board has 16 minor positions; more ports would take the next
         // board's minors.
-        const int nports = std::min<int>(boards[i]->board.nports, 16);
-        if (nports < boards[i]->board.nports) {
+        const int nports = std::min<int>(boards_[i]->board.nports, 16);
+        if (nports < boards_[i]->board.nports) {
             const std::string msg = Fmt("Board %d: only 16 of its %d ports are configured.", bn,
-                                        static_cast<int>(boards[i]->board.nports));
+                                        static_cast<int>(boards_[i]->board.nports));
             Progress(msg);
             Log("\t" + msg + "\n");
         }
         for (int j = 1; j <= nports; j++) {
             const std::string l = PortLetter(j), u = PortLetterUpper(j);
-            const char *L = l.c_str(), *U = u.c_str();
+            const char *L = l.c_str(), *U = u.c_str(), *tty = tty_.c_str(), *pr = pr_.c_str();
             const int M = (bn - 1) * 16 + (j - 1);
-            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, tty.c_str(), bn, L, M + 128);
-            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, tty.c_str(), bn, U, M);
-            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, pr.c_str(), bn, L, M + 192);
-            node += Fmt("%s\t%s%d%s\tc\t%d\n", d.name, pr.c_str(), bn, U, M + 64);
-            ttytype += Fmt("unknown %s%d%s\n", tty.c_str(), bn, L);
-            ttytype += Fmt("dialup  %s%d%s\n", tty.c_str(), bn, U);
-            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s m\n", bn, L, tty.c_str(), bn, L);
-            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s 2\n", bn, U, tty.c_str(), bn, U);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d_.name, tty, bn, L, M + 128);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d_.name, tty, bn, U, M);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d_.name, pr, bn, L, M + 192);
+            node += Fmt("%s\t%s%d%s\tc\t%d\n", d_.name, pr, bn, U, M + 64);
+            ttytype += Fmt("unknown %s%d%s\n", tty, bn, L);
+            ttytype += Fmt("dialup  %s%d%s\n", tty, bn, U);
+            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s m\n", bn, L, tty, bn, L);
+            init += Fmt("D%d%s:23:off:/etc/getty %s%d%s 2\n", bn, U, tty, bn, U);
         }
     }
-    WriteTmpFile("/tmp/Node", node);
+    Outcome r = TmpFile("/tmp/Node", node);
+    if (!r)
+        return r;
 
     Progress("Removing IXANY from /etc/gettydefs...");
-    if (Outcome r = RemoveIxany(); !r)
-        Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
+    if (Outcome g = RemoveIxany(); !g)
+        Log("\t/etc/gettydefs could not be edited (" + g.Message() + "); it is left as it was.\n");
 
-    Progress(d.ttyRemoving);
-    Log(std::string("\t") + d.ttyRemoving + "\n");
-    Run(d.mc ? "mv /etc/ttytype /etc/ttytype.vorn" : "cp /etc/ttytype /etc/ttytype.vorn");
-    // The prefix goes into the sed expression only when it is a plain name;
-    // otherwise the old entries are kept as they are.
-    if (SafePrefix(tty))
-        Run("sed -e '/" + tty + "[1-4][a-pA-P]$/D' /etc/ttytype.vorn >/etc/ttytypex");
-    else
-        Run("cp /etc/ttytype.vorn /etc/ttytypex");
+    // The system's file is kept as /etc/ttytype.vorn; the new one is written
+    // once the init entries are merged.
+    Progress(d_.ttyRemoving);
+    Log(std::string("\t") + d_.ttyRemoving + "\n");
+    std::string types;
+    if (!(r = ReadFile("/etc/ttytype", types)) || !(r = CopyFile("/etc/ttytype", "/etc/ttytype.vorn")))
+        return r;
 
-    Progress(d.adding);
-    Log(std::string("\t") + d.adding + "\n");
-    Run("rm -f /tmp/Init >/dev/null");
-    WriteTmpFile("/tmp/Init", init);
-    WriteTmpFile("/tmp/ttytype.tmp", ttytype);
-
-    if (access(("/etc/conf/init.d/" + name).c_str(), F_OK) == 0) {
-        Progress("Backing up /etc/conf/init.d/" + name + " to " + dir + "/init." + name + ".");
-        const int r = edit_init(name);
-        if (r != 0)
-            Log(Fmt("Return from edit_init: %d", r));
+    Progress(d_.adding);
+    Log(std::string("\t") + d_.adding + "\n");
+    if (!(r = TmpFile("/tmp/Init", init)))
+        return r;
+    if (access(("/etc/conf/init.d/" + name_).c_str(), F_OK) == 0) {
+        Progress("Backing up /etc/conf/init.d/" + name_ + " to " + dir_ + "/init." + name_ + ".");
+        if (const int e = edit_init(name_); e != 0) {
+            Log(Fmt("Return from edit_init: %d\n", e));
+            return Outcome::Fail("merge of /etc/conf/init.d/" + name_ + " with the new entries",
+                                 Fmt("status %d", e));
+        }
     }
-    Run("cat /tmp/ttytype.tmp >>/etc/ttytypex");
-    Run("cp /etc/ttytypex /etc/ttytype");
-    Run("rm -f /etc/ttytypex /tmp/ttytype.tmp >/dev/null");
+    return ReplaceFile("/etc/ttytype", WithoutOldEntries(types, tty_) + ttytype);
+}
 
-    Progress(d.mc ? "Installing Vorn Y*(MC) driver..." : "Installing Vorn Y* driver...");
-    Log(d.mc ? "\tConfiguring Vorn Y*(MC) driver into the system..." : "\tConfiguring Vorn Y* driver into the system...");
-    Run("rm -f /tmp/instlog /tmp/vornlog>/dev/null");
-    Run("/etc/conf/bin/idinstall -d " + name);
-    PrepareTmpFile("/tmp/instlog");
-    PrepareTmpFile("/tmp/vornlog");
-    Run("cd /tmp;/etc/conf/bin/idinstall -a " + name + " > /tmp/instlog 2>&1;echo $? >/tmp/vornlog");
+// The package into the link kit; its messages go to the error log, and a
+// failure there still leaves the relink question.
+Builder::Installed Builder::Install()
+{
+    Progress(d_.mc ? "Installing Vorn Y*(MC) driver..." : "Installing Vorn Y* driver...");
+    Log(d_.mc ? "\tConfiguring Vorn Y*(MC) driver into the system..." : "\tConfiguring Vorn Y* driver into the system...");
+    Outcome r = Cmd({"/etc/conf/bin/idinstall", "-d", name_});
+    // The shell fills these; made anew first so that it follows no link.
+    for (const char *work : {"/tmp/instlog", "/tmp/vornlog"}) {
+        if (r)
+            r = TmpFile(work, "");
+    }
+    if (r)
+        r = RunShell("cd /tmp;/etc/conf/bin/idinstall -a " + name_ + " > /tmp/instlog 2>&1;echo $? >/tmp/vornlog",
+                     {"", CmdOut::Discard});
+    if (!r) {
+        Stopped(r);
+        return Installed::Stopped;
+    }
     const bool failed = InstallFailed();
-
     switch (ChkErrLog()) {
     case 0:
         Log("finished.\n\n");
-        Log(Fmt("END:\t%s installation.\n", d.title));
-        Progress(d.completed);
+        Log(Fmt("END:\t%s installation.\n", d_.title));
+        Progress(d_.completed);
         ProgRow++;
         break;
     case 1: ShowErrLog(); break;
     default: break;
     }
-    log.reset();
+    return failed ? Installed::Failed : Installed::Yes;
+}
 
+// A failed step: the log and the window (or the batch run's output) say
+// which, and nothing more is done.
+void Builder::Stopped(const Outcome &r)
+{
+    Log("\t" + r.Message() + "\n");
+    log_.reset();
+    ShowStop({"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, d_.failure,
+             d_.configuring);
+}
+
+void Builder::AskRelink()
+{
     bool yes = false;
     if (!BatchMode) {
         wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
@@ -357,16 +487,41 @@ int Build(const DRIVER &d)
         update_panels();
         doupdate();
     }
-    if (!yes && !RelinkNow)
-        Run("echo \"1\" >/tmp/relink_log");
-    else
+    if (yes || RelinkNow) {
         RelinkKernel();
+    } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {
+        const std::string msg = "/tmp/relink_log could not be written: the relink due is not noted.";
+        if (BatchMode)
+            std::fprintf(stderr, "%s\n", msg.c_str());
+        else
+            Progress(msg);
+    }
     if (!BatchMode)
         hide_panel(ProgPanel);
-    return failed ? 1 : 0;
+}
+
+bool Builder::Run()
+{
+    OpenProgWin(d_.failure, d_.configuring);
+    log_.reset(std::fopen((dir_ + "/" + name_ + "log").c_str(), "w"));
+    Log(Fmt("BEGIN:\t%s installation.\n\n", d_.title));
+    tty_ = PmcTtyName().value_or(PmcDefaultTty(d_.mc));
+    pr_ = PmcPrName().value_or(PmcDefaultPr(d_.mc));
+    for (Outcome (Builder::*step)() : {&Builder::WorkFiles, &Builder::Configure, &Builder::LineFiles}) {
+        if (Outcome r = (this->*step)(); !r) {
+            Stopped(r);
+            return false;
+        }
+    }
+    const Installed installed = Install();
+    if (installed == Installed::Stopped)
+        return false;
+    log_.reset();
+    AskRelink();
+    return installed == Installed::Yes;
 }
 
 } // namespace
 
-int PcyyInstall() { return Build(Pcyy); }
-int McyyInstall() { return Build(Mcyy); }
+bool PcyyInstall() { return Builder(Pcyy).Run(); }
+bool McyyInstall() { return Builder(Mcyy).Run(); }

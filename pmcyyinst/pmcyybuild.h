@@ -18,12 +18,15 @@ namespace pmcyybuild {
 // First line of a command's output, up to 255 characters, without its last
 // character; nullopt when it prints nothing.
 inline std::optional<std::string> FirstLine(const std::string &cmd) { return ::FirstLine(cmd, 255); }
-// A device-name prefix that may go into a command line.
-bool SafePrefix(const std::string &prefix);
 // The progress window of a build (none in BatchMode).
 void OpenProgWin(const char *failure, const char *firstLine);
 void Progress(const std::string &text);
 void MajorLine(const std::string &major);
+// text in lines of at most width characters, broken at blanks.
+std::vector<std::string> Wrap(const std::string &text, size_t width);
+// Says why the run stops: in a build window of its own, waiting for a key,
+// or on standard error in BatchMode.
+void ShowStop(const std::vector<std::string> &lines, const char *failure, const char *firstLine);
 // Whether the maker's files of a build are there (readable regular files);
 // else says which one is missing (in the build's window, or on standard
 // error in BatchMode) and gives false.

@@ -83,5 +83,6 @@ void showpcyt(const std::string &mem, const std::string &io, const std::string &
 void ReadLvisSize(const std::string &path);
 int LvisInstall();
 int LsnInstall(int pcyySide);
-int PcyyInstall();
-int McyyInstall();
+// The pcyy and mcyy driver builds: true when the driver is installed.
+bool PcyyInstall();
+bool McyyInstall();

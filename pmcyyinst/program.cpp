@@ -18,19 +18,14 @@ int LvisCount = 0;
 namespace {
 
 struct FAMILY {
-    const char *file, *bak, *copy;
+    const char *file, *bak;
 };
 
-const FAMILY Pcyy{"/etc/vorn/pcyy/pcyyconf", "/etc/vorn/pcyy/pcyyconf.bak",
-                  "cp /etc/vorn/pcyy/pcyyconf.bak /etc/vorn/pcyy/pcyyconf"};
-const FAMILY Pcyt{"/etc/vorn/trva/pcytconf", "/etc/vorn/trva/pcytconf.bak",
-                  "cp /etc/vorn/trva/pcytconf.bak /etc/vorn/trva/pcytconf"};
-const FAMILY Corv{"/etc/vorn/trva/corvconf", "/etc/vorn/trva/corvconf.bak",
-                  "cp /etc/vorn/trva/corvconf.bak /etc/vorn/trva/corvconf"};
-const FAMILY Sb6400{"/etc/vorn/trva/sb6400conf", "/etc/vorn/trva/sb6400conf.bak",
-                    "cp /etc/vorn/trva/sb6400conf.bak /etc/vorn/trva/sb6400conf"};
-const FAMILY Mcyy{"/etc/vorn/mcyy/mcyyconf", "/etc/vorn/mcyy/mcyyconf.bak",
-                  "cp /etc/vorn/mcyy/mcyyconf.bak /etc/vorn/mcyy/mcyyconf"};
+const FAMILY Pcyy{"/etc/vorn/pcyy/pcyyconf", "/etc/vorn/pcyy/pcyyconf.bak"};
+const FAMILY Pcyt{"/etc/vorn/trva/pcytconf", "/etc/vorn/trva/pcytconf.bak"};
+const FAMILY Corv{"/etc/vorn/trva/corvconf", "/etc/vorn/trva/corvconf.bak"};
+const FAMILY Sb6400{"/etc/vorn/trva/sb6400conf", "/etc/vorn/trva/sb6400conf.bak"};
+const FAMILY Mcyy{"/etc/vorn/mcyy/mcyyconf", "/etc/vorn/mcyy/mcyyconf.bak"};
 
 bool ScreenUp = false;
 
@@ -103,17 +98,31 @@ void KeepBoardLimit(const FAMILY &fam)
     CloseWarnBox(w);
 }
 
-// Writes the .bak copy; false when it cannot be created.
-bool WriteBak(const FAMILY &fam)
+// The board configuration is saved as the family's .bak file first; the
+// family file is replaced by it once the build has worked. A failure says
+// which step failed and ends the run with status 1, the old files kept.
+[[noreturn]] void NotSaved(const Outcome &r)
 {
-    std::ofstream out(fam.bak, std::ios::trunc);
-    if (!out)
-        return false;
-    PmcWriteConf(out, "", "");
-    return static_cast<bool>(out);
+    pmcyybuild::ShowStop({"The configuration was not saved:", r.Message()},
+                         "Error return from newwin in SaveConf.", "Saving the board configuration...");
+    if (ScreenUp)
+        ClearAndEnd(1);
+    End(1);
 }
 
-void Run(const char *command) { std::system(command); }
+void WriteBak(const FAMILY &fam)
+{
+    std::ostringstream out;
+    PmcWriteConf(out, "", "");
+    if (Outcome r = ReplaceFile(fam.bak, out.str()); !r)
+        NotSaved(r);
+}
+
+void Commit(const FAMILY &fam)
+{
+    if (Outcome r = CopyFile(fam.bak, fam.file); !r)
+        NotSaved(r);
+}
 
 // The maker's files of the pcyy or mcyy installation (and of lvis when it
 // is wanted) are all there before anything is built.
@@ -177,13 +186,10 @@ bool ReadLvisNo()
         KeepBoardLimit(Pcyy);
         BoardCount = PmcCountBoards();
         WriteBak(Pcyy);
-        const int r = PcyyInstall();
-        BoardCount = PmcCountBoards();
-        WriteBak(Pcyy);
         // A failed build leaves the family file as it was.
-        if (r != 0)
+        if (!PcyyInstall())
             End(1);
-        Run(Pcyy.copy);
+        Commit(Pcyy);
     }
     if (OptM) {
         if (LsnInstall(0) != 0)
@@ -191,11 +197,10 @@ bool ReadLvisNo()
         ReadFamily(Mcyy);
         KeepBoardLimit(Mcyy);
         BoardCount = PmcCountBoards();
-        const int r = McyyInstall();
         WriteBak(Mcyy);
-        if (r != 0)
+        if (!McyyInstall())
             End(1);
-        Run(Mcyy.copy);
+        Commit(Mcyy);
     }
     End(0);
 }
@@ -229,24 +234,25 @@ void Lvis()
         if (LsnInstall(1) != 0)
             ClearAndEnd(1);
         // A failed build leaves the family file as it was.
-        if (PcyyInstall() != 0)
+        if (!PcyyInstall())
             ClearAndEnd(1);
-        Run(Pcyy.copy);
+        Commit(Pcyy);
     } else if (!OptR && !OptA && !OptBigA) {
         if (!DriverFilesPresent(false, LvisWanted))
             ClearAndEnd(1);
+        WriteBak(Mcyy);
         Lvis();
         if (LsnInstall(0) != 0)
             ClearAndEnd(1);
-        const int r = McyyInstall();
-        WriteBak(Mcyy);
-        if (r != 0)
+        if (!McyyInstall())
             ClearAndEnd(1);
-        Run(Mcyy.copy);
+        Commit(Mcyy);
     } else {
         for (const FAMILY *fam : {OptR ? &Pcyt : nullptr, OptA ? &Corv : nullptr, OptBigA ? &Sb6400 : nullptr}) {
-            if (fam && WriteBak(*fam))
-                Run(fam->copy);
+            if (fam) {
+                WriteBak(*fam);
+                Commit(*fam);
+            }
         }
         Lvis();
     }

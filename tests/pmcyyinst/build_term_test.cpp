@@ -522,3 +522,74 @@ TEST(PmcyyAbandon, SignalsAndTheEndOfInputEndTheRunAsEsc)
 }
 
 } // namespace
+
+namespace {
+
+// A full disk under a build: the step that failed is named, the status is
+// 1, and /etc/ttytype, the family file and their copies are as they were.
+TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
+{
+    // /etc full with the link kit and the package folder elsewhere, so that
+    // the build reaches /etc/ttytype; or only the family file's folder full.
+    const std::string ownRoom = "mkdir -p /tmp/c /tmp/v && cp -a /etc/conf/. /tmp/c && cp -a /etc/vorn/. /tmp/v && "
+                                "mount --bind /tmp/c /etc/conf && mount --bind /tmp/v /etc/vorn && ";
+    struct Case {
+        const char *full;
+        std::string before, after, shown, step;
+        bool screen;
+    };
+    const std::string after = "; r=$?; umount /etc/conf /etc/vorn; exit $r";
+    const std::string stopped = "The build stopped at this step:", notSaved = "The configuration was not saved:";
+    const std::string tty = "write /etc/ttytype.vorn: No space left on device";
+    const std::string bak = "write /etc/vorn/pcyy/pcyyconf.bak: No space left on device";
+    const Case cases[] = {
+        {"/etc", ownRoom, after, stopped, tty, false},
+        {"/etc", ownRoom, after, stopped, tty, true},
+        {"/etc/vorn/pcyy", "", "", notSaved, bak, false},
+        {"/etc/vorn/pcyy", "", "", notSaved, bak, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.full) + (k.screen ? " screen" : " batch"));
+        Sim sim("PcyyBuild.FullDisk" + std::to_string(&k - cases));
+        sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+        const std::string ttytype = "console console\nunknown ttyb1a\nunknown tty01\n";
+        sim.write("/etc/ttytype", ttytype);
+        sim.fullDisk({k.full});
+        if (k.screen) {
+            Term t(sim, {"/bin/sh", "-c", k.before + "/etc/vorn/pmcyyinst -i -p" + k.after}, 24, 80, "ansi");
+            ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+            ASSERT_TRUE(t.waitIdle());
+            t.press("F3"); // the second board's page, where F5 goes on
+            t.press("F5");
+            ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+            t.press("Space"); // no Lumivistra
+            t.press("F5");
+            if (k.full == std::string("/etc")) {
+                ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+                t.press("x");
+            }
+            ASSERT_TRUE(t.waitUntil("the failed step named under " + k.shown, [&] {
+                int r, c;
+                return t.find(k.shown, &r, &c) && t.row(r + 1).find(k.step) != std::string::npos;
+            }));
+            ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
+            t.press("x");
+            EXPECT_EQ(1, t.wait()) << t.screen();
+        } else {
+            std::string out;
+            EXPECT_EQ(1, sim.sh(k.before + "/etc/vorn/pmcyyinst -b -p </dev/null" + k.after, &out)) << out;
+            EXPECT_NE(std::string::npos, out.find(k.shown + "\n" + k.step + "\n")) << out;
+        }
+        sim.fullDisk({});
+        EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));
+        EXPECT_FALSE(sim.exists("/etc/ttytype.vorn"));
+        EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/pcyy/pcyyconf.bak"));
+        EXPECT_EQ("", sim.logged("idinstall -a pcyy"));
+        std::string left;
+        sim.sh("ls -a /etc /etc/vorn/pcyy | grep '^\\.ttytype\\|^\\.pcyyconf'", &left);
+        EXPECT_EQ("", left) << "no half-written file left";
+    }
+}
+
+} // namespace
