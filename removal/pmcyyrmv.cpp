@@ -14,75 +14,39 @@ int BoardCount = 0;
 
 namespace {
 
-int FlagP = 0;
-int FlagM = 0;
+bool FlagP = false;
+bool FlagM = false;
 std::string Driver;   // pcyy or mcyy, from the last option
 std::string Display;
 std::string Header;
-int LvisAnswer = 0;
+bool LvisAnswer = false;
 std::string ProgName;
-File RmvLog;
-
-void Log(const std::string &text)
-{
-    if (RmvLog)
-        std::fputs(text.c_str(), RmvLog.get());
-}
 
 std::string ConfFile() { return FlagP ? "/etc/vorn/pcyy/pcyyconf" : "/etc/vorn/mcyy/mcyyconf"; }
 
 void ReadConf()
 {
     std::istringstream in;
-    if (!OpenConf(ConfFile(), in)) {
-        int err = errno;
-        EndCurses();
-        errno = err;
-        std::perror(ConfFile().c_str());
-        std::exit(1);
-    }
+    if (!OpenConf(ConfFile(), in))
+        ConfFailed(ConfFile(), errno);
     // The reader's message waits until the screen has ended.
     std::ostringstream msg;
-    if (PmcParseConf(in, &msg) == -1) {
-        EndCurses();
-        std::fputs(msg.str().c_str(), stderr);
-        std::exit(2);
-    }
+    if (PmcParseConf(in, &msg) == -1)
+        ConfUnreadable(msg.str());
 }
 
-std::optional<std::string> Prefix(std::optional<std::string> p)
-{
-    if (p && SafeName(*p))
-        return p;
-    return std::nullopt;
-}
+void Title() { WorkTitle(FlagP ? " Vorn Sorrelband Yb Removal " : " Vorn Sorrelband Yb (MC) Removal "); }
 
-const char *WorkTitleText() { return FlagP ? " Vorn Sorrelband Yb Removal " : " Vorn Sorrelband Yb (MC) Removal "; }
+enum class Bus { Isa, MicroChannel };
 
-void RemovePmcyyPrinters(int which)
+// The printers of the driver's print files, then its module port files.
+void RemovePmcyyPrinters(Bus bus)
 {
-    const std::string dir = which ? "/etc/vorn/mcyy/" : "/etc/vorn/pcyy/";
-    const std::string pre = which ? "MCYY" : "PCYY";
+    const std::string dir = bus == Bus::MicroChannel ? "/etc/vorn/mcyy/" : "/etc/vorn/pcyy/";
+    const std::string pre = bus == Bus::MicroChannel ? "MCYY" : "PCYY";
     RemovePrinters(dir, {""});
     for (const char *ext : {"prnt", "conf", "rc"})
-        RunPipe(Fmt("rm -f %s%s*.%s", dir.c_str(), pre.c_str(), ext));
-}
-
-void RemoveDriver(const std::string &name, const std::string &shown, const std::string &query, const char *logFmt,
-                  const std::string &logText)
-{
-    std::optional<std::string> line = FirstLine(query, 99);
-    if (!line)
-        return;
-    if (*line == "No such device" || !IsMajor(*line)) {
-        Log(Fmt(logFmt, line->c_str()));
-        return;
-    }
-    Log(logText);
-    Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str()));
-    ProgressLine(WorkWin, Row++, Fmt("Removing past references to %s...", shown.c_str()));
-    Run(Fmt("/etc/conf/bin/idinstall -d %s", name.c_str()));
-    Log("finished.\n");
+        RemoveMatching(Fmt("%s%s*.%s", dir.c_str(), pre.c_str(), ext));
 }
 
 void Remove()
@@ -109,13 +73,13 @@ void Remove()
                                pr = Prefix(PmcPrName().value_or(PmcDefaultPr(Driver == "mcyy")));
     Row += 3;
 
-    RmvLog.reset(std::fopen(Fmt("/etc/vorn/%s/rmvlog", Driver.c_str()).c_str(), "w"));
+    OpenLog(Fmt("/etc/vorn/%s/rmvlog", Driver.c_str()));
     if (tty) {
         std::string sed = DropTtytypeLines(Fmt("%s[1-4][a-pA-P]", tty->c_str()));
-        Run("rm -f /etc/ttytypex");
+        Check(RemoveFile("/etc/ttytypex"));
         Log(Fmt("\tExecute command %s\n", sed.c_str()));
     } else {
-        Run("cp /etc/ttytype /etc/ttytype.vorn");
+        Check(CopyFile("/etc/ttytype", "/etc/ttytype.vorn"));
     }
     Log("\tRemoving devices...\n");
     for (const auto &p : {tty, pr}) {
@@ -124,38 +88,40 @@ void Remove()
     }
     if (LvisAnswer)
         RemoveMatching("/dev/lty[0-9][0-9][0-9]");
-    Run(Fmt("rm -f /dev/%sdl", Driver.c_str()));
+    Check(RemoveFile(Fmt("/dev/%sdl", Driver.c_str())));
 
-    RemoveDriver(Driver, Display, Fmt("cd /etc/conf/cf.d; ./configure -j %s", Driver.c_str()), "\t%s\n",
-                 Fmt("\tRemoving past references to %s...", Display.c_str()));
+    RemoveDriver(Driver, Display, 99, true, "\t%s\n", Fmt("\tRemoving past references to %s...", Display.c_str()));
     if (LvisAnswer)
-        RemoveDriver("lvis", "lvis", "cd /etc/conf/cf.d;./configure -j lvis", "%s\n",
-                     "Removing past references to lvis...");
+        RemoveDriver("lvis", "lvis", 99, true, "%s\n", "Removing past references to lvis...");
 
     Log(Fmt("Removing %s device driver from the system...", Display.c_str()));
     ProgressLine(WorkWin, Row++, Fmt("Removing %s device driver from the system.", Display.c_str()));
     // The error file is made anew: nothing planted at its name is followed.
-    PrepareTmpFile("/tmp/pcyy.err");
-    Run(Fmt("/etc/conf/bin/idinstall -e -d %s 2>/tmp/pcyy.err", Driver.c_str()));
+    if (!PrepareTmpFile("/tmp/pcyy.err"))
+        Check(Outcome::Errno("create /tmp/pcyy.err", errno));
+    Check(RunShell(Fmt("/etc/conf/bin/idinstall -e -d %s 2>/tmp/pcyy.err", Driver.c_str())));
     if (FlagP)
-        RemovePmcyyPrinters(0);
+        RemovePmcyyPrinters(Bus::Isa);
     if (FlagM)
-        RemovePmcyyPrinters(1);
-    Run(FlagP ? "/etc/conf/bin/idinstall -e -d pcy1" : "/etc/conf/bin/idinstall -e -d mcy1");
-    Run(Fmt("rm -f /etc/rc2.d/S99hux%s", Driver.c_str()));
+        RemovePmcyyPrinters(Bus::MicroChannel);
+    Check(RunCmd({"/etc/conf/bin/idinstall", "-e", "-d", FlagP ? "pcy1" : "mcy1"}));
+    Check(RemoveFile(Fmt("/etc/rc2.d/S99hux%s", Driver.c_str())));
     if (LvisAnswer) {
         ProgressLine(WorkWin, Row++, "Removing lvis device driver from the system...");
-        Run("/etc/conf/bin/idinstall -e -d lvis");
+        Check(RunCmd({"/etc/conf/bin/idinstall", "-e", "-d", "lvis"}));
     }
     if (Row > 11) {
-        werase(WorkWin);
-        DrawBox(WorkWin);
-        WorkTitle(WorkTitleText());
+        ClearWork();
+        Title();
         Row = 1;
     }
+    // What could not be removed is shown before the kernel is touched.
+    int status = ShowFailures(Title) ? 1 : 0;
     RelinkQuestion();
-    RmvLog.reset();
-    CloseAndExit(0);
+    CloseLog();
+    if (ShowFailures(Title))
+        status = 1;
+    CloseAndExit(status);
 }
 
 }  // namespace
@@ -168,12 +134,12 @@ int main(int argc, char **argv)
     int c;
     while ((c = getopt(argc, argv, "mp")) != -1) {
         if (c == 'p') {
-            FlagP = 1;
+            FlagP = true;
             Driver = "pcyy";
             Display = "Vorn Sorrelband Yb";
             Header = "Vorn Sorrelband Yb Removal Program";
         } else if (c == 'm') {
-            FlagM = 1;
+            FlagM = true;
             Driver = "mcyy";
             Display = "Vorn Sorrelband Yb (MC)";
             Header = "Vorn Sorrelband Yb (MC) Removal Program";
@@ -190,6 +156,6 @@ int main(int argc, char **argv)
     const char *fmt = FlagM ? "                  %s %s               " : "                %s %s              ";
     MakeWindows(newwin(0, 0, 0, 0), Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, 3,
                 "Error return from newwin in main()", ProgName.c_str());
-    WorkTitle(WorkTitleText());
+    Title();
     Remove();
 }

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
 
+#include <dirent.h>
 #include <glob.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 WINDOW *TitleWin = nullptr;
 PANEL *TitlePanel = nullptr;
@@ -15,7 +16,12 @@ WINDOW *WorkWin = nullptr;
 PANEL *WorkPanel = nullptr;
 int Row = 1;
 
-void RunPipe(const std::string &cmd) { Pipe p(popen(cmd.c_str(), "r")); }
+namespace {
+
+File RmvLog;
+std::vector<std::string> Failures;
+
+}  // namespace
 
 void MakeWindows(WINDOW *bkg, const std::string &header, int workCols, int workCol, const char *workFail,
                  const char *prog)
@@ -60,8 +66,15 @@ void WorkTitle(const char *title)
     doupdate();
 }
 
+void ClearWork()
+{
+    werase(WorkWin);
+    DrawBox(WorkWin);
+}
+
 void CloseAndExit(int status)
 {
+    CloseLog();
     del_panel(WorkPanel);
     del_panel(TitlePanel);
     del_panel(BackPanel);
@@ -81,6 +94,21 @@ void NotConfigured(const std::string &msg)
     ProgressLine(WorkWin, 3, "Please press any key to abort: ");
     ReadKey(WorkWin);
     CloseAndExit(1);
+}
+
+void ConfFailed(const std::string &path, int err)
+{
+    EndCurses();
+    errno = err;
+    std::perror(path.c_str());
+    std::exit(1);
+}
+
+void ConfUnreadable(const std::string &message)
+{
+    EndCurses();
+    std::fputs(message.c_str(), stderr);
+    std::exit(2);
 }
 
 void Say(int row, int col, const std::string &text)
@@ -106,14 +134,67 @@ void RelinkQuestion()
     bool yes = YesNo([] { Say(Row, 2, "Do you want to rebuild the kernel now (y/n)? "); });
     if (yes) {
         RelinkKernel();
-    } else {
+    } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {
         // Made anew: nothing planted at the name is followed.
-        PrepareTmpFile("/tmp/relink_log");
-        Run("echo \"1\" >/tmp/relink_log");
+        Check(Outcome::Errno("write /tmp/relink_log", errno));
     }
 }
 
+void OpenLog(const std::string &path)
+{
+    RmvLog.reset(std::fopen(path.c_str(), "w"));
+    if (!RmvLog)
+        Check(Outcome::Errno("write " + path, errno));
+}
 
+void CloseLog()
+{
+    if (!RmvLog)
+        return;
+    bool bad = std::ferror(RmvLog.get()) != 0;
+    if (std::fclose(RmvLog.release()) != 0 || bad)
+        Failures.push_back(Outcome::Errno("write the removal log", errno ? errno : EIO).Message());
+}
+
+void Log(const std::string &text)
+{
+    if (RmvLog)
+        std::fputs(text.c_str(), RmvLog.get());
+}
+
+bool Check(const Outcome &r)
+{
+    if (r)
+        return true;
+    Failures.push_back(r.Message());
+    Log("Failed: " + r.Message() + "\n");
+    return false;
+}
+
+bool ShowFailures(void (*titles)())
+{
+    if (Failures.empty())
+        return false;
+    ClearWork();
+    titles();
+    const int width = std::max(getmaxx(WorkWin) - 4, 1);
+    const int last = getmaxy(WorkWin) - 4; // rows left for the list
+    Say(1, 2, "These steps failed; what they concern was left as it was:");
+    int row = 3;
+    for (size_t i = 0; i < Failures.size() && row <= last; i++, row++) {
+        std::string text = Failures[i];
+        if (row == last && i + 1 < Failures.size())
+            text = Fmt("... and %zu more (see the removal log)", Failures.size() - i);
+        Say(row, 2, text.substr(0, static_cast<size_t>(width)));
+    }
+    ProgressLine(WorkWin, row + 1, "Please press any key to continue: ");
+    ReadKey(WorkWin);
+    Failures.clear();
+    ClearWork();
+    titles();
+    Row = 1;
+    return true;
+}
 
 bool SafeName(const std::string &name)
 {
@@ -126,24 +207,60 @@ bool SafeName(const std::string &name)
     return true;
 }
 
+std::optional<std::string> Prefix(std::optional<std::string> p)
+{
+    if (p && SafeName(*p))
+        return p;
+    return std::nullopt;
+}
+
 void RemoveMatching(const std::string &pattern)
 {
     glob_t g{};
     if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
         for (size_t i = 0; i < g.gl_pathc; i++)
-            unlink(g.gl_pathv[i]);
+            Check(RemoveFile(g.gl_pathv[i]));
     }
     globfree(&g);
 }
 
 std::string DropTtytypeLines(const std::string &regex)
 {
-    std::string sed = Fmt("sed -e '/%s$/D' /etc/ttytype.vorn >/etc/ttytypex", regex.c_str());
+    const std::string address = Fmt("/%s$/D", regex.c_str());
+    const std::string line = Fmt("sed -e '%s' /etc/ttytype.vorn >/etc/ttytypex", address.c_str());
     // A failed copy or filter leaves /etc/ttytype as it is: an empty or cut
-    // /etc/ttytypex must never replace it.
-    if (Run("cp /etc/ttytype /etc/ttytype.vorn") == 0 && Run(sed) == 0)
-        Run("cp /etc/ttytypex /etc/ttytype");
-    return sed;
+    // output never replaces it.
+    if (!Check(CopyFile("/etc/ttytype", "/etc/ttytype.vorn")))
+        return line;
+    Outcome sed = RunCmd({"sed", "-e", address, "/etc/ttytype.vorn"}, {"", CmdOut::Capture});
+    if (!sed)
+        sed.step = line;
+    if (Check(sed))
+        Check(ReplaceFile("/etc/ttytype", sed.output));
+    return line;
+}
+
+void RemoveDriver(const std::string &name, const std::string &shown, size_t max, bool known, const char *logFmt,
+                  const std::string &logText)
+{
+    Outcome query = RunCmd({"./configure", "-j", name}, {"/etc/conf/cf.d", CmdOut::Capture});
+    size_t end = query.output.find('\n');
+    end = end == std::string::npos ? query.output.size() : end + 1;
+    std::string line = query.output.substr(0, std::min(end, max));
+    if (line.empty()) {
+        Check(query);
+        return;
+    }
+    line.pop_back();
+    if (line == "No such device" || !known || !IsMajor(line)) {
+        Log(Fmt(logFmt, line.c_str()));
+        return;
+    }
+    Log(logText);
+    Check(RunCmd({"./configure", "-m", line, "-c", "-d"}, {"/etc/conf/cf.d"}));
+    ProgressLine(WorkWin, Row++, Fmt("Removing past references to %s...", shown.c_str()));
+    Check(RunCmd({"/etc/conf/bin/idinstall", "-d", name}));
+    Log("finished.\n");
 }
 
 namespace {
@@ -163,39 +280,43 @@ std::string PrinterOf(const std::string &line)
 
 void RemoveFilePrinters(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!ReadFile(path, text))
         return;
+    std::istringstream in(text);
     std::string line;
     for (int n = 0; std::getline(in, line); n++) {
         if (n % 7 != 3)
             continue;
         std::string name = PrinterOf(line);
-        // A name that is not an lp destination name never reaches the shell.
+        // A name that is not an lp destination name never reaches a command.
         if (SafeName(name))
-            RunPipe(Fmt("/usr/lib/lpadmin -x %s 2>&1 >/dev/null", name.c_str()));
+            Check(RunCmd({"/usr/lib/lpadmin", "-x", name}, {"", CmdOut::Discard}));
     }
+}
+
+// The names in dir that contain "prnt", sorted as ls lists them.
+std::vector<std::string> PrintFiles(const std::string &dir)
+{
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return names;
+    while (const dirent *e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.find("prnt") != std::string::npos)
+            names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
 
 void RemovePrinters(const std::string &dir, const std::vector<std::string> &prefixes)
 {
-    Pipe p(popen(Fmt("ls -1 %s | grep prnt", dir.c_str()).c_str(), "r"));
-    if (!p)
-        return;
-    std::string line;
-    int c;
-    bool more = true;
-    while (more) {
-        line.clear();
-        while ((c = std::fgetc(p.get())) != EOF && c != '\n')
-            line += static_cast<char>(c);
-        more = c != EOF;
-        size_t end = line.find_first_of(" \t");
-        std::string name = line.substr(0, end);
-        if (name.empty() || name.find('/') != std::string::npos)
-            continue;
+    for (const std::string &name : PrintFiles(dir)) {
         for (const std::string &pre : prefixes) {
             if (name.compare(0, pre.size(), pre) == 0) {
                 RemoveFilePrinters(dir + name);

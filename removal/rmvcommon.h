@@ -1,12 +1,12 @@
 // Shared by the removal programs: their three windows, the y/n questions,
-// the link-kit queries, the removal of device nodes, terminal types and lp
-// printers, and the closing relink question.
+// the removal log and the failed steps, the link-kit queries, the removal of
+// device nodes, terminal types and lp printers, and the closing relink
+// question.
 #pragma once
 
 #include "config.h"
 #include "shellrun.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +19,23 @@ extern PANEL *WorkPanel;
 // Row of the next progress line in WorkWin.
 extern int Row;
 
-// Runs a command and closes its pipe at once.
-void RunPipe(const std::string &cmd);
-
 // Background over the whole screen (bkg becomes BackWin), the 4-row title
 // window with `header` at row 1, column 1, and the bordered work window.
 void MakeWindows(WINDOW *bkg, const std::string &header, int workCols, int workCol, const char *workFail,
                  const char *prog);
 // A title centred on the work window's top border, bold white on blue.
 void WorkTitle(const char *title);
+// Clears the work window and draws its border again, with no title.
+void ClearWork();
 // Deletes the panels, then the windows; ends the screen and exits.
 [[noreturn]] void CloseAndExit(int status);
 // Not configured: the message, a key, status 1.
 [[noreturn]] void NotConfigured(const std::string &msg);
+// A configuration file that cannot be opened (perror of its path, status 1)
+// or read (the reader's message, status 2): the screen ends first, so the
+// message stays readable.
+[[noreturn]] void ConfFailed(const std::string &path, int err);
+[[noreturn]] void ConfUnreadable(const std::string &message);
 
 // Waits for y/Y (true) or n/N (false); any other key beeps. ask() writes the
 // question again before each key.
@@ -57,16 +61,41 @@ bool AskLvis();
 // The closing relink question; "n" leaves 1 in /tmp/relink_log.
 void RelinkQuestion();
 
+// The removal log of the run, written anew; Log appends to it while open.
+void OpenLog(const std::string &path);
+void CloseLog();
+void Log(const std::string &text);
+
+// A step's result: a failure goes to the log and is kept for ShowFailures.
+// True when the step succeeded.
+bool Check(const Outcome &r);
+// When steps failed: lists them in the work window (its titles drawn by
+// titles()) and waits for a key, so that the administrator sees what was not
+// removed; the window is then cleared and Row is 1. True when any step
+// failed since the last call.
+bool ShowFailures(void (*titles)());
+
 // Device-name prefixes and lp printer names go into patterns and command
 // lines: letters, digits, '_' and '-' only, at most 14.
 bool SafeName(const std::string &name);
+// The prefix when it is one that patterns and command lines may carry.
+std::optional<std::string> Prefix(std::optional<std::string> p);
 
-// Unlinks every path that matches the shell pattern.
+// Removes every file that matches the shell pattern.
 void RemoveMatching(const std::string &pattern);
-// Copies /etc/ttytype to /etc/ttytype.vorn, drops the lines matching the sed
-// address regex into /etc/ttytypex, and copies that back over /etc/ttytype
-// only when sed succeeded. The sed command line, as run.
+// Drops the lines of /etc/ttytype that end in a match of the sed address
+// regex: /etc/ttytype is copied to /etc/ttytype.vorn, filtered by sed and
+// replaced only when every step succeeded. The sed command line, as logged.
 std::string DropTtytypeLines(const std::string &regex);
+
+// A driver package known to the link kit goes. "configure -j NAME" names its
+// major (the first line of at most max characters, line end included);
+// "No such device", an answer that is no major number or a package that is
+// not there (!known) is only logged with logFmt. Otherwise logText is
+// logged, the configure entry and the package are removed with the progress
+// line "Removing past references to SHOWN...", and "finished.\n" is logged.
+void RemoveDriver(const std::string &name, const std::string &shown, size_t max, bool known, const char *logFmt,
+                  const std::string &logText);
 
 // The lp printers named in the print files of dir (names containing "prnt")
 // whose name begins with one of prefixes; records of 7 lines, the fourth

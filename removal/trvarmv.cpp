@@ -44,19 +44,11 @@ const FAMILY Families[] = {
 };
 enum { F_CORV, F_SB6400, F_TRVA, F_PCYT, F_COUNT };
 
-int Flag[F_COUNT] = {};
+bool Flag[F_COUNT] = {};
 const FAMILY *Chosen = nullptr;  // the last option given
-int LastFamily = 0;
-int LvisAnswer = 0;
+bool LastFamily = false;
+bool LvisAnswer = false;
 std::string ProgName;
-File RmvLog;
-
-void Log(const std::string &text)
-{
-    if (RmvLog)
-        std::fputs(text.c_str(), RmvLog.get());
-}
-
 
 // Only the families that this run removes may be installed for this to be
 // the last one: a marker of any other family means the driver stays.
@@ -76,30 +68,13 @@ void ReadConfFiles()
         if (!Flag[f])
             continue;
         std::istringstream in;
-        if (!OpenConf(Families[f].conf, in)) {
-            int err = errno;
-            EndCurses();
-            errno = err;
-            std::perror(Families[f].conf);
-            std::exit(1);
-        }
+        if (!OpenConf(Families[f].conf, in))
+            ConfFailed(Families[f].conf, errno);
         // The reader's message waits until the screen has ended.
         std::ostringstream msg;
-        if (ParseConf(in, 1, &msg) == -1) {
-            EndCurses();
-            std::fputs(msg.str().c_str(), stderr);
-            std::exit(2);
-        }
+        if (ParseConf(in, 1, &msg) == -1)
+            ConfUnreadable(msg.str());
     }
-}
-
-// A prefix of the configuration list, when it is one that patterns and
-// command lines may carry.
-std::optional<std::string> Prefix(std::optional<std::string> p)
-{
-    if (p && SafeName(*p))
-        return p;
-    return std::nullopt;
 }
 
 void RemoveTrvaPrinters()
@@ -112,18 +87,14 @@ void RemoveTrvaPrinters()
     RemovePrinters(TRVADIR, prefixes);
     for (const std::string &p : prefixes) {
         for (const char *ext : {"prnt", "conf", "rc"})
-            RunPipe(Fmt("rm -f /etc/vorn/trva/%s*.%s", p.c_str(), ext));
+            RemoveMatching(Fmt("/etc/vorn/trva/%s*.%s", p.c_str(), ext));
     }
 }
 
 void HuxHook()
 {
-    if (Flag[F_CORV])
-        Run("rm -f /etc/rc2.d/S99huxcryy");
-    else if (Flag[F_SB6400])
-        Run("rm -f /etc/rc2.d/S99huxsb6400");
-    else
-        Run(Fmt("rm -f /etc/rc2.d/S99hux%s", Chosen->name));
+    const std::string name = Flag[F_CORV] ? "cryy" : Flag[F_SB6400] ? "sb6400" : Chosen->name;
+    Check(RemoveFile("/etc/rc2.d/S99hux" + name));
 }
 
 void RemoveFamilyPorts(const std::optional<std::string> &ytTty, const std::optional<std::string> &ytPr)
@@ -169,34 +140,27 @@ void RemoveLetterPorts(const std::optional<std::string> &tty, const std::optiona
     }
 }
 
-// A driver package known to the link kit goes: its configure entry, then
-// the package.
-void RemoveDriver(const std::string &name, const std::string &query, bool known, const char *logFmt)
-{
-    std::optional<std::string> line = FirstLine(query, 255);
-    if (!line)
-        return;
-    if (*line == "No such device" || !known || !IsMajor(*line)) {
-        Log(Fmt(logFmt, line->c_str()));
-        return;
-    }
-    std::string msg = Fmt("Removing past references to %s...", name.c_str());
-    Log(name == "lvis" ? msg : "\t" + msg);
-    Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str()));
-    ProgressLine(WorkWin, Row++, msg);
-    Run(Fmt("/etc/conf/bin/idinstall -d %s", name.c_str()));
-    Log("finished.\n");
-}
-
+// The stub trv1 and the instances trva to trvn, then the Lumivistra driver
+// when it goes too.
 void RemoveInstances()
 {
     for (const char *x = "1abcdefghijklmn"; *x; x++) {
         std::string name = Fmt("trv%c", *x);
         bool known = Exists("/etc/conf/pack.d/" + name);
-        RemoveDriver(name, Fmt("cd /etc/conf/cf.d; ./configure -j %s", name.c_str()), known, "\t%s\n");
+        RemoveDriver(name, name, 255, known, "\t%s\n", "\tRemoving past references to " + name + "...");
     }
     if (LvisAnswer)
-        RemoveDriver("lvis", "cd /etc/conf/cf.d;./configure -j lvis", true, "%s\n");
+        RemoveDriver("lvis", "lvis", 255, true, "%s\n", "Removing past references to lvis...");
+}
+
+// The short title of each family removed, in the order TRV/Y, Yt, Corvinth,
+// 6400.
+void ShortTitles()
+{
+    for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
+        if (Flag[f])
+            WorkTitle(Families[f].shortTitle);
+    }
 }
 
 // trvainst rebuilds the driver for the families that remain; false when it
@@ -205,12 +169,13 @@ bool Rebuild()
 {
     savetty();
     reset_shell_mode();
-    const int status = Run("/etc/vorn/trvainst -q");
+    const Outcome r = RunCmd({"/etc/vorn/trvainst", "-q"}, {"", CmdOut::Terminal});
     resetty();
     clearok(curscr, TRUE);
     update_panels();
     doupdate();
-    return status == 0;
+    AbandonIfSignalled();
+    return bool(r);
 }
 
 void Remove()
@@ -223,7 +188,7 @@ void Remove()
     });
     if (!yes)
         CloseAndExit(1);
-    Run(Fmt("rm -rf /etc/vorn/trva/%s", Chosen->marker));
+    Check(RemoveFile(TRVADIR + Chosen->marker));
     Row = 2;
     ProgressLine(WorkWin, Row++, Fmt("Begin to remove %s device driver...", Chosen->display));
 
@@ -238,13 +203,13 @@ void Remove()
 
     std::optional<std::string> trvaTty = Prefix(TtyName("trva")), ytTty = Prefix(TtyName("pcyt"));
     std::optional<std::string> trvaPr = Prefix(PrName("trva")), ytPr = Prefix(PrName("pcyt"));
-    RmvLog.reset(std::fopen("/etc/vorn/trva/rmvlog", "w"));
+    OpenLog("/etc/vorn/trva/rmvlog");
 
-    Run("cp /etc/ttytype /etc/ttytype.sco");
-    Run("cp /etc/ttytype /etc/ttytype.vorn");
+    Check(CopyFile("/etc/ttytype", "/etc/ttytype.sco"));
+    Check(CopyFile("/etc/ttytype", "/etc/ttytype.vorn"));
     RemoveFamilyPorts(ytTty, ytPr);
     RemoveLetterPorts(trvaTty, trvaPr);
-    Run("rm -f /etc/ttytypex");
+    Check(RemoveFile("/etc/ttytypex"));
     if (LvisAnswer)
         RemoveMatching("/dev/lty[0-9][0-9][0-9]");
 
@@ -253,20 +218,19 @@ void Remove()
     // of the family that stays by the instances' majors.
     if (LastFamily) {
         RemoveInstances();
-        Run("/etc/conf/bin/idinstall -d trv1");
-        Run("rm -f /etc/rc.d/5/vorndl");
+        Check(RunCmd({"/etc/conf/bin/idinstall", "-d", "trv1"}));
+        Check(RemoveFile("/etc/rc.d/5/vorndl"));
     }
 
     if (++Row > 11) {
-        werase(WorkWin);
-        DrawBox(WorkWin);
-        for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
-            if (Flag[f])
-                WorkTitle(Families[f].shortTitle);
-        }
+        ClearWork();
+        ShortTitles();
         Row = 1;
     }
+    // What could not be removed is shown before the kernel is touched.
     int status = 0;
+    if (ShowFailures(ShortTitles))
+        status = 1;
     if (LastFamily) {
         RelinkQuestion();
     } else if (!Rebuild()) {
@@ -277,7 +241,9 @@ void Remove()
         ReadKey(WorkWin);
         status = 1;
     }
-    RmvLog.reset();
+    CloseLog();
+    if (ShowFailures(ShortTitles))
+        status = 1;
     CloseAndExit(status);
 }
 
@@ -290,7 +256,7 @@ int main(int argc, char **argv)
     while ((c = getopt(argc, argv, "aAer")) != -1) {
         for (int f = 0; f < F_COUNT; f++) {
             if (c == Families[f].opt) {
-                Flag[f] = 1;
+                Flag[f] = true;
                 Chosen = &Families[f];
             }
         }

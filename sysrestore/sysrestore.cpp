@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -16,34 +17,34 @@ static const std::string ImageFile = "/tmp/vorn.cpio";
 static const std::string StatusFile = "/tmp/return.log";
 static const std::string InitScript = "/tmp/getinittab";
 
-// The exit status of cpio that the shell left in the status file; 0 when the
-// file holds no number.
-static int ReadStatus(int &status)
+// The exit status of cpio that the shell left in the status file (0 when
+// the file holds no number); nullopt when the file cannot be opened.
+static std::optional<int> ReadStatus()
 {
     std::ifstream fp(StatusFile);
-    if (!fp) {
-        std::fprintf(stderr, "Error opening the file: %s", StatusFile.c_str());
-        return -1;
-    }
-    status = 0;
-    int value;
-    if (fp >> value)
-        status = value;
-    return 0;
+    if (!fp)
+        return std::nullopt;
+    int value = 0;
+    if (!(fp >> value))
+        value = 0;
+    return value;
 }
+
+// Says what failed and why.
+static void Failed(const Outcome &r) { std::fprintf(stderr, "%s\n", r.Message().c_str()); }
 
 // A step before the extraction failed: the work files go, nothing else has
 // changed.
 static int Damaged(const std::string &what)
 {
-    unlink(ImageFile.c_str());
-    unlink((ImageFile + ".Z").c_str());
+    RemoveFile(ImageFile);
+    RemoveFile(ImageFile + ".Z");
     std::fprintf(stderr, "%s Nothing has been restored.\n", what.c_str());
     return 1;
 }
 
 // Rebuilds /etc/inittab from the restored link-kit files.
-static void RebuildInittab()
+static Outcome RebuildInittab()
 {
     const std::string script =
         "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
@@ -51,9 +52,13 @@ static void RebuildInittab()
         "chgrp audit /etc/conf/cf.d/inittab\n"
         "chmod 0664 /etc/conf/cf.d/inittab\n"
         "cp /etc/conf/cf.d/inittab /etc/inittab\n";
-    if (WriteTmpFile(InitScript, script))
-        Run("sh " + InitScript + " 2>&1 > /dev/null");
-    Run("rm -f " + InitScript);
+    Outcome r;
+    if (!WriteTmpFile(InitScript, script))
+        r = Outcome::Errno("write " + InitScript, errno);
+    else
+        r = RunShell("sh " + InitScript + " 2>&1 > /dev/null");
+    Outcome rm = RemoveFile(InitScript);
+    return r ? rm : r;
 }
 
 int main(int, char **argv)
@@ -83,12 +88,14 @@ int main(int, char **argv)
     unlink(ImageFile.c_str());
     // A damaged image changes nothing: it is uncompressed and read through
     // before anything is replaced.
-    if (Run("/usr/bin/compress -df " + ImageFile) != 0 || access(ImageFile.c_str(), F_OK) != 0)
+    if (!RunCmd({"/usr/bin/compress", "-df", ImageFile}, {"", CmdOut::Discard}) || !Exists(ImageFile))
         return Damaged("The image file " + ImageFile + ".Z cannot be uncompressed.");
-    if (Run("cpio -itc < " + ImageFile + " >/dev/null 2>&1") != 0)
+    if (!RunShell("cpio -itc < " + ImageFile, {"", CmdOut::Discard}))
         return Damaged("The image archive " + ImageFile + " is damaged.");
-    if (Run("cp /unix /unix.vorn") != 0)
+    if (Outcome r = CopyFile("/unix", "/unix.vorn"); !r) {
+        Failed(r);
         return Damaged("/unix could not be saved as /unix.vorn.");
+    }
 
     std::fprintf(stderr, "\nExtracting files...\n");
     // The status file is made afresh, so only cpio's own status is read back.
@@ -97,24 +104,35 @@ int main(int, char **argv)
         return 1;
     }
     const TmpGuard tmp;
-    Run("cpio -icvdum < " + ImageFile + "; echo $? > " + StatusFile);
+    const Outcome extract = RunShell("cpio -icvdum < " + ImageFile + "; echo $? > " + StatusFile);
     if (!tmp.Kept()) {
         std::fprintf(stderr, "The image changed /tmp; it has been set back.\n");
-        unlink(ImageFile.c_str());
+        RemoveFile(ImageFile);
         return 1;
     }
 
-    int status = 0;
-    if (ReadStatus(status) != 0)
+    const std::optional<int> status = ReadStatus();
+    if (!status) {
+        std::fprintf(stderr, "Error opening the file: %s", StatusFile.c_str());
         return 1;
-    if (status != 0) {
+    }
+    // The shell's own status: the status file could not be written.
+    if (!extract)
+        Failed(extract);
+    if (*status != 0 || !extract) {
         std::fprintf(stderr, "An error occurred while extracting the files!\n");
+        RemoveFile(ImageFile);
         return 1;
     }
     std::fprintf(stderr, "Files were extracted successfully\n");
-    Run("rm -f " + ImageFile);
+    if (Outcome r = RemoveFile(ImageFile); !r)
+        Failed(r);
 
-    RebuildInittab();
+    if (Outcome r = RebuildInittab(); !r) {
+        Failed(r);
+        std::fprintf(stderr, "/etc/inittab could not be rebuilt from the restored files.\n");
+        return 1;
+    }
     std::fprintf(stderr, "You have successfully restored the image, reboot now.\n");
     return 0;
 }

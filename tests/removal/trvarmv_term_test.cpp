@@ -289,7 +289,8 @@ TEST(Trvarmv, RefusalsRemoveNothing)
 
 // -A when only the TRVA family is marked: the driver stays for TRVA and is
 // rebuilt; printer names that are no lp names never reach the shell; a
-// ttytype edit that cannot be written leaves /etc/ttytype whole.
+// ttytype edit that cannot be written leaves /etc/ttytype whole, and the
+// failed step is shown before the rebuild and logged (status 1).
 TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
 {
     Sim sim;
@@ -302,10 +303,16 @@ TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
     std::string before = sim.read("/etc/ttytype");
     Term t(sim, {"/etc/vorn/trvarmv", "-A"});
     Confirm(t);
+    ASSERT_TRUE(t.waitFor("These steps failed; what they concern was left as it was:", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("replace /etc/ttytype.vorn: not a regular file")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
     ASSERT_TRUE(t.waitFor(" REMOVE DRIVER ", 60000)) << t.screen();
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
     t.type("n");
-    EXPECT_EQ(0, t.wait(60000));
+    EXPECT_EQ(1, t.wait(60000));
+    EXPECT_TRUE(Has(sim.read(T + "rmvlog"), "Failed: replace /etc/ttytype.vorn: not a regular file\n"))
+        << sim.read(T + "rmvlog");
     EXPECT_FALSE(sim.exists("/tmp/planted"));
     EXPECT_FALSE(PrinterExists(sim, "sb1"));
     EXPECT_FALSE(sim.exists(T + "SB640011A.prnt"));
