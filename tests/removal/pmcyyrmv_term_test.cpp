@@ -161,3 +161,59 @@ TEST(Pmcyyrmv, ConfigurationThatIsNotAFileIsRefused)
         EXPECT_TRUE(t.lineModeSane()) << make;
     }
 }
+
+// A family file without ttyname and prname lines: the driver's ports carry
+// the prefixes the build gives them by default (ttyb/prb on ISA, ttym/prm
+// on Micro Channel), and exactly those nodes, terminal types and login
+// lines go; the other driver's names and the platform's own stay.
+TEST(Pmcyyrmv, FileWithoutPrefixesRemovesTheDefaultNames)
+{
+    struct Case {
+        const char *drv, *opt, *tty, *pr, *otherTty;
+    };
+    for (const Case &k : {Case{"pcyy", "-p", "ttyb", "prb", "ttym"}, Case{"mcyy", "-m", "ttym", "prm", "ttyb"}}) {
+        SCOPED_TRACE(k.drv);
+        Sim sim("Pmcyyrmv.FileWithoutPrefixesRemovesTheDefaultNames");
+        const std::string drv = k.drv, tty = k.tty, pr = k.pr, other = k.otherTty;
+        const std::string stub = drv.substr(0, 3) + "1";
+        sim.write("/etc/vorn/" + drv + "/" + drv + "conf",
+                  "config_begin\nboard\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n\tio 0x300\n\tmem 0xD0000\n"
+                  "\tnports 8\nconfig_end\n");
+        ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/" + drv + " /etc/conf/pack.d/" + stub +
+                            " && cd /etc/conf/cf.d && ./configure -c -m 61 -a " + drv + "open && cd /dev && touch " +
+                            tty + "1a " + tty + "1A " + tty + "2p " + tty + "4P " + pr + "1a " + pr + "3h " +
+                            other + "1a tty1a " + tty + "01 " + tty + "5a"));
+        ASSERT_EQ(0, sim.sh("cp /etc/ttytype /etc/ttytype.base && printf 'unknown " + tty + "1a\\ndialup  " + tty +
+                            "1A\\nunknown " + tty + "4P\\n' >>/etc/ttytype && printf 'unknown " + other +
+                            "1a\\nunknown " + tty + "01\\n' >>/etc/ttytype.base && printf 'unknown " + other +
+                            "1a\\nunknown " + tty + "01\\n' >>/etc/ttytype"));
+        sim.write("/etc/conf/init.d/" + drv,
+                  "P1a:234:respawn:/etc/getty " + tty + "1a m\nP1A:234:off:/etc/getty " + tty + "1A m\n");
+        sim.write("/etc/conf/init.d/zother", "Q1a:234:respawn:/etc/getty " + other + "1a m\n");
+        sim.clearCommandLog();
+
+        Term t(sim, {"/etc/vorn/pmcyyrmv", k.opt});
+        ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+        t.type("y");
+        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+        t.type("y");
+        ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
+        t.type("y");
+        ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
+        t.type(" ");
+        EXPECT_EQ(0, t.wait());
+
+        for (const std::string &d : {tty + "1a", tty + "1A", tty + "2p", tty + "4P", pr + "1a", pr + "3h"})
+            EXPECT_FALSE(DevExists(sim, d)) << d;
+        for (const std::string &d : {other + "1a", std::string("tty1a"), tty + "01", tty + "5a"})
+            EXPECT_TRUE(DevExists(sim, d)) << d;
+        EXPECT_EQ(sim.read("/etc/ttytype.base"), sim.read("/etc/ttytype"));
+        EXPECT_FALSE(sim.exists("/etc/conf/init.d/" + drv));
+        const std::string inittab = sim.read("/etc/inittab");
+        EXPECT_FALSE(Has(inittab, "/etc/getty " + tty + "1")) << inittab;
+        EXPECT_TRUE(Has(inittab, "Q1a:234:respawn:/etc/getty " + other + "1a m\n")) << inittab;
+        EXPECT_TRUE(Has(sim.read("/etc/vorn/" + drv + "/rmvlog"),
+                        "\tExecute command sed -e '/" + tty + "[1-4][a-pA-P]$/D' /etc/ttytype.vorn >/etc/ttytypex\n"))
+            << sim.read("/etc/vorn/" + drv + "/rmvlog");
+    }
+}

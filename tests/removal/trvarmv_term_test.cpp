@@ -383,3 +383,47 @@ TEST(Removal, BadConfigurationMessageOutlastsTheScreen)
         EXPECT_TRUE(t.waitFor(k.says, 2000)) << t.screen();
     }
 }
+
+// /etc on a full disk: the terminal-type edit cannot be written, so
+// /etc/ttytype stays whole as it was and the failed steps are shown before
+// the rebuild; the family that stays keeps its link-kit files, whole; the run
+// ends with status 1 and leaves no work file beside the system files.
+TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
+{
+    Sim sim;
+    Install(sim, "PCYT");
+    HuxFiles(sim);
+    // A terminal-type table larger than what the removal frees on the way.
+    ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n' >>/etc/ttytype && "
+                        "seq -f 'unknown ttyz%05g' 8000 >>/etc/ttytype"));
+    const std::vector<std::string> yt = {"ttyr", "ttyR", "prr"};
+    const std::string nodeKept = Without(sim.read("/etc/conf/node.d/trva"), yt);
+    const std::string initKept = Without(sim.read("/etc/conf/init.d/trva"), yt);
+    const std::vector<std::string> same = {"/etc/ttytype", "/etc/inittab", T + "trvaconf"};
+    std::vector<std::string> before;
+    for (const std::string &f : same)
+        before.push_back(sim.read(f));
+    sim.fullDisk({"/etc"});
+    Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor("These steps failed; what they concern was left as it was:", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("write /etc/ttytype.sco: No space left on device")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(1, t.wait(60000));
+    EXPECT_TRUE(t.lineModeSane());
+
+    for (size_t i = 0; i < same.size(); i++)
+        EXPECT_EQ(before[i], sim.read(same[i])) << same[i];
+    EXPECT_EQ(nodeKept, Without(sim.read("/etc/conf/node.d/trva"), {}));
+    EXPECT_EQ(initKept, Without(sim.read("/etc/conf/init.d/trva"), {}));
+    EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
+    EXPECT_TRUE(Has(sim.read(T + "rmvlog"), "Failed: write /etc/ttytype.sco: No space left on device\n"))
+        << sim.read(T + "rmvlog");
+    std::string left;
+    EXPECT_EQ(0, sim.sh("find /etc -name '.*.[!.][!.][!.][!.][!.][!.]' -o -path '/etc/conf/*.new'", &left));
+    EXPECT_EQ("", left);
+    EXPECT_FALSE(sim.exists(T + "PCYT"));
+}

@@ -82,6 +82,15 @@ TEST(Sysrestore, RefusesWithoutRootCompressOrImage)
     EXPECT_FALSE(sim.exists("/unix.vorn"));
 }
 
+// The package's files and /unix with their checksums, and the names in /tmp
+// other than the image's own.
+std::string Installed(const Sim &sim)
+{
+    std::string out;
+    sim.sh("find /etc/vorn /etc/conf /unix -type f | sort | xargs md5sum; ls -a /tmp | grep -v '^vorn\\.cpio'", &out);
+    return out;
+}
+
 // A damaged image changes nothing, even with a "0" planted in the status
 // file before the run or an old archive beside the .Z: it is uncompressed
 // and read through before anything is replaced, and its work files go.
@@ -89,13 +98,13 @@ TEST(Sysrestore, DamagedImageChangesNothingWhateverStoodInTmp)
 {
     struct Case {
         const char *name;
-        const char *image; // shell commands that leave a damaged /tmp/vorn.cpio.Z
+        const char *spoil; // shell commands that damage the image /tmp/vorn.cpio.Z
         const char *says;
     };
     const Case cases[] = {
         {"no archive", "head -c 300 /bin/ls >/tmp/vorn.cpio && compress -fq /tmp/vorn.cpio",
          "The image archive /tmp/vorn.cpio is damaged. Nothing has been restored.\n"},
-        {"truncated", "find /etc/conf | cpio -oc 2>/dev/null | compress -c | head -c 2000 >/tmp/vorn.cpio.Z",
+        {"truncated", "head -c 12000 /tmp/vorn.cpio.Z >/tmp/cut && mv /tmp/cut /tmp/vorn.cpio.Z",
          "The image archive /tmp/vorn.cpio is damaged. Nothing has been restored.\n"},
         {"not compressed", "echo garbage >/tmp/vorn.cpio.Z",
          "The image file /tmp/vorn.cpio.Z cannot be uncompressed. Nothing has been restored.\n"},
@@ -103,15 +112,22 @@ TEST(Sysrestore, DamagedImageChangesNothingWhateverStoodInTmp)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         Sim sim("Sysrestore.DamagedImageChangesNothingWhateverStoodInTmp");
-        ASSERT_EQ(0, sim.sh(std::string(k.image) + " && echo 0 >/tmp/return.log && echo stale >/tmp/vorn.cpio"));
-        const std::string unix = sim.read("/unix");
+        // An image whose first member differs from the installed file, then
+        // 30 KB that do not compress, so that a cut image still holds it.
+        ASSERT_EQ(0, sim.sh("echo image conf >/etc/vorn/trva/trvaconf && head -c 30000 /dev/urandom >/etc/vorn/big && "
+                            "printf '/etc/vorn/trva/trvaconf\\n/etc/vorn/big\\n' | cpio -oc 2>/dev/null "
+                            ">/tmp/vorn.cpio && compress -fq /tmp/vorn.cpio && echo installed >/etc/vorn/trva/trvaconf "
+                            "&& rm /etc/vorn/big"));
+        ASSERT_EQ(0, sim.sh(std::string(k.spoil) + " && echo 0 >/tmp/return.log && echo stale >/tmp/vorn.cpio"));
+        const std::string before = Installed(sim);
         std::string out;
         EXPECT_EQ(1, sim.run({Prog}, &out));
         EXPECT_NE(std::string::npos, out.find(k.says)) << out;
         EXPECT_EQ(std::string::npos, out.find("successfully")) << out;
         EXPECT_EQ(std::string::npos, out.find("Extracting files")) << out;
         EXPECT_FALSE(sim.exists("/unix.vorn"));
-        EXPECT_EQ(unix, sim.read("/unix"));
+        EXPECT_EQ(before, Installed(sim));
+        EXPECT_EQ("installed\n", sim.read("/etc/vorn/trva/trvaconf"));
         EXPECT_FALSE(sim.exists("/tmp/vorn.cpio"));
         EXPECT_FALSE(sim.exists("/tmp/vorn.cpio.Z"));
     }
