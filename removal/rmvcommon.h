@@ -5,7 +5,6 @@
 #pragma once
 
 #include "config.h"
-#include "shellrun.h"
 
 #include <optional>
 #include <string>

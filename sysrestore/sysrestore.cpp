@@ -2,7 +2,6 @@
 // after the administrator has extracted the diskette with tar. Messages go to
 // standard error; 0 after a restore, 1 on every failure.
 #include "config.h"
-#include "shellrun.h"
 #include "tmpguard.h"
 
 #include <cstdio>
