@@ -1,12 +1,10 @@
 // zel: the diskette image of the installed package, made and restored.
 #include "zel.h"
 #include "config.h"
-#include "shellrun.h"
 #include "tmpguard.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@ const char *const FINDLIST = "/tmp/vorn.find.list";
 const char *const RESTORER = "/tmp/sysrestore";
 const char *const RTNLOG = "/tmp/rtnlog";
 const char *const ARCHIVE = "/tmp/archive";
+const char *const GETINITTAB = "/tmp/getinittab";
 
 const MENTRY ImageTable[] = {
     {"Make", "- Make an Image"},
@@ -79,39 +78,49 @@ bool WriteExisting(std::FILE *f, const char *const *paths, size_t n)
     return true;
 }
 
+// A work file in /tmp written anew; the step and the reason when it fails.
+Outcome WriteWorkFile(const std::string &path, const std::string &text)
+{
+    return WriteTmpFile(path, text) ? Outcome() : Outcome::Errno("write " + path, errno);
+}
+
 // Runs the script text as /tmp/archive on the plain terminal, then repaints
-// the whole screen over what the script printed; false when the script
-// could not be written.
-bool ArchiveStep(const std::string &script, WINDOW *imgWin)
+// the whole screen over what the script printed.
+Outcome ArchiveStep(const std::string &script, WINDOW *imgWin)
 {
     clear();
     refresh();
     savetty();
     reset_shell_mode();
-    const bool written = WriteTmpFile(ARCHIVE, script);
-    if (written)
-        Run("sh /tmp/archive");
+    Outcome r = WriteWorkFile(ARCHIVE, script);
+    if (r)
+        r = RunCmd({"sh", ARCHIVE}, {"", CmdOut::Terminal});
     resetty();
     clearok(curscr, TRUE);
     RedrawAll({SysWin, imgWin});
-    return written;
+    return r;
 }
 
 // The restorer as a program the administrator can run from the diskette.
-bool CopyRestorer()
+Outcome CopyRestorer()
 {
-    std::ifstream in("/etc/vorn/sysrestore", std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in.good() && WriteTmpFile(RESTORER, text.str()) && chmod(RESTORER, 0755) == 0;
+    std::string text;
+    Outcome r = ReadFile("/etc/vorn/sysrestore", text);
+    if (r)
+        r = WriteWorkFile(RESTORER, text);
+    if (r && chmod(RESTORER, 0755) != 0)
+        r = Outcome::Errno(std::string("chmod ") + RESTORER, errno);
+    return r;
 }
 
-void RemoveWorkFiles(std::initializer_list<std::string> paths)
+// Removes every one of the work files; the first failure.
+Outcome RemoveWorkFiles(std::initializer_list<std::string> paths)
 {
+    Outcome first;
     for (const std::string &p : paths)
-        unlink(p.c_str());
+        if (Outcome r = RemoveFile(p); !r && first)
+            first = r;
+    return first;
 }
 
 bool KnownDrive(const std::string &drive)
@@ -163,55 +172,18 @@ void ImageForm(bool make)
             post_form(form);
             update_panels();
             doupdate();
-            bool done = false;
-            while (!done) {
-                const int key = ReadKey(w);
-                switch (key) {
-                case KEY_UP:
-                case KEY_DOWN:
-                case 13:
-                    form_driver(form, REQ_NEXT_FIELD);
-                    break;
-                case ' ':
-                    form_driver(form, REQ_NEXT_CHOICE);
-                    touchwin(BackWin);
-                    wnoutrefresh(BackWin);
-                    break;
-                case KEY_F(2): {
-                    const std::string chosen = DriveChoices(form, field_buffer(fields[1], 0));
-                    set_field_buffer(fields[1], 0, chosen.c_str());
-                    unpost_form(form);
-                    post_form(form);
-                    FormKeyHelp();
-                    touchwin(BackWin);
-                    break;
-                }
-                case KEY_F(1):
-                    scr2win(make ? "/etc/vorn/text/info/zel_makeimage" : "/etc/vorn/text/info/zel_restoreimg");
-                    break;
-                case KEY_F(5): {
-                    form_driver(form, REQ_VALIDATION);
-                    const std::string drive = Trim(field_buffer(fields[1], 0));
-                    if (make) {
-                        if (CreateImage(drive) == 0)
-                            scr2win("/etc/vorn/text/info/zel_image2");
-                    } else if (InstallImage(drive) == 0) {
-                        MsgBox("The image has been made successfully.");
-                    }
-                    done = true;
-                    break;
-                }
-                case 27:
-                case 'q':
-                case 'Q':
-                    done = true;
-                    break;
-                default:
-                    break;
-                }
-                update_panels();
-                doupdate();
-            }
+            RunForm(form, w,
+                    {make ? "/etc/vorn/text/info/zel_makeimage" : "/etc/vorn/text/info/zel_restoreimg",
+                     DriveChoices, [&] {
+                         const std::string drive = Trim(FieldText(fields[1]));
+                         if (make) {
+                             if (CreateImage(drive) == 0)
+                                 scr2win("/etc/vorn/text/info/zel_image2");
+                         } else if (InstallImage(drive) == 0) {
+                             MsgBox("The image has been made successfully.");
+                         }
+                     },
+                     nullptr});
             unpost_form(form);
             delwin(sub);
         }
@@ -257,12 +229,12 @@ int CreateImage(const std::string &drive)
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
     mvwaddstr(w, 0, CenterCol(w, 14), " Create Image ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
-    // A step that fails says so and takes back every work file: the
-    // diskette holds no image.
-    auto failed = [&](const std::string &what) {
+    // A step that fails says so, with its reason, and takes back every work
+    // file: the diskette holds no image.
+    auto failed = [&](const std::string &what, const Outcome &why) {
         list.reset();
-        RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE});
-        MsgBox(what + "\nNo image has been made.");
+        RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE, RTNLOG});
+        MsgBox(what + (why ? "" : "\n" + why.Message()) + "\nNo image has been made.");
         return 1;
     };
     if (!Exists("/etc/vorn")) {
@@ -272,52 +244,61 @@ int CreateImage(const std::string &drive)
     update_panels();
     doupdate();
     ProgressLine(w, 1, "Creating a list of files...");
-    bool listed = PrepareTmpFile(FINDLIST) && Run(std::string("find /etc/vorn -print > ") + FINDLIST) == 0;
-    listed = WriteExisting(list.get(), ExplicitHead, std::size(ExplicitHead)) && listed;
+    const std::string listFailed = "The list of files could not be written.";
+    Outcome r = WriteWorkFile(FINDLIST, "");
+    if (r)
+        r = RunShell(std::string("find /etc/vorn -print > ") + FINDLIST);
+    if (!r)
+        return failed(listFailed, r);
+    if (!WriteExisting(list.get(), ExplicitHead, std::size(ExplicitHead)))
+        return failed(listFailed, Outcome::Errno(std::string("write ") + LIST, errno));
     for (const char *dir : FindDirs)
-        if (Exists(dir))
-            listed = Run(std::string("find ") + dir + " -print >> " + FINDLIST) == 0 && listed;
-    listed = WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest)) && listed;
-    if (!listed)
-        return failed("The list of files could not be written.");
+        if (Exists(dir) && !(r = RunShell(std::string("find ") + dir + " -print >> " + FINDLIST)))
+            return failed(listFailed, r);
+    if (!WriteExisting(list.get(), ExplicitRest, std::size(ExplicitRest)))
+        return failed(listFailed, Outcome::Errno(std::string("write ") + LIST, errno));
 
-    if (!CopyRestorer())
-        return failed(std::string("The restorer could not be copied to ") + RESTORER + ".");
+    if (!(r = CopyRestorer()))
+        return failed(std::string("The restorer could not be copied to ") + RESTORER + ".", r);
     ProgressLine(w, 2, "Creating a list of tty's...");
     for (const char *find : DeviceFinds)
-        if (Run(find + std::string(FINDLIST)) != 0)
-            return failed("The list of tty's could not be written.");
+        if (!(r = RunShell(find + std::string(FINDLIST))))
+            return failed("The list of tty's could not be written.", r);
     if (!Exists("/usr/bin/compress")) {
         MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
         return 1;
     }
-    const bool closed = std::fflush(list.get()) == 0 && std::fclose(list.release()) == 0;
-    if (!closed)
-        return failed("The list of files could not be written.");
+    if (std::fflush(list.get()) != 0 || std::fclose(list.release()) != 0)
+        return failed(listFailed, Outcome::Errno(std::string("write ") + LIST, errno));
     ProgressLine(w, 3, "Creating archive file...");
-    if (!PrepareTmpFile(CPIO) ||
-        Run(std::string("cat ") + LIST + " " + FINDLIST + " | cpio -oc -C1024 > " + CPIO + " 2> /dev/null") != 0)
-        return failed("The archive file could not be written.");
+    if (!(r = WriteWorkFile(CPIO, "")) ||
+        !(r = RunShell(std::string("cat ") + LIST + " " + FINDLIST + " | cpio -oc -C1024 > " + CPIO + " 2> /dev/null")))
+        return failed("The archive file could not be written.", r);
     ProgressLine(w, 4, "Compressing archive file...");
-    unlink(cpioZ.c_str());
-    if (Run(std::string("compress -fq ") + CPIO + " ") != 0 || !Exists(cpioZ))
-        return failed("The archive file could not be compressed.");
+    if (!(r = RemoveFile(cpioZ)) || !(r = RunCmd({"compress", "-fq", CPIO})))
+        return failed("The archive file could not be compressed.", r);
+    if (!Exists(cpioZ))
+        return failed("The archive file could not be compressed.", Outcome::Fail("compress", cpioZ + " is missing"));
     MsgBox("Insert formatted diskette in drive: " + drive);
     ProgressLine(w, 6, "Copying image to: " + drive);
     const std::string tar = "tar cvfbk " + drive + " " + ImageFormat(drive) + " " + CPIO + ".Z " + RESTORER +
                             " 2>&1;echo $? > " + RTNLOG;
     std::string status;
-    const bool copied = PrepareTmpFile(RTNLOG) && ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w) &&
-                        ReadFirstLine(RTNLOG, status, 98) && status == "0";
+    if ((r = WriteWorkFile(RTNLOG, "")))
+        r = ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
+    const bool copied = r && ReadFirstLine(RTNLOG, status, 98) && status == "0";
     ProgressLine(w, 7, "Removing temporary image file...");
-    Run(std::string("rm -f /tmp/err.out ") + LIST + " " + CPIO + ".Z " + FINDLIST);
+    const Outcome removed = RemoveWorkFiles({"/tmp/err.out", LIST, cpioZ, FINDLIST});
     sleep(2);
     // A diskette that tar could not write holds no image.
     if (!copied) {
-        RemoveWorkFiles({RESTORER, ARCHIVE});
-        MsgBox("Error encounted when executing the tar command.");
+        RemoveWorkFiles({RESTORER, ARCHIVE, RTNLOG});
+        MsgBox(r ? std::string("Error encounted when executing the tar command.")
+                 : "Error encounted when executing the tar command.\n" + r.Message());
         return 1;
     }
+    if (!removed)
+        MsgBox(removed.Message());
     return 0;
 }
 
@@ -338,12 +319,14 @@ int InstallImage(const std::string &drive)
     MsgBox("Insert the diskette in drive: " + drive);
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
     mvwaddstr(w, 1, 2, ("Extracting the image from: " + drive).c_str());
-    PrepareTmpFile(RTNLOG);
     // The image's own members, not whatever an earlier run left in /tmp.
-    unlink((std::string(CPIO) + ".Z").c_str());
     const std::string cpioZ = std::string(CPIO) + ".Z";
+    if (!WriteWorkFile(RTNLOG, "") || !RemoveFile(cpioZ)) {
+        MsgBox(std::string("Error opening the file: ") + RTNLOG);
+        return 1;
+    }
     const TmpGuard tmp;
-    const bool extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
+    const Outcome extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
     if (!tmp.Kept()) {
         RemoveWorkFiles({cpioZ, RESTORER});
         MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored.");
@@ -364,7 +347,7 @@ int InstallImage(const std::string &drive)
         MsgBox("/usr/bin/compress does not exist, please install this and retry!");
         return 1;
     }
-    if (!Exists(std::string(CPIO) + ".Z")) {
+    if (!Exists(cpioZ)) {
         MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
         return 1;
     }
@@ -375,19 +358,24 @@ int InstallImage(const std::string &drive)
         MsgBox(what + "\nNothing has been restored.");
         return 1;
     };
-    Run(std::string("rm -f ") + CPIO);
-    if (Run(std::string("/usr/bin/compress -d ") + CPIO + " 2>/dev/null") != 0 || !Exists(CPIO))
+    if (Outcome r = RemoveFile(CPIO); !r)
+        return damaged(r.Message());
+    if (!RunCmd({"/usr/bin/compress", "-d", CPIO}, {"", CmdOut::Discard}) || !Exists(CPIO))
         return damaged(std::string("The image file ") + cpioZ + " cannot be uncompressed.");
-    if (Run(std::string("cpio -itc < ") + CPIO + " >/dev/null 2>&1") != 0)
+    if (!RunShell(std::string("cpio -itc < ") + CPIO + " >/dev/null 2>&1"))
         return damaged(std::string("The image archive ") + CPIO + " is damaged.");
     mvwaddstr(w, 2, 1, " Copying /unix to /unix.vorn...");
     wrefresh(w);
-    if (Run("cp /unix /unix.vorn") != 0)
+    if (!CopyFile("/unix", "/unix.vorn"))
         return damaged("/unix could not be saved as /unix.vorn.");
     mvwaddstr(w, 3, 1, " Extracting new files...");
     wrefresh(w);
-    PrepareTmpFile(RTNLOG);
-    Run(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
+    if (!WriteWorkFile(RTNLOG, "")) {
+        RemoveWorkFiles({CPIO});
+        MsgBox(std::string("Error opening the file: ") + RTNLOG);
+        return 1;
+    }
+    const Outcome restored = RunShell(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
     if (!tmp.Kept()) {
         RemoveWorkFiles({CPIO});
         MsgBox("The image changed /tmp; it has been set back.");
@@ -403,23 +391,30 @@ int InstallImage(const std::string &drive)
         if (std::fscanf(f.get(), "%d", &status) != 1)
             status = 0;
     }
-    if (status != 0) {
+    if (status != 0 || !restored) {
         MsgBox("An error occurred while extracting the files!");
         return 1;
     }
     mvwaddstr(w, 4, 2, "Files were extracted successfully.");
     wrefresh(w);
-    Run(std::string("rm -f ") + CPIO + " /tmp/tmp.list /tmp/vnlist.script");
-    WriteTmpFile("/tmp/getinittab",
-                 "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
-                 "chown root /etc/conf/cf.d/inittab\n"
-                 "chgrp audit /etc/conf/cf.d/inittab\n"
-                 "chmod 0664 /etc/conf/cf.d/inittab\n"
-                 "cp /etc/conf/cf.d/inittab /etc/inittab\n");
-    Run("sh /tmp/getinittab 2>&1 > /dev/null");
-    Run("rm -f /tmp/getinittab");
+    std::string trouble = RemoveWorkFiles({CPIO, "/tmp/tmp.list", "/tmp/vnlist.script"}).Message();
+    // The init table from the restored link kit.
+    Outcome r = WriteWorkFile(GETINITTAB,
+                              "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
+                              "chown root /etc/conf/cf.d/inittab\n"
+                              "chgrp audit /etc/conf/cf.d/inittab\n"
+                              "chmod 0664 /etc/conf/cf.d/inittab\n"
+                              "cp /etc/conf/cf.d/inittab /etc/inittab\n");
+    if (r)
+        r = RunCmd({"sh", GETINITTAB}, {"", CmdOut::Discard});
+    if (!r)
+        trouble = "/etc/inittab was not rebuilt: " + r.Message();
+    if (Outcome gone = RemoveFile(GETINITTAB); !gone && trouble.empty())
+        trouble = gone.Message();
     mvwaddstr(w, 6, 2, "You have successfully restored the image.");
     mvwaddstr(w, 7, 2, "You need to reboot the system with /unix.");
+    if (!trouble.empty())
+        mvwaddnstr(w, 8, 2, trouble.c_str(), getmaxx(w) - 4);
     mvwaddstr(w, 9, 2, "Please press any key to continue: ");
     wrefresh(w);
     ReadKey(w);

@@ -2,7 +2,6 @@
 // relink question at exit.
 #include "zel.h"
 #include "config.h"
-#include "shellrun.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,6 @@
 // choice lists of the forms and the message box.
 #include "zel.h"
 #include "config.h"
-#include "shellrun.h"
 #include "tmpguard.h"
 
 #include <algorithm>
@@ -10,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include <fcntl.h>
@@ -46,18 +45,6 @@ std::vector<std::string> FoundDrivers()
         if (IsDir(std::string("/etc/conf/pack.d/") + d))
             found.push_back(d);
     return found;
-}
-
-// A whole file; false when it cannot be read.
-bool ReadText(const std::string &path, std::string &text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
 }
 
 void SysKeyHelp()
@@ -117,52 +104,34 @@ bool OnlyTmpMembers(const std::string &listing)
     return true;
 }
 
-// Installs the file `from` as `to`: written beside the target, then renamed
-// over it (a running program's file is replaced, not rewritten). The
-// target keeps its mode; a new one gets `mode`. "" or what failed.
+// Installs the file `from` as `to` through ReplaceFile (a running program's
+// file is replaced, not rewritten): the target keeps its mode, a new one gets
+// `mode`. "" or what failed.
 std::string InstallFile(const std::string &from, const std::string &to, mode_t mode)
 {
-    std::ifstream in(from, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof())
-        return "cannot read " + from;
-    struct stat st;
-    if (stat(to.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    const std::string tmp = to + ".new";
-    unlink(tmp.c_str());
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Fmt("%s: %s", tmp.c_str(), std::strerror(errno));
-    const std::string data = text.str();
-    size_t off = 0;
-    int err = 0;
-    while (off < data.size() && !err) {
-        ssize_t n = write(fd, data.data() + off, data.size() - off);
-        if (n < 0 && errno != EINTR)
-            err = errno;
-        else if (n > 0)
-            off += static_cast<size_t>(n);
-    }
-    if (!err && (fchmod(fd, mode) != 0 || fsync(fd) != 0))
-        err = errno;
-    if (close(fd) != 0 && !err)
-        err = errno;
-    if (!err && rename(tmp.c_str(), to.c_str()) != 0)
-        err = errno;
-    if (err) {
-        unlink(tmp.c_str());
-        return Fmt("%s: %s", to.c_str(), std::strerror(err));
-    }
-    return "";
+    std::string text;
+    Outcome r = ReadFile(from, text);
+    if (r)
+        r = ReplaceFile(to, text, mode);
+    return r.Message();
+}
+
+// The tar logs, made anew for the next tar step.
+Outcome PrepareLogs()
+{
+    for (const char *path : {TARLOG, RTNLOG})
+        if (!PrepareTmpFile(path))
+            return Outcome::Errno(std::string("write ") + path, errno);
+    return Outcome();
 }
 
 // The folder the diskette is extracted into: made anew, root's alone, and
-// removed with everything in it at the end of the update.
+// removed with everything in it at the end of the update (a failure to
+// remove it goes into the update log).
 struct WorkDir {
     std::string path;
-    WorkDir()
+    Log &log;
+    explicit WorkDir(Log &updateLog) : log(updateLog)
     {
         std::string templ = "/tmp/vornupd.XXXXXX";
         if (mkdtemp(&templ[0]))
@@ -170,8 +139,9 @@ struct WorkDir {
     }
     ~WorkDir()
     {
-        if (!path.empty())
-            Run("rm -rf " + path);
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::remove_all(path, ec) == static_cast<std::uintmax_t>(-1))
+            log.put("remove " + path + ": " + ec.message() + "\n");
     }
     WorkDir(const WorkDir &) = delete;
     WorkDir &operator=(const WorkDir &) = delete;
@@ -183,10 +153,8 @@ struct WorkDir {
 bool Carried(const WorkDir &dir, const std::string &name)
 {
     const std::string z = dir.tmp(name + ".Z");
-    if (IsFile(z)) {
-        unlink(dir.tmp(name).c_str());
-        Run("/usr/bin/compress -d " + z + " 2>/dev/null");
-    }
+    if (IsFile(z) && (!RemoveFile(dir.tmp(name)) || !RunCmd({"/usr/bin/compress", "-d", z}, {"", CmdOut::Discard})))
+        return false;
     return IsFile(dir.tmp(name));
 }
 
@@ -264,9 +232,13 @@ int RunUpdate(const std::string &d, const std::string &v)
         ReadKey(w);
         return 0;
     }
-    PrepareTmpFile(TARLOG);
-    PrepareTmpFile(RTNLOG);
-    Run("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
+    Outcome r = PrepareLogs();
+    if (r)
+        r = RunShell("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
+    if (!r) {
+        UpdateFailed(w, log, {r.Message()});
+        return 0;
+    }
     std::string line;
     if (!ReadFirstLine(RTNLOG, line, 510)) {
         doupdate();
@@ -281,16 +253,19 @@ int RunUpdate(const std::string &d, const std::string &v)
 
     // The diskette goes into a folder of this run's own, never into /tmp
     // itself, and only members in its ./tmp with plain names are taken.
-    const WorkDir dir;
+    const WorkDir dir(log);
     const TmpGuard tmp;
-    std::string listing;
-    if (dir.path.empty() || !PrepareTmpFile(TARLOG) || !PrepareTmpFile(RTNLOG) ||
-        Run("cd " + dir.path + ";tar tf " + v + " > " + dir.path + "/list 2>/dev/null") != 0 ||
-        !ReadText(dir.path + "/list", listing) || !OnlyTmpMembers(listing)) {
+    Outcome listed;
+    if (dir.path.empty() || !PrepareLogs() ||
+        !(listed = RunCmd({"tar", "tf", v}, {dir.path, CmdOut::Capture})) || !OnlyTmpMembers(listed.output)) {
         UpdateFailed(w, log, {"The diskette holds members outside ./tmp, or cannot be listed."});
         return 0;
     }
-    Run("cd " + dir.path + ";tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog");
+    const std::string &listing = listed.output;
+    if (!(r = RunShell("cd " + dir.path + ";tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
+        UpdateFailed(w, log, {r.Message()});
+        return 0;
+    }
     std::string xline;
     if (!tmp.Kept()) {
         UpdateFailed(w, log, {"The diskette changed /tmp; it has been set back."});
@@ -320,7 +295,7 @@ int RunUpdate(const std::string &d, const std::string &v)
             continue;
         why = InstallFile(dir.tmp(tool), std::string("/usr/bin/") + tool, 0755);
         if (!why.empty())
-            failures.push_back(std::string("/usr/bin/") + tool + ": " + why);
+            failures.push_back(why);
     }
     log.put("Copied " + dir.tmp(d + ".o") + " and to " + pack + "/Driver.o\n");
     // The Lumivistra object only when the diskette carried a new one.
@@ -343,7 +318,7 @@ int RunUpdate(const std::string &d, const std::string &v)
                 continue;
             why = InstallFile(dir.tmp(base), "/etc/vorn/" + d + "/" + base, 0644);
             if (!why.empty())
-                failures.push_back(base + ": " + why);
+                failures.push_back(why);
         }
     }
     if (!failures.empty()) {
@@ -524,6 +499,58 @@ std::string UpdateChoices(FORM *form, const std::string &text)
     return ChoiceList(form, drives, text, false);
 }
 
+void RunForm(FORM *form, WINDOW *w, const FormRoad &road)
+{
+    for (bool done = false; !done;) {
+        switch (ReadKey(w)) {
+        case KEY_UP:
+        case KEY_DOWN:
+        case 13:
+            if (road.move && !road.move()) {
+                done = true;
+                break;
+            }
+            form_driver(form, REQ_NEXT_FIELD);
+            unpost_form(form);
+            post_form(form);
+            break;
+        case ' ':
+            form_driver(form, REQ_NEXT_CHOICE);
+            unpost_form(form);
+            post_form(form);
+            touchwin(BackWin);
+            wnoutrefresh(BackWin);
+            break;
+        case KEY_F(2): {
+            const std::string chosen = road.choices(form, FieldText(current_field(form)));
+            set_field_buffer(current_field(form), 0, chosen.c_str());
+            unpost_form(form);
+            post_form(form);
+            FormKeyHelp();
+            touchwin(BackWin);
+            break;
+        }
+        case KEY_F(1):
+            scr2win(road.help);
+            break;
+        case KEY_F(5):
+            form_driver(form, REQ_VALIDATION);
+            road.ready();
+            done = true;
+            break;
+        case 27:
+        case 'q':
+        case 'Q':
+            done = true;
+            break;
+        default:
+            break;
+        }
+        update_panels();
+        doupdate();
+    }
+}
+
 int updatescreen()
 {
     SetBottomRow();
@@ -582,62 +609,23 @@ int updatescreen()
         update_panels();
         doupdate();
 
-        bool done = false;
-        while (!done) {
-            const int key = ReadKey(w);
-            switch (key) {
-            case KEY_UP:
-            case KEY_DOWN:
-            case 13:
-                if (!IsDir("/etc/conf/pack.d/" + Trim(FieldText(fields[1])))) {
-                    scr2win("/etc/vorn/text/info/zel_noupdate");
-                    done = true;
-                    break;
-                }
-                form_driver(form, REQ_NEXT_FIELD);
-                unpost_form(form);
-                post_form(form);
-                break;
-            case ' ':
-                form_driver(form, REQ_NEXT_CHOICE);
-                unpost_form(form);
-                post_form(form);
-                break;
-            case KEY_F(2): {
-                const std::string chosen = UpdateChoices(form, FieldText(current_field(form)));
-                set_field_buffer(current_field(form), 0, chosen.c_str());
-                unpost_form(form);
-                post_form(form);
-                FormKeyHelp();
-                touchwin(BackWin);
-                break;
-            }
-            case KEY_F(1):
-                scr2win("/etc/vorn/text/info/zel_update");
-                break;
-            case KEY_F(5): {
-                form_driver(form, REQ_VALIDATION);
-                const std::string d = Trim(FieldText(fields[1]));
-                const std::string v = Trim(FieldText(fields[3]));
-                // Only the names of the lists ever reach the command lines.
-                const bool known = std::find(found.begin(), found.end(), d) != found.end() &&
-                                   std::find(DriveList, DriveList + 6, v) != DriveList + 6;
-                if (known)
-                    result = RunUpdate(d, v);
-                done = true;
-                break;
-            }
-            case 27:
-            case 'q':
-            case 'Q':
-                done = true;
-                break;
-            default:
-                break;
-            }
-            update_panels();
-            doupdate();
-        }
+        RunForm(form, w,
+                {"/etc/vorn/text/info/zel_update", UpdateChoices,
+                 [&] {
+                     const std::string d = Trim(FieldText(fields[1]));
+                     const std::string v = Trim(FieldText(fields[3]));
+                     // Only the names of the lists ever reach the command lines.
+                     const bool known = std::find(found.begin(), found.end(), d) != found.end() &&
+                                        std::find(DriveList, DriveList + 6, v) != DriveList + 6;
+                     if (known)
+                         result = RunUpdate(d, v);
+                 },
+                 [&] {
+                     if (IsDir("/etc/conf/pack.d/" + Trim(FieldText(fields[1]))))
+                         return true;
+                     scr2win("/etc/vorn/text/info/zel_noupdate");
+                     return false;
+                 }});
         unpost_form(form);
         free_form(form);
         delwin(sub);

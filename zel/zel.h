@@ -4,6 +4,7 @@
 
 #include "config.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -66,6 +67,18 @@ std::vector<std::string> MsgLines(const std::string &text, size_t width);
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
                        bool drawBox);
 void FormKeyHelp();
+// The key loop of zel's forms: Up, Down and Enter go to the next field once
+// `move` (when set) agrees, else the form ends; Space takes the field's next
+// choice; F2 puts the pick of `choices` (given the field's text) into the
+// current field; F1 shows `help`; F5 validates and runs `ready`, then ends;
+// Esc, q and Q end.
+struct FormRoad {
+    std::string help;
+    std::function<std::string(FORM *, const std::string &)> choices;
+    std::function<void()> ready;
+    std::function<bool()> move;
+};
+void RunForm(FORM *form, WINDOW *w, const FormRoad &road);
 
 // image.cpp
 void imagescreen();

@@ -6,13 +6,13 @@ namespace {
 
 void ToImageMenu(Term &t)
 {
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("i");
     ASSERT_TRUE(t.waitFor("Restore an Image")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
 
 void Package(const Sim &sim)
@@ -30,7 +30,7 @@ void MakeImage(Term &t, int steps, const std::string &drive)
     ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
     for (int i = 0; i < steps; i++)
         t.type(" ");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Insert formatted diskette in drive: " + drive)) << t.screen();
     t.type(" ");
@@ -48,10 +48,10 @@ std::string Logged(const Sim &sim, const std::string &part)
 // text is `shown`.
 void RestoreRoad(Term &t, const std::string &shown)
 {
-    ToImageMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
     t.type("r");
     ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
     t.type(" ");
@@ -61,11 +61,11 @@ void RestoreRoad(Term &t, const std::string &shown)
 // From the Image menu back out of zel.
 void Leave(Term &t)
 {
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -75,7 +75,7 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
 {
     Sim sim;
     StandIns(sim);
-    Package(sim);
+    ASSERT_NO_FATAL_FAILURE(Package(sim));
     std::string title;
     {
         Term t(sim, Zel());
@@ -89,11 +89,11 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
         EXPECT_NE(std::string::npos, t.output().find("COPYING FILES TO DISK..."));
         t.type(" ");
         ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.key("Esc");
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.key("Esc");
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.type("q");
         ASSERT_EQ(0, t.wait());
     }
@@ -126,7 +126,7 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     ASSERT_TRUE(t.waitFor("The image has been made successfully.")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The image has been made successfully."));
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
     EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
     EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));
     EXPECT_EQ(unix, sim.read("/unix.vorn"));
@@ -141,28 +141,28 @@ TEST(ZelImage, FormatPerDriveAndAFailedWrite)
 {
     Sim sim;
     StandIns(sim);
-    Package(sim);
+    ASSERT_NO_FATAL_FAILURE(Package(sim));
     sim.remove("/dev/fd1135ds18");
     Term t(sim, Zel());
-    ToImageMenu(t);
-    MakeImage(t, 1, "/dev/rfd0135ds18");
+    ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+    ASSERT_NO_FATAL_FAILURE(MakeImage(t, 1, "/dev/rfd0135ds18"));
     ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 30000)) << t.screen();
     EXPECT_NE("", Logged(sim, "tar cvfbk /dev/rfd0135ds18 10 1200 /tmp/vorn.cpio.Z /tmp/sysrestore (/)"));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
-    t.settle();
-    MakeImage(t, 2, "/dev/fd1135ds18");
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(MakeImage(t, 2, "/dev/fd1135ds18"));
     ASSERT_TRUE(t.waitFor("Error encounted when executing the tar command.", 30000)) << t.screen();
     EXPECT_NE("", Logged(sim, "tar cvfbk /dev/fd1135ds18 18 1440 "));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("Error encounted")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ(std::string::npos, t.screen().find("The image has been written"));
     EXPECT_TRUE(t.running());
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
@@ -173,20 +173,20 @@ TEST(ZelImage, RestoreFromADisketteWithoutAnImage)
 {
     Sim sim;
     StandIns(sim);
-    Package(sim);
+    ASSERT_NO_FATAL_FAILURE(Package(sim));
     sim.write("/root/other/notes", "x\n");
     sim.sh("cd /root/other && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 notes");
     sim.write("/tmp/vorn.cpio.Z", "stale\n");
     const std::string unix = sim.read("/unix");
     Term t(sim, Zel());
-    RestoreRoad(t, "The image file: /tmp/vorn.cpio.Z does not exist!");
-    t.type(" ");
-    t.settle();
+    ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, "The image file: /tmp/vorn.cpio.Z does not exist!"));
+    t.press("Space");
+    EXPECT_TRUE(t.waitGone("does not exist!")) << t.screen();
+    EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
     EXPECT_FALSE(sim.exists("/unix.vorn"));
     EXPECT_EQ(unix, sim.read("/unix"));
     EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
-    EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
-    Leave(t);
 }
 
 // Every member of the image on the drive: its type, mode, owner, size or
@@ -212,8 +212,8 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
     std::vector<std::string> commands;
     {
         Term t(sim, Zel());
-        ToImageMenu(t);
-        MakeImage(t, 0, "/dev/fd0135ds18");
+        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
         ASSERT_TRUE(t.waitFor("Label the diskette", 30000)) << t.screen();
         // The indented lines of the help, as the administrator reads them.
         int first, last, c;
@@ -227,7 +227,7 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
                 commands.push_back(line);
         }
         t.type(" ");
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
     }
     ASSERT_EQ(3u, commands.size());
     std::string script;
@@ -279,10 +279,10 @@ TEST(ZelImage, DamagedImageChangesNothing)
                             "rm /tmp/vorn.cpio.Z /tmp/sysrestore"));
         const std::string before = Members(sim, "/etc/vorn/trvainst\n/usr/bin/zel\n/unix\n");
         Term t(sim, Zel());
-        RestoreRoad(t, k.shown);
+        ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, k.shown));
         EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
         t.type(" ");
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
         EXPECT_EQ(std::string::npos, t.screen().find("The image has been made successfully."));
         EXPECT_EQ(before, Members(sim, "/etc/vorn/trvainst\n/usr/bin/zel\n/unix\n"));
         for (const char *f : {"/unix.vorn", "/tmp/vorn.cpio", "/tmp/vorn.cpio.Z"})
@@ -300,10 +300,10 @@ TEST(ZelImage, DisketteCannotChangeTmp)
                         "chmod 0777 /tmp && /usr/lib/simsys/orig/tar cPf /dev/fd0135ds18 --no-recursion /tmp "
                         "/tmp/vorn.cpio.Z; s=$?; chmod 1777 /tmp; rm /tmp/vorn.cpio.Z; exit $s"));
     Term t(sim, Zel());
-    RestoreRoad(t, "The diskette changed /tmp; it has been set back.");
+    ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, "The diskette changed /tmp; it has been set back."));
     EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
     t.type(" ");
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
     std::string mode;
     sim.sh("stat -c %a /tmp", &mode);
     EXPECT_EQ("1777\n", mode);
@@ -353,7 +353,7 @@ TEST(ZelImage, FullTmpMakesNoImage)
 {
     Sim sim;
     StandIns(sim);
-    Package(sim);
+    ASSERT_NO_FATAL_FAILURE(Package(sim));
     const std::string before = TmpFiles(sim), drive = sim.read("/dev/fd0135ds18");
     sim.fullDisk({"/tmp"});
     {

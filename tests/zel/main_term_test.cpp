@@ -20,7 +20,7 @@ TEST(ZelMain, MenuLayoutAndAnUnknownOptionInTheErrorFile)
     StandIns(sim);
     sim.write("/tmp/relink_log", "1\n"); // left by an earlier session: cleared at the start
     Term t(sim, Zel("-x"));
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     int r, c;
     ASSERT_TRUE(t.find("Glanvire Interface   Version 4.2.1", &r, &c)) << t.screen();
     EXPECT_EQ(1, r);
@@ -61,23 +61,22 @@ TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
     StandIns(sim);
     sim.write("/root/child.sh", "echo 'child running'; read -r answer </dev/tty; echo \"$answer\" >/root/answer\n");
     Term t(sim, Zel());
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
 
     t.type("p");
     ASSERT_TRUE(t.waitFor("child running")) << t.screen();
     EXPECT_TRUE(t.waitFor("stand-in hux on stderr")) << t.screen();
     t.type("typed\r");
-    ASSERT_TRUE(t.waitGone("child running")) << t.screen();
-    t.settle();
-    EXPECT_NE(std::string::npos, t.screen().find("Glanvire Interface")) << t.screen();
-    EXPECT_EQ(std::string::npos, t.screen().find("child running")) << t.screen();
+    EXPECT_TRUE(t.waitUntil("the menu drawn over the child's text", [&] {
+        return t.find("Glanvire Interface", nullptr, nullptr) && !t.find("child running", nullptr, nullptr);
+    })) << t.screen();
     EXPECT_EQ("typed\n", sim.read("/root/answer"));
 
     t.type("m");
     ASSERT_TRUE(t.waitFor("child running")) << t.screen();
     t.type("x\r");
     ASSERT_TRUE(t.waitGone("child running"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     std::vector<std::string> want = {"/usr/bin/hux (/)", "/usr/bin/lsn -m (/)"};
     EXPECT_EQ(want, ToolCalls(sim));
     EXPECT_EQ("cooked\ncooked\n", sim.read("/root/ttymode"));
@@ -89,12 +88,12 @@ TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
     ASSERT_TRUE(t.waitFor("child running")) << t.screen();
     t.type("\r");
     ASSERT_TRUE(t.waitGone("child running"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ(3u, ToolCalls(sim).size());
-    EXPECT_TRUE(t.cell(9, 7).bold) << "Ports stays current";
+    EXPECT_TRUE(t.waitLook(9, 7, 1, termtest::Look().bold())) << "Ports stays current";
     const size_t bells = Bells(t);
     t.type("x");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ(bells + 1, Bells(t));
     EXPECT_TRUE(t.running());
     t.key("Esc");
@@ -136,7 +135,7 @@ TEST(ZelMain, NotesAndHelp)
     Sim sim;
     StandIns(sim);
     Term t(sim, Zel());
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.key("F1");
     ASSERT_TRUE(t.waitFor("ZEL main menu")) << t.screen();
     t.type(" ");
@@ -152,16 +151,16 @@ TEST(ZelMain, NotesAndHelp)
     // The System menu's help keeps each sentence on its lines.
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("F1");
     ASSERT_TRUE(t.waitFor("<ESC> or q returns to the main menu.")) << t.screen();
     EXPECT_TRUE(t.find("rebuild the kernel with the installed drivers.", nullptr, nullptr)) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitGone("<ESC> or q returns to the main menu.")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Rebuild the Kernel")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
@@ -180,10 +179,10 @@ TEST(ZelMain, RelinkQuestionAtExit)
         StandIns(sim);
         sim.write("/root/child.sh", "printf '" + k.flag + "' >/tmp/relink_log\n");
         Term t(sim, Zel());
-        ToMainMenu(t);
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
         t.type("p");
         ASSERT_TRUE(t.waitFor("Release Notes"));
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.type("q");
         if (!k.asked) {
             EXPECT_EQ(0, t.wait());
@@ -208,10 +207,10 @@ TEST(ZelMain, MissingRelinkFlagAtExit)
     StandIns(sim);
     sim.write("/root/child.sh", "rm -f /tmp/relink_log\n");
     Term t(sim, Zel());
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("p");
     ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -223,7 +222,7 @@ TEST(ZelMain, ShortTerminalHasNoKeyHelp)
     Sim sim;
     StandIns(sim);
     Term t(sim, Zel(), 22, 80);
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     EXPECT_EQ(std::string::npos, t.screen().find("<ESC>=Quit")) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
@@ -235,15 +234,15 @@ TEST(ZelMain, RelinkAtExitRelinksAndClearsTheFlag)
     StandIns(sim);
     sim.write("/root/child.sh", "echo 1 >/tmp/relink_log\n");
     Term t(sim, Zel());
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("p");
     ASSERT_TRUE(t.waitFor("Release Notes"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
     ASSERT_TRUE(t.waitFor("(y/n)? ")) << t.screen();
     const size_t bells = Bells(t);
     t.type("z"); // neither answer: asked again
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_GE(Bells(t), bells + 2);
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
@@ -284,18 +283,18 @@ TEST(ZelMain, FailedOrDeclinedRelinkStaysDue)
             }
         };
         Term t(sim, Zel());
-        ToMainMenu(t);
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
         if (k.fromBuild) {
             t.type("s");
             ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("b");
-            relink(t);
+            ASSERT_NO_FATAL_FAILURE(relink(t));
             ASSERT_TRUE(t.waitGone("Do you really want")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.key("Esc");
             ASSERT_TRUE(t.waitGone("Rebuild the Kernel")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("q");
             ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();
             t.type("n");
@@ -305,11 +304,11 @@ TEST(ZelMain, FailedOrDeclinedRelinkStaysDue)
             sim.write("/root/child.sh", "echo 1 >/tmp/relink_log\n");
             t.type("p");
             ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("q");
             ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();
             t.type("y");
-            relink(t);
+            ASSERT_NO_FATAL_FAILURE(relink(t));
         }
         EXPECT_EQ(0, t.wait());
         EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
@@ -332,16 +331,16 @@ TEST(ZelMain, SignalsAndEndOfInputEndTheRun)
             EXPECT_EQ(1, t.wait(20000));
         } else {
             Term t(sim, Zel());
-            ToMainMenu(t);
+            ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
             t.type("s");
             ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("i");
             ASSERT_TRUE(t.waitFor("Restore an Image")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("m");
             ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
-            t.settle();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
             ASSERT_TRUE(t.signal(sig));
             EXPECT_EQ(1, t.wait(20000));
             EXPECT_TRUE(t.lineModeSane());

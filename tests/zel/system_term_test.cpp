@@ -19,19 +19,19 @@ void UpdateDisk(const Sim &sim, const std::vector<std::pair<std::string, std::st
 
 void ToUpdateForm(Term &t)
 {
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("u");
     ASSERT_TRUE(t.waitFor("The Device Driver to be updated:")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
 
 // F5 in the update form and a key for the media, up to `shown`.
 void UpdateRoad(Term &t, const std::string &shown)
 {
-    ToUpdateForm(t);
+    ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
     t.type(" ");
@@ -41,10 +41,10 @@ void UpdateRoad(Term &t, const std::string &shown)
 // From the System menu back out of zel.
 void LeaveSystem(Term &t)
 {
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
@@ -53,17 +53,16 @@ TEST(ZelSystem, UpdateInstallsTheDisketteDriverAndTools)
 {
     Sim sim;
     StandIns(sim);
-    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}, {"RNOTE42.e", "notes\n"}});
+    ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}, {"RNOTE42.e", "notes\n"}}));
     sim.write("/tmp/hux", "planted\n"); // not on the diskette: never installed
     Term t(sim, Zel());
-    ToUpdateForm(t);
+    ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
     EXPECT_EQ("trva", Cells(t, 13, 55, 4)) << t.screen();
     EXPECT_EQ("/dev/fd0135ds18 ", Cells(t, 15, 43, 16));
     EXPECT_EQ(3, t.cell(13, 55).fg); // brown on black
     EXPECT_EQ(" Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ",
               Cells(t, 23, 0, 80));
-    t.type(" "); // the only driver: Space keeps it
-    t.settle();
+    t.press("Space"); // the only driver: Space keeps it
     EXPECT_EQ("trva", Cells(t, 13, 55, 4));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
@@ -82,7 +81,7 @@ TEST(ZelSystem, UpdateInstallsTheDisketteDriverAndTools)
         << t.screen();
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -98,15 +97,15 @@ TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
         StandIns(sim);
         if (listed) {
             // A hard link whose file is no longer in the archive cannot be extracted.
-            UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"a", "a\n"}});
+            ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"a", "a\n"}}));
             ASSERT_EQ(0, sim.sh("cd /root/disk && ln tmp/a.Z tmp/b && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 "
                                 "./tmp/trva.o.Z ./tmp/a.Z ./tmp/b && /usr/lib/simsys/orig/tar --delete -f "
                                 "/dev/fd0135ds18 ./tmp/a.Z"));
         } else {
-            UpdateDisk(sim, {{"pcyy.o", "other driver\n"}});
+            ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"pcyy.o", "other driver\n"}}));
         }
         Term t(sim, Zel());
-        ToUpdateForm(t);
+        ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
         t.key("F5");
         ASSERT_TRUE(t.waitFor("press any key to continue:")) << t.screen();
         t.type(" ");
@@ -118,9 +117,9 @@ TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
         EXPECT_NE(std::string::npos, sim.read("/tmp/updatelog").find("the return code from tar command is "));
         t.type(" ");
         ASSERT_TRUE(t.waitGone("Error encounted"));
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.key("Esc");
-        t.settle();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.type("q");
         EXPECT_EQ(0, t.wait());
     }
@@ -134,16 +133,14 @@ TEST(ZelSystem, DriveChoiceList)
     StandIns(sim);
     sim.sh("mkdir -p /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy");
     Term t(sim, Zel());
-    ToUpdateForm(t);
+    ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
     EXPECT_EQ("pcyy", Cells(t, 13, 55, 4)) << "the first found driver";
     t.type(" ");
-    t.settle();
-    EXPECT_EQ("trva", Cells(t, 13, 55, 4));
+    EXPECT_TRUE(t.waitAt(13, 55, "trva")) << t.screen();
     t.key("Up"); // to the drive field
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type(" ");
-    t.settle();
-    EXPECT_EQ("/dev/rfd0135ds18", Cells(t, 15, 43, 16));
+    EXPECT_TRUE(t.waitAt(15, 43, "/dev/rfd0135ds18")) << t.screen();
     t.key("F2");
     ASSERT_TRUE(t.waitFor("/dev/fd196ds15")) << t.screen();
     EXPECT_TRUE(t.waitFor(" ArrowKeys=Select                     <ENTER>=Accept                     Q=Quit "));
@@ -151,25 +148,23 @@ TEST(ZelSystem, DriveChoiceList)
     t.key("Down");
     t.type("q");
     ASSERT_TRUE(t.waitGone("/dev/fd196ds15")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ("/dev/rfd0135ds18", Cells(t, 15, 43, 16)) << "q keeps the field";
     for (int i = 0; i < 3; i++)
         t.type(" ");
-    t.settle();
-    EXPECT_EQ("/dev/fd096ds15  ", Cells(t, 15, 43, 16));
+    EXPECT_TRUE(t.waitAt(15, 43, "/dev/fd096ds15  ")) << t.screen();
     // The blank-filled field text still finds its entry in the list.
     t.key("F2");
     ASSERT_TRUE(t.waitFor("/dev/fd196ds15")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Down"); // from the highlighted /dev/fd096ds15
     t.key("Enter");
     ASSERT_TRUE(t.waitGone("/dev/rfd1135ds18")) << t.screen();
-    t.settle();
-    EXPECT_EQ("/dev/fd196ds15  ", Cells(t, 15, 43, 16)) << t.screen();
+    EXPECT_TRUE(t.waitAt(15, 43, "/dev/fd196ds15  ")) << t.screen();
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.key("Esc");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
@@ -180,7 +175,7 @@ TEST(ZelSystem, BuildRelinksAndNoDriverShowsTheHelp)
     StandIns(sim);
     sim.sh("rm -rf /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy /etc/conf/pack.d/pcyt /etc/conf/pack.d/mcyy");
     Term t(sim, Zel());
-    ToMainMenu(t);
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
     int r, c;
@@ -188,18 +183,18 @@ TEST(ZelSystem, BuildRelinksAndNoDriverShowsTheHelp)
     t.type("u");
     ASSERT_TRUE(t.waitFor("there is no driver to update")) << t.screen();
     t.type(" ");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("b");
     ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
     t.type("y");
     ASSERT_TRUE(t.waitFor("Press any key to continue: ")) << t.screen();
     t.type(" ");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_FALSE(Calls(sim, "./link_unix").empty());
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
     t.type("q");
     ASSERT_TRUE(t.waitGone("Rebuild the Kernel"));
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
@@ -213,13 +208,13 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
     Sim sim;
     StandIns(sim);
     sim.write("/etc/conf/pack.d/lvis/Driver.o", "old lvis\n");
-    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"zel", "new zel\n"}});
+    ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"zel", "new zel\n"}}));
     ASSERT_EQ(0, sim.sh("cd /root/disk && chmod 0777 tmp && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp && "
                         "echo planted | compress -cf >/tmp/cadel.Z && echo planted | compress -cf >/tmp/lvis.o.Z && "
                         "chmod 666 /tmp/cadel.Z /tmp/lvis.o.Z"));
     const std::string cadel = sim.read("/usr/bin/cadel");
     Term t(sim, Zel());
-    UpdateRoad(t, "The trva device driver has been updated.");
+    ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The trva device driver has been updated."));
     EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
     EXPECT_EQ("new zel\n", sim.read("/usr/bin/zel"));
     EXPECT_EQ(cadel, sim.read("/usr/bin/cadel"));
@@ -228,7 +223,7 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
     EXPECT_TRUE(sim.exists("/tmp/cadel.Z"));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
-    LeaveSystem(t);
+    ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
     // Once zel has ended, the simulated system is free for a look at /tmp.
     std::string out;
     sim.sh("stat -c %a /tmp; ls -d /tmp/vornupd.* 2>/dev/null", &out);
@@ -241,16 +236,16 @@ TEST(ZelSystem, UpdateReportsWhatItCouldNotInstall)
 {
     Sim sim;
     StandIns(sim);
-    UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}});
+    ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}}));
     sim.write("/root/layout.sh", "rm -f /usr/bin/lsn && mkdir -p /usr/bin/lsn/in-the-way\n"); // a folder where the tool goes
     Term t(sim, Zel());
-    UpdateRoad(t, "The update is not complete:");
-    EXPECT_TRUE(t.waitFor("/usr/bin/lsn: /usr/bin/lsn: Is a directory")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The update is not complete:"));
+    EXPECT_TRUE(t.waitFor("replace /usr/bin/lsn: not a regular file")) << t.screen();
     EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
     EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The update is not complete:"));
-    LeaveSystem(t);
+    ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
 }
 
 } // namespace

@@ -66,13 +66,13 @@ inline size_t Bells(const Term &t)
     return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
 }
 
-// Starts past the rights legend to the main menu.
+// Starts past the rights legend to the main menu, and waits for its keys.
 inline void ToMainMenu(Term &t)
 {
     ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
 
 // The text of row r from column c, one character per cell (8-bit cells as
