@@ -104,6 +104,7 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
     const std::string initKept = Without(sim.read("/etc/conf/init.d/trva"), yt);
     ASSERT_TRUE(Has(nodeKept, "ttya01") && Has(nodeKept, "ttyd16") && Has(initKept, "ttya01")) << nodeKept << initKept;
     const std::string a01 = DevNumber(sim, "ttya01"), d16 = DevNumber(sim, "ttyd16");
+    const std::string trvaconf = sim.read(T + "trvaconf");
     Term t(sim, {"/etc/vorn/trvarmv", "-r"});
     ASSERT_TRUE(t.waitFor("Vorn Sorrelband Yt boards (y/n)? ")) << t.screen();
     int r, c;
@@ -151,6 +152,9 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
     ASSERT_EQ(0, sim.sh("cd /etc/conf/cf.d && ./link_unix >/dev/null 2>&1"));
     EXPECT_EQ(a01, DevNumber(sim, "ttya01"));
     EXPECT_EQ(d16, DevNumber(sim, "ttyd16"));
+    for (const char *d : {"ttye01", "ttyf01", "ttyg01", "ttyh01"}) // no new letters
+        EXPECT_FALSE(DevExists(sim, d)) << d;
+    EXPECT_EQ(trvaconf, sim.read(T + "trvaconf")); // its ids as they were
     // The instances were left to the rebuild, which replaced them.
     std::string log = sim.read(T + "rmvlog");
     EXPECT_FALSE(Has(log, "Removing past references to trv")) << log;
@@ -198,14 +202,16 @@ TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you wish to remove Lumivistra devices also (y/n)? ")) << t.screen();
     EXPECT_TRUE(t.find("Removing Lumivistra devices will affect ALL Vorn drivers.", nullptr, nullptr));
-    int r1, r2, c;
-    t.find("Do you wish to remove Lumivistra", &r1, &c);
-    t.type("q"); // a wrong key: the question again one row lower
-    t.settle();
-    t.find("Do you wish to remove Lumivistra", &r2, &c);
-    EXPECT_EQ(r1 + 1, r2) << t.screen();
+    const std::string ask = "Do you wish to remove Lumivistra devices also (y/n)? ";
+    int r1, c;
+    ASSERT_TRUE(t.find(ask, &r1, &c)) << t.screen();
+    const size_t bells = t.bells();
+    t.type("q"); // a wrong key beeps: the question again one row lower
+    ASSERT_TRUE(t.waitAt(r1 + 1, c, ask));
+    EXPECT_TRUE(t.waitAt(r1, c, "Removing Lumivistra devices will affect ALL Vorn drivers."));
+    EXPECT_EQ(bells + 1, t.bells());
     t.type("qq"); // two rows more: the progress lines then run past row 11
-    t.settle();
+    ASSERT_TRUE(t.waitAt(r1 + 3, c, ask));
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
     EXPECT_TRUE(t.find("change you specified.", nullptr, nullptr));
