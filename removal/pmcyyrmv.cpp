@@ -5,7 +5,6 @@
 #include "rmvcommon.h"
 
 #include <csignal>
-#include <fstream>
 #include <sstream>
 
 #include <unistd.h>

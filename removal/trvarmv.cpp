@@ -7,8 +7,6 @@
 
 #include <cctype>
 #include <csignal>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include <unistd.h>
