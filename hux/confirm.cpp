@@ -67,8 +67,10 @@ int ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
             beep();
     }
     mvwaddch(w, 5, 62, static_cast<chtype>(key));
-    if (key == 'y')
+    if (key == 'y') {
+        CloseOpenGroup(); // the files now hold what is being applied
         ApplyPorts(table);
+    }
     wattrset(w, A_NORMAL);
     hide_panel(WorkW.pan);
     hide_panel(KeyLineW[KL_CONFIRM].pan);

@@ -146,6 +146,14 @@ bool EmptyOrMissing(const std::string &path)
     return st.st_size == 0;
 }
 
+// The chosen group's module files as the forms found them: the copies made
+// when the group was opened, which Esc from the forms puts back. Each flag
+// holds while its copy belongs to the group whose forms are open.
+struct OpenCopies {
+    bool conf = false, prnt = false;
+};
+OpenCopies Opened;
+
 // A group's module port files are built from the system once per run.
 using GroupKey = std::tuple<int, int, int>;
 
@@ -169,8 +177,9 @@ void BuildModuleFiles(std::set<GroupKey> &made, int group)
         if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
             ExtractConfig();
     }
-    CopyFile(ConfPath, ConfSav); // a group without its files has no copies to keep
-    CopyFile(PrntPath, PrntSav);
+    // A group without its files has no copies to keep.
+    Opened.conf = static_cast<bool>(CopyFile(ConfPath, ConfSav));
+    Opened.prnt = static_cast<bool>(CopyFile(PrntPath, PrntSav));
 }
 
 enum class Step { Adapter, Group, Forms };
@@ -272,6 +281,20 @@ Step FormCycle()
 }
 
 } // namespace
+
+void CloseOpenGroup() { Opened = OpenCopies{}; }
+
+void RestoreOpenGroup()
+{
+    const OpenCopies was = Opened;
+    CloseOpenGroup();
+    if (was.conf)
+        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+            HuxTrace("%s\n", r.Message().c_str());
+    if (was.prnt)
+        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+            HuxTrace("%s\n", r.Message().c_str());
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -523,7 +546,10 @@ int HuxMain(int argc, char **argv)
     ReadOptions(argc, argv);
     HuxLog = std::fopen(LogPath.c_str(), "w+");
     Version = MakeVersion(REVISION);
+    // An abandoned run ends as Esc from where it stood: the open group's
+    // module files back as they were, then the end of the program.
     SetAbandonHook([] {
+        RestoreOpenGroup();
         if (HuxLog)
             std::fclose(HuxLog);
         HuxLog = nullptr;
@@ -570,5 +596,6 @@ int HuxMain(int argc, char **argv)
             BuildModuleFiles(made, group);
         }
         step = FormCycle();
+        CloseOpenGroup();
     }
 }

@@ -415,6 +415,11 @@ void ExtractConfig();
 // Form results: HuxEsc, HuxF1 + 3 (F4), HuxF1 + 4 (F5), ^R (18), or another key.
 int PortForm(std::array<PortEntry, MAXPORTS> &table);
 int PrinterForm(std::array<PortEntry, MAXPORTS> &table);
+// The open group's module files back to the copies made when it was opened,
+// as Esc from its forms leaves them (for an abandoned run); nothing once the
+// group is closed: left, or its changes being applied.
+void RestoreOpenGroup();
+void CloseOpenGroup();
 // 'y' applied, 'n' back to the forms, 'N' nothing changed.
 int ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
 void WriteRcScript();

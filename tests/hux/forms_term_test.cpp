@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -468,6 +470,87 @@ TEST(HuxForms, WithoutPrinterModelsTheFormsSaySo)
     ASSERT_TRUE(h.WaitRow(7, "ttyi1h")) << t.screen();
     h.Keys("Esc");
     h.Leave();
+}
+
+} // namespace
+
+namespace {
+
+// The module files, the copies and the work places the forms touch.
+std::string Listing(const Sim &sim)
+{
+    std::string out;
+    sim.sh("ls -a /tmp /etc/vorn /etc/vorn/pcyy", &out);
+    return out;
+}
+
+// A hang-up, a termination or the end of the input inside the forms ends the
+// run as Esc from them does: status 1, the terminal as it was, the module
+// files as extracted and no work file left behind.
+TEST(HuxForms, AbandonedFormsEndTheRunAsEsc)
+{
+    Hux h;
+    // The listing after the group's forms were left with Esc.
+    h.Start();
+    h.OpenGroup();
+    h.Keys("F5");
+    ASSERT_TRUE(h.t->waitFor(" Printer Configuration ")) << h.t->screen();
+    h.Keys("Esc");
+    ASSERT_TRUE(h.WaitRow(7, "ttyi1h")) << h.t->screen();
+    h.Keys("Esc");
+    h.Leave();
+    ASSERT_EQ(ExtractedConf, h.sim.read(CONF));
+    const std::string listing = Listing(h.sim);
+
+    struct Case {
+        int sig;          // 0: the keys come from a file whose end is reached
+        const char *keys; // after Enter on the board: the keys to where it stops
+        const char *shown;
+    };
+    const Case cases[] = {
+        {SIGHUP, "F5", " Printer Configuration "},
+        {SIGTERM, "Down Right Space F5 F5", "Do you want to make the changes now (y/n) ?"},
+        {SIGQUIT, "F5 Esc", "ttyi1h"},
+        {0, "F5", ""},
+        {0, "Down Right Space F5 F5", ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.sig) + " " + k.keys);
+        std::vector<std::string> keys;
+        for (std::istringstream in(k.keys); in;) {
+            std::string key;
+            if (in >> key)
+                keys.push_back(key);
+        }
+        if (k.sig) {
+            h.Start({"-n"});
+            h.OpenGroup();
+            for (const std::string &key : keys)
+                h.Keys(key);
+            ASSERT_TRUE(h.t->waitFor(k.shown)) << h.t->screen();
+            ASSERT_TRUE(h.t->signal(k.sig));
+            EXPECT_EQ(1, h.t->wait()) << h.t->screen();
+            EXPECT_TRUE(h.t->lineModeSane());
+        } else {
+            // The same keys as the terminal sends them, from a file.
+            std::string typed = "printf '\\r'";
+            for (const std::string &key : keys)
+                typed += key == "Space" ? "; printf ' '"
+                         : key == "Esc" ? "; printf '\\033'"
+                                        : "; tput " + std::string(key[0] == 'F' ? "kf" + key.substr(1)
+                                                                   : key == "Down"  ? "kcud1"
+                                                                                    : "kcuf1");
+            h.t = std::make_unique<Term>(
+                h.sim, std::vector<std::string>{"/bin/sh", "-c",
+                                                "{ " + typed + "; } >/root/keys && exec </root/keys && "
+                                                "rm /root/keys && exec /usr/bin/hux -n"});
+            EXPECT_EQ(1, h.t->wait()) << h.t->screen();
+        }
+        EXPECT_EQ("", h.sim.sanitizerReports());
+        EXPECT_EQ(ExtractedConf, h.sim.read(CONF));
+        EXPECT_EQ(ExtractedPrnt, h.sim.read(PRNT));
+        EXPECT_EQ(listing, Listing(h.sim));
+    }
 }
 
 } // namespace
