@@ -35,35 +35,12 @@ std::string Bare(const std::string &s)
     return s.substr(b, e - b + 1);
 }
 
-// A work file in /tmp made anew: whatever stood there (a planted link
-// included) is removed, and the file is created for root alone.
-bool FreshWorkFile(const char *path)
-{
-    if (unlink(path) != 0 && errno != ENOENT)
-        return false;
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
+// A file's text; "" when it cannot be read.
 std::string ReadAll(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        out.push_back(line);
-    return out;
+    std::string text;
+    ReadFile(path, text);
+    return text;
 }
 
 bool Holds(const std::string &text, const std::string &what)
@@ -75,56 +52,23 @@ bool Holds(const std::string &text, const std::string &what)
 std::string FirstLineOf(const std::string &cmd)
 {
     HuxTrace("%s\n", cmd.c_str());
-    std::FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return "";
-    char buf[80];
-    std::string line = std::fgets(buf, sizeof buf, p) ? buf : "";
-    while (std::fgets(buf, sizeof buf, p)) {
-    }
-    pclose(p);
-    return line;
+    std::vector<std::string> lines = PipeLines(cmd);
+    return lines.empty() ? "" : lines.front();
 }
 
 // Runs a platform command with its own arguments, its output discarded.
-int RunQuiet(const std::vector<std::string> &argv)
+void RunQuiet(const std::vector<std::string> &argv)
 {
-    std::string line;
-    for (const std::string &a : argv)
-        line += (line.empty() ? "" : " ") + a;
-    HuxTrace("%s\n", line.c_str());
-    pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    HuxTrace("%s\n", CommandLine(argv).c_str());
+    if (Outcome r = RunCmd(argv, {"", CmdOut::Discard}); !r)
+        HuxTrace("%s\n", r.Message().c_str());
 }
 
 // Shows a message through /tmp/MSG.
 void ShowMsg(const std::string &text)
 {
-    if (!FreshWorkFile(MsgFile))
-        return;
-    std::ofstream out(MsgFile, std::ios::trunc);
-    out << text;
-    out.close();
-    scr2win(MsgFile);
+    if (WriteTmpFile(MsgFile, text))
+        scr2win(MsgFile);
 }
 
 std::string Device(int i) { return Bare(PortRecs[i].tty); }
@@ -177,7 +121,7 @@ void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
 void GettyWait(const std::string &device)
 {
     for (int tries = 0; tries < 180; ++tries) {
-        if (!FreshWorkFile(HuxErr))
+        if (!PrepareTmpFile(HuxErr))
             return;
         std::string status = FirstLineOf("ps -ef >/tmp/HUX_ERR 2>&1;echo $?");
         if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr), device))
@@ -192,12 +136,12 @@ bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(H
 // Somebody logged on to the port: the message, and true.
 bool LoggedOn(const std::string &device)
 {
-    if (!FreshWorkFile(HuxErr))
+    if (!PrepareTmpFile(HuxErr))
         return false;
     if (FirstLineOf("who >/tmp/HUX_ERR 2>&1;echo $?").compare(0, 1, "0") != 0)
         return false;
     std::string msg;
-    for (const std::string &line : Lines(ReadAll(HuxErr))) {
+    for (const std::string &line : SplitLines(ReadAll(HuxErr))) {
         if (!Holds(line, device))
             continue;
         std::istringstream fields(line);
@@ -216,7 +160,7 @@ bool LoggedOn(const std::string &device)
 bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string &name)
 {
     PortRec &r = PortRecs[i];
-    if (!FreshWorkFile(HuxErr))
+    if (!PrepareTmpFile(HuxErr))
         return false;
     std::string status =
         FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >/tmp/HUX_ERR;echo $?");
@@ -224,7 +168,7 @@ bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string 
     if (status.compare(0, 1, "0") != 0)
         return false;
     std::vector<std::string> matching;
-    for (const std::string &line : Lines(ReadAll(HuxErr)))
+    for (const std::string &line : SplitLines(ReadAll(HuxErr)))
         if (Holds(line, name))
             matching.push_back(line);
     if (matching.empty())
@@ -290,9 +234,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
     std::string d = Device(i), w = Bare(r.twin);
 
     if (saved[PT_TYPE] == T_PRN && (type == T_MIN || type == T_MIO)) {
-        std::string cmd = "/usr/bin/cadel -printer " + w + " 2>&1 >/dev/null";
-        HuxTrace("%s\n", cmd.c_str());
-        std::system(cmd.c_str());
+        RunQuiet({"/usr/bin/cadel", "-printer", w});
     }
     // A port that stops dialling out loses the Direct line that was written
     // for it, which names its non-modem device.
@@ -308,7 +250,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
         }
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
             return false;
-        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && FreshWorkFile(HuxErr)) {
+        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && PrepareTmpFile(HuxErr)) {
             std::string status =
                 FirstLineOf("/usr/bin/cadel -a " + d + " >/tmp/HUX_ERR 2>&1;echo $?");
             if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr), "DSR+")) {
@@ -395,14 +337,14 @@ void PortsUnreachable()
     update_panels();
     doupdate();
     beep();
-    wgetch(w);
+    ReadKey(w);
     HuxExit(1);
 }
 
 int EnableDisable(const std::string &device, int enable, int port)
 {
     (void)port;
-    if (!FreshWorkFile(HuxErr))
+    if (!PrepareTmpFile(HuxErr))
         return 1;
     std::string cmd = std::string(enable ? "enable " : "disable ") + device +
                       " >/tmp/HUX_ERR 2>&1 >/dev/null;echo $?";
@@ -469,7 +411,7 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
                 if (table[i][PT_SPEED] != SavedChoices[i][PT_SPEED] && SavedChoices[i][PT_LOGIN] == 1)
                     EnableDisable(d, 0, i);
                 result |= EnableDisable(d, 1, i);
-            } else if (FreshWorkFile(HuxTmp) &&
+            } else if (PrepareTmpFile(HuxTmp) &&
                        FirstLineOf("ps -ef >/tmp/HUX_TMP 2>&1;echo $?").compare(0, 1, "0") == 0 &&
                        Holds(ReadAll(HuxTmp), d)) {
                 HuxTrace("ABLE_PROC 5\n");
@@ -553,20 +495,14 @@ void UpdateInitd(const std::string &path, int kill, int i)
 
 void KillGetty(const std::string &device)
 {
-    std::FILE *p = popen("ps -ef", "r");
-    if (!p)
-        return;
-    std::string ps;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        ps += buf;
-    pclose(p);
-    std::optional<long> pid = GettyPid(ps, device);
-    if (!pid || !FreshWorkFile(HuxErr))
+    Outcome ps = RunCmd({"ps", "-ef"}, {"", CmdOut::Capture});
+    std::optional<long> pid = GettyPid(ps.output, device);
+    if (!pid || !PrepareTmpFile(HuxErr))
         return;
     std::string cmd = "kill -9 >/tmp/HUX_ERR " + std::to_string(*pid) + " 2>&1 >/dev/null";
     HuxTrace("%s\n", cmd.c_str());
-    std::system(cmd.c_str());
+    if (Outcome r = RunShell(cmd, {"", CmdOut::Discard}); !r)
+        HuxTrace("%s\n", r.Message().c_str());
 }
 
 void pradmin(int i, std::array<PortEntry, MAXPORTS> &table)

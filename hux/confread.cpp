@@ -4,6 +4,7 @@
 // the rest of the line is the value.
 #include "hux.h"
 #include "conflex.h"
+#include "portfile.h"
 
 #include <sstream>
 
@@ -50,15 +51,6 @@ int KindFor(int ports, bool modem)
 }
 
 } // namespace
-
-std::string Squeeze(const std::string &text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\n')
-            out += c;
-    return out;
-}
 
 int ConfReader::Next(const char *key1, const char *key2, const char *key3, const char *key4)
 {

@@ -160,13 +160,7 @@ void OpenDlDevs()
     {
         PanelWin w(12, 60, 7, 10);
         if (w.ok()) {
-            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
-            FillWin(w.win, ' ');
-            box(w.win, 0, 0);
-            const char *title = " Download Device Error ";
-            wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-            mvwaddstr(w.win, 0, CenterCol(w.win, static_cast<int>(std::strlen(title))), title);
-            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+            ErrorFrame(w.win, " Download Device Error ");
             mvwaddstr(w.win, 2, 2, "Cannot open the download device.");
             mvwaddstr(w.win, 3, 2, "Possible causes:");
             mvwaddstr(w.win, 5, 2, "  1) Vorn drivers are not installed.");
@@ -177,7 +171,7 @@ void OpenDlDevs()
             keypad(w.win, TRUE);
             update_panels();
             doupdate();
-            wgetch(w.win);
+            ReadKey(w.win);
         }
     }
     HuxExit(1);

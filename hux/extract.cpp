@@ -9,18 +9,6 @@
 
 namespace {
 
-// The text without blanks, tabs and newlines (the program's Squeeze; this
-// library stands apart from the program's units).
-std::string Squeeze(const std::string &text)
-{
-    std::string s;
-    for (char ch : text) {
-        if (ch != ' ' && ch != '\t' && ch != '\n')
-            s += ch;
-    }
-    return s;
-}
-
 // The 14 pending lines of one port: the .conf lines Type..Fbaud, then the
 // .prnt lines. A line no step set is unset; every port starts unset.
 enum PendLine { L_TYPE, L_LOGIN, L_SPEED, L_DATA, L_SWFLOW, L_HWFLOW, L_XPRINT, L_FBAUD,

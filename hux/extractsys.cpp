@@ -21,12 +21,9 @@ const char *const DEVICES = "/tmp/devices";
 
 std::vector<std::string> FileLines(const std::string &path)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
+    std::string text;
+    ReadFile(path, text);
+    return SplitLines(text);
 }
 
 std::optional<std::string> First(const std::vector<std::string> &lines)

@@ -40,7 +40,6 @@ namespace {
 
 const char *const REVISION = "$Revision: 1.134 $";
 const char *const INIT_LEVEL = "/tmp/init_level";
-const char *const GETINITTAB = "/tmp/getinittab";
 
 // "1.5.2" from the revision text: the major number, 5, the minor less 132.
 std::string MakeVersion(const char *revision)
@@ -88,24 +87,8 @@ void CheckInittab()
         return;
     if (RunCmd({"diff", "-b", "/etc/inittab", built}, {"", CmdOut::Discard}))
         return;
-    const std::string script =
-        "set -e\n"
-        "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
-        "test -s /etc/conf/cf.d/inittab\n"
-        "chown root /etc/conf/cf.d/inittab\n"
-        "chgrp audit /etc/conf/cf.d/inittab\n"
-        "chmod 0664 /etc/conf/cf.d/inittab\n"
-        "cp /etc/conf/cf.d/inittab /etc/inittab.new\n"
-        "mv -f /etc/inittab.new /etc/inittab\n"
-        "mv /etc/conf/cf.d/inittab " + HuxDir + "inittab.built\n";
-    if (!WriteTmpFile(GETINITTAB, script)) {
-        HuxTrace("inittab rebuild: cannot write %s\n", GETINITTAB);
-        return;
-    }
-    if (Outcome r = RunCmd({"sh", GETINITTAB}, {"", CmdOut::Discard}); !r) {
-        unlink("/etc/inittab.new");
+    if (Outcome r = RebuildInittab(built); !r)
         HuxTrace("inittab rebuild failed, /etc/inittab kept: %s\n", r.Message().c_str());
-    }
 }
 
 void ReadModels()
@@ -476,19 +459,23 @@ void HuxExit(int status)
     std::exit(status);
 }
 
+void ErrorFrame(WINDOW *win, const char *title)
+{
+    wattrset(win, static_cast<int>(Attr(0, 7, 4)));
+    FillWin(win, ' ');
+    box(win, 0, 0);
+    wattrset(win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(win, 0, CenterCol(win, static_cast<int>(std::strlen(title))), title);
+    wattrset(win, static_cast<int>(Attr(0, 7, 4)));
+}
+
 void FatalError(const std::string &msg, int number)
 {
     HuxTrace("FatalError %d: %s\n", number, msg.c_str());
     if (InCurses) {
         PanelWin w(8, 76, 8, 2);
         if (w.ok()) {
-            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
-            FillWin(w.win, ' ');
-            box(w.win, 0, 0);
-            const char *title = " Port Configuration Utility fatal error ";
-            wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-            mvwaddstr(w.win, 0, CenterCol(w.win, static_cast<int>(std::strlen(title))), title);
-            wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+            ErrorFrame(w.win, " Port Configuration Utility fatal error ");
             mvwaddnstr(w.win, 3, 2, msg.c_str(), 72);
             mvwprintw(w.win, 4, 2, "Error Number: %d", number);
             mvwaddstr(w.win, 6, 2, "Press Any Key to Continue...");
@@ -496,7 +483,7 @@ void FatalError(const std::string &msg, int number)
             update_panels();
             doupdate();
             beep();
-            wgetch(w.win);
+            ReadKey(w.win);
         }
     }
     HuxExit(1);
@@ -527,7 +514,7 @@ int ChkDrivers()
         mvwaddstr(w.win, 10, 3, "Please press any key to continue: ");
         update_panels();
         doupdate();
-        wgetch(w.win);
+        ReadKey(w.win);
     }
     return 1;
 }

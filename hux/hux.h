@@ -213,6 +213,10 @@ void ShowKeyLine(KeyLineId id, const std::string &line);
 // touchwin and refresh of every shown window: ^R on the screens.
 void RedrawScreen();
 
+// The frame of an error window: filled with blanks and boxed in white on
+// blue, the title centred on the top row in bold white on red; the text
+// attribute is left at white on blue.
+void ErrorFrame(WINDOW *win, const char *title);
 // Fatal error window, then the end of the program with status 1.
 [[noreturn]] void FatalError(const std::string &msg, int number);
 // Ends the program after the screen was set up: ReleaseWins, EndCurses, exit.
@@ -267,8 +271,6 @@ std::string StatusLetters(const BOARDROW &row, const uint8_t *states);
 void DetectBoards();
 void ConcStatus();
 
-// Every blank, tab and newline removed.
-std::string Squeeze(const std::string &text);
 // The keyword line reader: Next reads lines until one holds a key (a null
 // key is not tested): key1 gives value1 and 1; key2 value2, keytext "board"
 // and 2; key3 value3, keytext "line" and 3; key4 keytext and 4; 0 at the end.

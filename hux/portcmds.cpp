@@ -1,4 +1,5 @@
 #include "portcmds.h"
+#include "portfile.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -12,16 +13,6 @@ std::string TrimRight(const std::string &s)
 {
     size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-std::vector<std::string> SplitLines(const std::string &content)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(content);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
 }
 
 bool NameChars(const std::string &name, size_t max)

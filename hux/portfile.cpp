@@ -59,6 +59,25 @@ std::optional<ChoiceLine> ParseChoiceLine(const std::string &line)
 
 bool TextFieldChar(int ch) { return ch != ','; }
 
+std::string Squeeze(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            out += c;
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
 // ------------------------------------------------------------ blocks
 
 int ConfMaxIndex(int col, int type, const SysLists &lists)
@@ -246,7 +265,7 @@ ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lis
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string &text)
+std::vector<std::string> LinesWithEnds(const std::string &text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -265,7 +284,7 @@ MergeFailure MergePortBlock(const std::string &current, const std::string &saved
                             int n, int port, const std::optional<std::string> &prnName,
                             std::string &merged)
 {
-    std::vector<std::string> cur = SplitLines(current), sav = SplitLines(saved);
+    std::vector<std::string> cur = LinesWithEnds(current), sav = LinesWithEnds(saved);
     merged.clear();
     for (int i = 0; i < ports; ++i) {
         for (int l = 0; l < n; ++l) {

@@ -66,6 +66,10 @@ std::string ChoiceLineText(const std::string &text, int index); // "text,I\n"
 std::optional<ChoiceLine> ParseChoiceLine(const std::string &line);
 constexpr size_t TEXT_KEEP = 29;
 
+// Every blank, tab and newline removed.
+std::string Squeeze(const std::string &text);
+// The lines of a text, without their newlines.
+std::vector<std::string> SplitLines(const std::string &text);
 // Text typed into a field may not hold the separator of the file lines.
 bool TextFieldChar(int ch);
 

@@ -180,7 +180,7 @@ void ShowGettyEntry(int index)
     }
     update_panels();
     doupdate();
-    wgetch(w.win);
+    ReadKey(w.win);
 }
 
 // Keys the translators give as they are read: moves and function keys.

@@ -253,6 +253,13 @@ Outcome RemoveFile(const std::string &path);
 // stays, never overwritten by a file that a build already edited.
 Outcome RemoveIxany();
 
+// /etc/inittab built anew from the link kit (idmkinit, then root, group
+// audit, mode 0664) and put in place only when the built table is not
+// empty; the built table is then kept at `builtCopy` for the next check
+// ("/etc/vorn/inittab.built"; the port utility's old layout keeps it under
+// /etc/vora).
+Outcome RebuildInittab(const std::string &builtCopy);
+
 // ---------------------------------------------------------------- abandoned runs
 //
 // A run is abandoned when its input is gone or it gets SIGHUP, SIGTERM or

@@ -4,7 +4,10 @@
 #include "tkinternal.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,7 +38,7 @@ bool AskYesNo(WINDOW *win)
 
 } // namespace
 
-Outcome RebuildInittab()
+Outcome RebuildInittab(const std::string &builtCopy)
 {
     // A rebuild script left at the name by an earlier run is not run.
     RemoveFile(GETINITTAB);
@@ -50,10 +53,15 @@ Outcome RebuildInittab()
         if (!r)
             return r;
     }
+    struct stat st;
+    if (stat(BUILTINITTAB, &st) != 0)
+        return Outcome::Errno(std::string("stat ") + BUILTINITTAB, errno);
+    if (st.st_size == 0)
+        return Outcome::Fail(std::string("idmkinit"), std::string("built an empty ") + BUILTINITTAB);
     Outcome r = CopyFile(BUILTINITTAB, "/etc/inittab");
     if (!r)
         return r;
-    return MoveFile(BUILTINITTAB, "/etc/vorn/inittab.built");
+    return MoveFile(BUILTINITTAB, builtCopy);
 }
 
 bool VornlogFailed(const std::string &firstLine)
@@ -245,7 +253,7 @@ void RelinkKernel()
         yes = AskYesNo(w);
     }
 
-    Outcome rebuilt = RebuildInittab();
+    Outcome rebuilt = RebuildInittab("/etc/vorn/inittab.built");
     std::string notRebuilt = rebuilt ? "" : "/etc/inittab was not rebuilt: " + rebuilt.Message();
     if (!rebuilt && BatchMode) {
         std::printf("%s\n", notRebuilt.c_str());
