@@ -347,33 +347,44 @@ std::string TmpFiles(const Sim &sim)
 
 } // namespace
 
-// With /tmp full, Make Image says which step failed, writes nothing to the
-// diskette and leaves /tmp as it found it.
+// With /tmp full, or with room for the lists but not for the archive, Make
+// Image says which step failed, writes nothing to the diskette and leaves
+// /tmp as it found it (no partial archive keeps it full).
 TEST(ZelImage, FullTmpMakesNoImage)
 {
-    Sim sim;
-    StandIns(sim);
-    ASSERT_NO_FATAL_FAILURE(Package(sim));
-    const std::string before = TmpFiles(sim), drive = sim.read("/dev/fd0135ds18");
-    sim.fullDisk({"/tmp"});
-    {
-        Term t(sim, Zel());
-        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
-        t.type("m");
-        ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
-        t.key("F5");
-        ASSERT_TRUE(t.waitUntil("the failed step in a whole message box", [&] {
-            return t.find("The list of files could not be written", nullptr, nullptr) &&
-                   BoxWhole(t, "No image has been made.");
-        })) << t.screen();
-        t.press("Space");
-        ASSERT_TRUE(t.waitGone("No image has been made.")) << t.screen();
-        EXPECT_EQ(std::string::npos, t.screen().find("Insert formatted diskette"));
-        EXPECT_EQ(std::string::npos, t.output().find("The image has been written"));
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
+    struct Case {
+        const char *name;
+        int roomKb; // freed in /tmp on the full disk just before zel starts
+        const char *shown;
+    };
+    for (const Case &k : {Case{"no room", 0, "The list of files could not be written."},
+                          Case{"room for the lists", 256, "The archive file could not be written."}}) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelImage.FullTmpMakesNoImage");
+        StandIns(sim);
+        ASSERT_NO_FATAL_FAILURE(Package(sim));
+        const std::string before = TmpFiles(sim), drive = sim.read("/dev/fd0135ds18");
+        sim.write("/tmp/room", std::string(static_cast<size_t>(k.roomKb) * 1024, 'x'));
+        sim.write("/root/layout.sh", "rm -f /tmp/room\n");
+        sim.fullDisk({"/tmp"});
+        {
+            Term t(sim, Zel());
+            ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+            t.type("m");
+            ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
+            t.key("F5");
+            ASSERT_TRUE(t.waitUntil("the failed step in a whole message box", [&] {
+                return t.find(k.shown, nullptr, nullptr) && BoxWhole(t, "No image has been made.");
+            })) << t.screen();
+            t.press("Space");
+            ASSERT_TRUE(t.waitGone("No image has been made.")) << t.screen();
+            EXPECT_EQ(std::string::npos, t.screen().find("Insert formatted diskette"));
+            EXPECT_EQ(std::string::npos, t.output().find("The image has been written"));
+            ASSERT_NO_FATAL_FAILURE(Leave(t));
+        }
+        sim.fullDisk({});
+        EXPECT_EQ(before, TmpFiles(sim));
+        EXPECT_EQ("", sim.logged("tar "));
+        EXPECT_EQ(drive, sim.read("/dev/fd0135ds18"));
     }
-    sim.fullDisk({});
-    EXPECT_EQ(before, TmpFiles(sim));
-    EXPECT_EQ("", sim.logged("tar "));
-    EXPECT_EQ(drive, sim.read("/dev/fd0135ds18"));
 }
