@@ -35,7 +35,7 @@ void InstallYb(const Sim &sim, const std::string &drv, bool configured = true)
 TEST(Pmcyyrmv, RemovesTheDriverWithLumivistraAndOffersTheRelink)
 {
     Sim sim;
-    InstallYb(sim, "pcyy");
+    ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
     ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/lvis && cd /etc/conf/cf.d && ./configure -c -m 63 -a lvisopen "
                         "&& touch /dev/lty001"));
     sim.clearCommandLog();
@@ -110,7 +110,7 @@ TEST(Pmcyyrmv, MissingPackageIsNotConfigured)
 TEST(Pmcyyrmv, NoSuchDeviceAndAnotherYbDriver)
 {
     Sim sim;
-    InstallYb(sim, "pcyy", false);
+    ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy", false));
     sim.write("/etc/victim", "kept\n");
     ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/mcyy /etc/conf/pack.d/lvis && ln -s /etc/victim /tmp/pcyy.err"));
     Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
@@ -132,7 +132,7 @@ TEST(Pmcyyrmv, NoSuchDeviceAndAnotherYbDriver)
 TEST(Pmcyyrmv, ConfigureAnswerOtherThanANumberIsOnlyLogged)
 {
     Sim sim;
-    InstallYb(sim, "pcyy", false);
+    ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy", false));
     ASSERT_EQ(0, sim.sh("printf 'pcyy\\tIoc\\tic\\tpcyy\\t0\\t61;touch${IFS}/tmp/pwn\\t0\\t255\\t-1\\n' "
                         ">>/etc/conf/cf.d/mdevice"));
     Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
@@ -195,12 +195,7 @@ TEST(Pmcyyrmv, FileWithoutPrefixesRemovesTheDefaultNames)
         Term t(sim, {"/etc/vorn/pmcyyrmv", k.opt});
         ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
         t.type("y");
-        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
-        t.type("y");
-        ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-        t.type("y");
-        ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-        t.type(" ");
+        ASSERT_NO_FATAL_FAILURE(RelinkNow(t));
         EXPECT_EQ(0, t.wait());
 
         for (const std::string &d : {tty + "1a", tty + "1A", tty + "2p", tty + "4P", pr + "1a", pr + "3h"})

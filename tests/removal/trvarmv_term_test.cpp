@@ -22,12 +22,7 @@ void Install(const Sim &sim, const std::string &marker)
         sim.write(T + "corvconf", TrvaData("corv/corvconf"));
     }
     Term t(sim, {"/etc/vorn/trvainst", "-q"});
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(RelinkNow(t));
     ASSERT_EQ(0, t.wait());
     ASSERT_TRUE(DevExists(sim, "ttya01"));
     sim.clearCommandLog();
@@ -90,8 +85,8 @@ int Confirm(Term &t)
 TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
 {
     Sim sim;
-    Install(sim, "PCYT");
-    HuxFiles(sim);
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "PCYT"));
+    ASSERT_NO_FATAL_FAILURE(HuxFiles(sim));
     // As the Yt run of trvainst adds them.
     ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n"
                         "unknown ttyr2d\\n' >>/etc/ttytype"));
@@ -167,7 +162,7 @@ TEST(Trvarmv, YtRemovalRebuildsForTheFamilyThatRemains)
 TEST(Trvarmv, FailedRebuildIsReported)
 {
     Sim sim;
-    Install(sim, "PCYT");
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "PCYT"));
     sim.write(T + "trvaconf", "config_begin\nboard\tNoSuchBoard\nconfig_end\n");
     Term t(sim, {"/etc/vorn/trvarmv", "-r"});
     Confirm(t);
@@ -188,8 +183,8 @@ TEST(Trvarmv, FailedRebuildIsReported)
 TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
 {
     Sim sim;
-    Install(sim, "");
-    HuxFiles(sim);
+    ASSERT_NO_FATAL_FAILURE(Install(sim, ""));
+    ASSERT_NO_FATAL_FAILURE(HuxFiles(sim));
     sim.sh("mkdir -p /etc/conf/pack.d/lvis && cd /etc/conf/cf.d && ./configure -c -m 63 -a lvisopen lvisclose "
            "&& mknod /dev/lty001 c 63 1 && touch /dev/ttya1a /dev/tty1a");
     sim.write("/etc/rc.d/5/vorndl", "start\n");
@@ -300,10 +295,10 @@ TEST(Trvarmv, RefusalsRemoveNothing)
 TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
 {
     Sim sim;
-    Install(sim, "");
+    ASSERT_NO_FATAL_FAILURE(Install(sim, ""));
     sim.write(T + "sb6400conf", TrvaData("sb6400/sb6400conf"));
     sim.write(T + "SB640011A.prnt", PrntFile({"x;touch /tmp/planted", "sb1     "}));
-    AddPrinter(sim, "sb1");
+    ASSERT_NO_FATAL_FAILURE(AddPrinter(sim, "sb1"));
     // sed cannot read a directory: its empty output must not replace ttytype.
     ASSERT_EQ(0, sim.sh("echo 'unknown ttya1a' >>/etc/ttytype && rm -f /etc/ttytype.vorn && mkdir /etc/ttytype.vorn"));
     std::string before = sim.read("/etc/ttytype");
@@ -334,9 +329,9 @@ TEST(Trvarmv, UnsafeInputsAndAnotherFamilysDriver)
 TEST(Trvarmv, CorvinthRemovalKeepsTheOtherFamily)
 {
     Sim sim;
-    Install(sim, "CORV");
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "CORV"));
     ASSERT_TRUE(DevExists(sim, "ttya000"));
-    AddPrinter(sim, "ttpa001");
+    ASSERT_NO_FATAL_FAILURE(AddPrinter(sim, "ttpa001"));
     sim.write(T + "CRYY11A.prnt", PrntFile({"        ", "ttpa001 "}));
     sim.write(T + "TRV11A.prnt", PrntFile({"        "}));
     sim.write("/etc/rc2.d/S99huxcryy", "sh /etc/vorn/trva/CRYY11A.rc\n");
@@ -397,8 +392,8 @@ TEST(Removal, BadConfigurationMessageOutlastsTheScreen)
 TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
 {
     Sim sim;
-    Install(sim, "PCYT");
-    HuxFiles(sim);
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "PCYT"));
+    ASSERT_NO_FATAL_FAILURE(HuxFiles(sim));
     // A terminal-type table larger than what the removal frees on the way.
     ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n' >>/etc/ttytype && "
                         "seq -f 'unknown ttyz%05g' 8000 >>/etc/ttytype"));
