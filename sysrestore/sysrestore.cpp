@@ -55,7 +55,7 @@ static Outcome RebuildInittab()
     if (!WriteTmpFile(InitScript, script))
         r = Outcome::Errno("write " + InitScript, errno);
     else
-        r = RunShell("sh " + InitScript + " 2>&1 > /dev/null");
+        r = RunShell("sh -e " + InitScript + " 2>&1 > /dev/null"); // stops at the first step that fails
     Outcome rm = RemoveFile(InitScript);
     return r ? rm : r;
 }

@@ -27,7 +27,7 @@ void MakeImage(const Sim &sim)
 TEST(Sysrestore, RestoresTheImageAndRebuildsInittab)
 {
     Sim sim;
-    MakeImage(sim);
+    ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
     std::string out;
     ASSERT_EQ(0, sim.run({Prog}, &out)) << out;
     EXPECT_EQ(0u, out.find("Uncompressing the image file: /tmp/vorn.cpio.Z\n\nExtracting files...\n")) << out;
@@ -74,12 +74,33 @@ TEST(Sysrestore, RefusesWithoutRootCompressOrImage)
     EXPECT_EQ(1, sim.run({Prog}, &out));
     EXPECT_EQ("The image file: /tmp/vorn.cpio.Z does not exist!\n", out);
 
-    MakeImage(sim);
+    ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
     sim.remove("/usr/bin/compress");
     EXPECT_EQ(1, sim.run({Prog}, &out));
     EXPECT_EQ("/usr/bin/compress does not exist, please install this and retry!\n", out);
     EXPECT_TRUE(sim.exists("/tmp/vorn.cpio.Z"));
     EXPECT_FALSE(sim.exists("/unix.vorn"));
+}
+
+// The files are restored, but /etc/inittab cannot be rebuilt from them: the
+// restore says so instead of reporting success, and /etc/inittab stays (an
+// older built copy never replaces it).
+TEST(Sysrestore, FailedInittabRebuildIsReported)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
+    sim.setting("idmkinit.status", "1");
+    sim.write("/etc/conf/cf.d/inittab", "older built copy\n");
+    const std::string inittab = sim.read("/etc/inittab");
+    std::string out;
+    EXPECT_EQ(1, sim.run({Prog}, &out));
+    EXPECT_NE(std::string::npos, out.find("Files were extracted successfully\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("/etc/inittab could not be rebuilt from the restored files.\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("You have successfully restored")) << out;
+    EXPECT_EQ("image conf\n", sim.read("/etc/vorn/trva/trvaconf"));
+    EXPECT_EQ(inittab, sim.read("/etc/inittab"));
+    for (const char *f : {"/tmp/vorn.cpio", "/tmp/getinittab"})
+        EXPECT_FALSE(sim.exists(f)) << f;
 }
 
 // The package's files and /unix with their checksums, and the names in /tmp
@@ -151,7 +172,7 @@ TEST(Sysrestore, ImageCannotChangeTmp)
 TEST(Sysrestore, PlantedLinksInTmpAreNotFollowed)
 {
     Sim sim;
-    MakeImage(sim);
+    ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
     sim.write("/etc/victim1", "one\n");
     sim.write("/etc/victim2", "two\n");
     sim.write("/etc/victim3", "three\n");
