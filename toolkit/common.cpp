@@ -70,16 +70,14 @@ void StartCurses()
     cbreak();
     clear();
     // The line settings come after cbreak, which would turn ISIG back on.
+    // Input that is no terminal has none: the screen stays in curses mode
+    // all the same, so that its end gives the terminal back as it was.
     struct termios tio;
-    if (tcgetattr(0, &tio) != 0) {
-        EndCurses();
-    } else {
+    if (tcgetattr(0, &tio) == 0) {
         tio.c_cc[VMIN] = 1;
         tio.c_cc[VTIME] = 0;
         tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHONL);
-        if (tcsetattr(0, TCSANOW, &tio) != 0)
-            EndCurses();
-        else
+        if (tcsetattr(0, TCSANOW, &tio) == 0)
             def_prog_mode(); // a shell escape comes back to these settings
     }
     std::signal(SIGINT, SIG_IGN);
