@@ -3,7 +3,6 @@
 // and the relink question.
 #include "pmcyybuild.h"
 #include "config.h"
-#include "shellrun.h"
 
 #include <algorithm>
 #include <cctype>

@@ -19,24 +19,6 @@ int Col(int formCol) { return formCol + 6; }
 int Row2(int formRow) { return formRow + 7; }
 int Col2(int formCol) { return formCol + 9; }
 
-bool At(const Term &t, int r, int c, const std::string &text)
-{
-    for (size_t i = 0; i < text.size(); i++) {
-        const auto cell = t.cell(r, c + static_cast<int>(i));
-        const char want = text[i];
-        if (want == ' ' ? !(cell.codepoint == 0 || cell.codepoint == ' ')
-                        : cell.codepoint != static_cast<unsigned char>(want))
-            return false;
-    }
-    return true;
-}
-
-size_t Bells(const Term &t)
-{
-    const std::string out = t.output();
-    return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
-}
-
 const char TwoPcyy[] = "config_begin\n"
                        "board\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n\tio 0x320\n\tmem 0x0D0000\n\tnports 8\n"
                        "board\tVorn_Sorrelband_4b_ISA(EIA-232/RS-422)\n\tio 0x300\n\tmem 0x0D2000\n\tnports 4\n"
@@ -61,42 +43,25 @@ struct Pmc {
         }
         t = std::make_unique<Term>(sim, argv, 24, 80, "ansi");
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
-        t->settle(300);
+        EXPECT_TRUE(t->waitIdle());
     }
     Term *operator->() { return t.get(); }
-    void Keys(const std::string &name, int times = 1)
-    {
-        for (int i = 0; i < times; i++) {
-            if (name == "Space")
-                t->type(" ");
-            else if (name == "Enter")
-                t->type("\r");
-            else if (name == "Tab")
-                t->type("\t");
-            else if (name == "ESC")
-                t->type("\033");
-            else if (name.size() == 1)
-                t->type(name);
-            else
-                t->key(name);
-            t->settle(100);
-        }
-    }
-    bool Shows(int r, int c, const std::string &text) const { return At(*t, Row(r), Col(c), text); }
+    void Keys(const std::string &name, int times = 1) { t->press(name, times); }
+    bool Shows(int r, int c, const std::string &text) const { return t->at(Row(r), Col(c), text); }
     bool CursorOn(int r, int c) const { return t->cursor() == std::make_pair(Row(r), Col(c)); }
     // F5 on the form, then the second screen's own F5.
     void Continue()
     {
         Keys("F5");
         ASSERT_TRUE(t->waitFor("Lvistra/Altpin")) << t->screen();
-        t->settle(200);
+        ASSERT_TRUE(t->waitIdle());
     }
 };
 
 TEST(PmcyyForm, PcyyPageLayoutColoursAndKeyHelp)
 {
     Pmc r("-i -p");
-    EXPECT_TRUE(At(*r.t, 1, 1, "                        Vorn Yb/Yd Installation Version 4.2.1                 ")) << r->screen();
+    EXPECT_TRUE(r->at(1, 1, "                        Vorn Yb/Yd Installation Version 4.2.1                 ")) << r->screen();
     EXPECT_EQ(r->cell(2, 79).codepoint, r->cell(2, 0).codepoint) << "the title line ends inside the box";
     EXPECT_EQ(r->cell(1, 79).codepoint, r->cell(2, 0).codepoint);
     EXPECT_TRUE(r.Shows(0, 1, "Total number of boards to be installed:  1")) << r->screen();
@@ -130,10 +95,10 @@ TEST(PmcyyForm, PcyyPageLayoutColoursAndKeyHelp)
     r.Keys("Down");
     r.Keys("Down");
     EXPECT_TRUE(r.CursorOn(5, 30)) << r->screen();
-    const size_t bells = Bells(*r.t);
+    const size_t bells = r->bells();
     r.Keys("Down");
     EXPECT_TRUE(r.CursorOn(5, 30));
-    EXPECT_EQ(bells + 1, Bells(*r.t));
+    EXPECT_EQ(bells + 1, r->bells());
     r.Keys("Tab");
     EXPECT_TRUE(r.CursorOn(3, 30)) << "wrapped past the count to the type";
 
@@ -150,7 +115,7 @@ TEST(PmcyyForm, AbandonWritesTheAbortMarkerAndLeavesTheFile)
                                  : std::string(args).find('m') != std::string::npos ? "/etc/vorn/mcyy/mcyyconf"
                                                                                     : "/etc/vorn/trva/pcytconf";
         const std::string before = r.sim.read(file);
-        r.Keys("ESC");
+        r.Keys("Esc");
         EXPECT_EQ(1, r->wait()) << args;
         EXPECT_EQ("TRUE\n", r.sim.read("/etc/vorn/trva/ABORT")) << args;
         EXPECT_EQ(before, r.sim.read(file)) << args;
@@ -190,9 +155,9 @@ TEST(PmcyyForm, RaisedCountAddsAPageWithTheNextFreeAddress)
     r.Keys("F3");
     EXPECT_TRUE(r.Shows(2, 14, "Current Board:  1")) << "F3 on the last page shows the first";
     // F5 on a page that is not the last only beeps.
-    const size_t bells = Bells(*r.t);
+    const size_t bells = r->bells();
     r.Keys("F5");
-    EXPECT_EQ(bells + 1, Bells(*r.t));
+    EXPECT_EQ(bells + 1, r->bells());
     EXPECT_TRUE(r.Shows(2, 14, "Current Board:  1"));
 }
 
@@ -248,13 +213,13 @@ TEST(PmcyyForm, YtRunWritesTheFamilyFileWithTheNewBoard)
     r.Keys("Space");   // count 2
     r.Keys("Enter");
     r.Keys("F3");
-    r.Continue();
-    EXPECT_TRUE(At(*r.t, Row2(1), Col2(4), "Do you wish to install Lumivistra?  Yes")) << r->screen();
-    EXPECT_TRUE(At(*r.t, Row2(3), Col2(9), "Number of Lumivistra devices:  32"));
-    EXPECT_TRUE(At(*r.t, Row2(6), Col2(4), "Altpin setting:  Off"));
+    ASSERT_NO_FATAL_FAILURE(r.Continue());
+    EXPECT_TRUE(r->at(Row2(1), Col2(4), "Do you wish to install Lumivistra?  Yes")) << r->screen();
+    EXPECT_TRUE(r->at(Row2(3), Col2(9), "Number of Lumivistra devices:  32"));
+    EXPECT_TRUE(r->at(Row2(6), Col2(4), "Altpin setting:  Off"));
     EXPECT_EQ(" F1=Help                                                        F5=ConfigKernel ", r->row(23));
     r.Keys("Space");   // No
-    EXPECT_TRUE(At(*r.t, Row2(1), Col2(40), "No ")) << r->screen();
+    EXPECT_TRUE(r->at(Row2(1), Col2(40), "No ")) << r->screen();
     r.Keys("Down");    // the device count is inactive after No
     EXPECT_EQ(std::make_pair(Row2(6), Col2(21)), r->cursor()) << r->screen();
     r.Keys("Space");   // Altpin On
@@ -297,7 +262,7 @@ TEST(PmcyyForm, LoweredCountKeepsTheEditsOfTheKeptBoards)
         r.Keys(lower);
         if (std::string(lower) == "Down") {
             r.Keys("F3");
-            r.Continue();
+            ASSERT_NO_FATAL_FAILURE(r.Continue());
         } else {
             ASSERT_TRUE(r->waitFor("Lvistra/Altpin")) << r->screen();
         }
@@ -323,8 +288,8 @@ TEST(PmcyyForm, CorvinthBoardsWithoutAddressesContinue)
     EXPECT_TRUE(r.Shows(4, 16, "            ")) << r->screen();
     r.Keys("F3");
     EXPECT_TRUE(r.Shows(10, 30, "/dev/A010 - /dev/A01f")) << r->screen();
-    r.Continue();
-    EXPECT_TRUE(At(*r.t, Row2(6), Col2(4), "               ")) << "no Altpin question\n" << r->screen();
+    ASSERT_NO_FATAL_FAILURE(r.Continue());
+    EXPECT_TRUE(r->at(Row2(6), Col2(4), "               ")) << "no Altpin question\n" << r->screen();
     r.Keys("Space");
     r.Keys("F5");
     EXPECT_EQ(0, r->wait());
@@ -359,7 +324,7 @@ TEST(PmcyyForm, SorrelbandFamilyKeepsItsCountAndLeavesLumivistraAlone)
     Pmc r("-c -A", "/etc/vorn/trva/sb6400conf",
           "config_begin\nboard Vorn_Sorrelband_8h_PCI nports 8\nboard Vorn_Umbrelix_RAS_48_PT2\n"
           "ttyname ttyh\nprname prh\naltpin 0\nconfig_end\n");
-    EXPECT_TRUE(At(*r.t, 1, 1, "                  Vorn Sorrelband Change/Show Version 4.2.1")) << r->screen();
+    EXPECT_TRUE(r->at(1, 1, "                  Vorn Sorrelband Change/Show Version 4.2.1")) << r->screen();
     EXPECT_TRUE(r.Shows(2, 14, "Current Board:  1")) << r->screen();
     EXPECT_TRUE(r.CursorOn(2, 30)) << "the count is not active\n" << r->screen();
     EXPECT_EQ(" F1=Help       F2=Choices      F3=NextBoard      F4=ShowBoard       F5=Continue ", r->row(23));

@@ -35,24 +35,19 @@ bool Has(const std::vector<std::string> &lines, const std::string &line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool Logged(const Sim &sim, const std::string &text)
-{
-    for (const std::string &l : sim.commandLog()) {
-        if (l.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
-}
+bool Logged(const Sim &sim, const std::string &text) { return !sim.logged(text).empty(); }
 
-void Key(Term &t, const std::string &k)
+// The title header's box (rows 0 to 3).
+std::string Header(const Term &t) { return t.row(0) + "\n" + t.row(1) + "\n" + t.row(2) + "\n" + t.row(3); }
+
+// Waits until text shows with the header as it was above it: no command's
+// output written across the screen.
+testing::AssertionResult ShowsUnderHeader(Term &t, const std::string &text, const std::string &header)
 {
-    if (k == "Space")
-        t.type(" ");
-    else if (k.size() == 1)
-        t.type(k);
-    else
-        t.key(k);
-    t.settle(100);
+    return t.waitUntil("\"" + text + "\" under the header", [&] {
+        int r, c;
+        return t.find(text, &r, &c) && Header(t) == header;
+    });
 }
 
 TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
@@ -63,26 +58,24 @@ TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
     sim.write("/etc/ttytype", "console console\nunknown ttyb1a\ndialup  ttyb3P\nunknown tty01\n");
     Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    t.settle(300);
-    Key(t, "F3");
-    Key(t, "F5");
+    ASSERT_TRUE(t.waitIdle());
+    const std::string header = Header(t);
+    EXPECT_NE(std::string::npos, header.find("Vorn Yb/Yd Installation Version 4.2.1")) << header;
+    t.press("F3");
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
     EXPECT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
-    Key(t, "Space");   // no Lumivistra
-    Key(t, "F5");
-    ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
-    EXPECT_NE(std::string::npos, t.row(1).find("Vorn Yb/Yd Installation Version 4.2.1")) << "the header stays\n"
-                                                                                       << t.screen();
+    t.press("Space");   // no Lumivistra
+    t.press("F5");
+    ASSERT_TRUE(ShowsUnderHeader(t, "LSN stub driver configuration completed.", header));
     EXPECT_TRUE(t.waitFor("Configuring a stub driver for lsn ..."));
     EXPECT_TRUE(t.waitFor("Please press any key to continue:"));
-    Key(t, "x");
+    t.press("x");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
     EXPECT_TRUE(t.waitFor("Vorn Y* device driver configuration completed."));
-    EXPECT_TRUE(t.waitFor("Removing IXANY from /etc/gettydefs..."));
-    EXPECT_NE(std::string::npos, t.row(1).find("Vorn Yb/Yd Installation Version 4.2.1")) << "the header stays\n"
-                                                                                       << t.screen();
-    Key(t, "z");   // beeps, asks again
-    Key(t, "n");
+    EXPECT_TRUE(ShowsUnderHeader(t, "Removing IXANY from /etc/gettydefs...", header));
+    t.press("z");   // beeps, asks again
+    t.press("n");
     EXPECT_EQ(0, t.wait()) << t.screen();
 
     EXPECT_EQ("#define\tUNIX\t1\n#define\tIS_386\t1\n\n"
@@ -160,7 +153,6 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     {
         Sim sim;
         FamilyFiles(sim);
-    FamilyFiles(sim);
         sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
         sim.setting("idinstall.pcyy.status", "1");
         EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/dev/null 2>&1"));
@@ -179,18 +171,18 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     sim.setting("idinstall.pcyy.status", "1");
     Term t(sim, {"/etc/vorn/pmcyyinst", "-c", "-p"}, 24, 80, "ansi");
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    t.settle(300);
-    Key(t, "F3");
-    Key(t, "F5");
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F3");
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
-    Key(t, "Space");
-    Key(t, "F5");
+    t.press("Space");
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
-    Key(t, "x");
+    t.press("x");
     ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)?")) << t.screen();
-    Key(t, "n");
+    t.press("n");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
-    Key(t, "n");
+    t.press("n");
     EXPECT_EQ(1, t.wait()) << t.screen();
     EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
 }
@@ -201,15 +193,15 @@ TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
     FamilyFiles(sim);
     Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-r"}, 24, 80, "ansi");
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    t.settle(300);
-    Key(t, "F5");
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
-    Key(t, "Down");
-    Key(t, "Space");   // 32 -> 64
-    Key(t, "F5");
+    t.press("Down");
+    t.press("Space");   // 32 -> 64
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.")) << t.screen();
     EXPECT_TRUE(t.waitFor("Configuring lvis device driver..."));
-    Key(t, "x");
+    t.press("x");
     EXPECT_EQ(0, t.wait()) << t.screen();
     EXPECT_EQ("64", sim.read("/etc/vorn/lvis/lvisno"));
     EXPECT_EQ("Yes", sim.read("/etc/vorn/lvis/lvisinstall"));
@@ -293,14 +285,14 @@ TEST(PcyyBuild, MissingMakersFileInstallsNothing)
         if (k.screen) {
             Term t(sim, {"/bin/sh", "-c", rm + "exec /etc/vorn/pmcyyinst -i " + k.opt}, 24, 80, "ansi");
             ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-            t.settle(300);
-            Key(t, "F5");
+            ASSERT_TRUE(t.waitIdle());
+            t.press("F5");
             ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
-            Key(t, "F5");
+            t.press("F5");
             ASSERT_TRUE(t.waitFor(msg)) << t.screen();
             EXPECT_TRUE(t.waitFor("nothing was installed and the configuration was not saved."));
             ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
-            Key(t, "x");
+            t.press("x");
             EXPECT_EQ(1, t.wait()) << t.screen();
             EXPECT_TRUE(t.lineModeSane());
         } else {
@@ -332,18 +324,18 @@ TEST(PcyyBuild, AltpinChosenWithoutAnAltpinLine)
     sim.write("/etc/vorn/pcyy/pcyyconf", conf);
     Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
     ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    t.settle(300);
-    Key(t, "F5");
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Altpin setting:  Off")) << t.screen();
-    Key(t, "Space");   // no Lumivistra: the count is skipped
-    Key(t, "Down");
-    Key(t, "Space");
+    t.press("Space");   // no Lumivistra: the count is skipped
+    t.press("Down");
+    t.press("Space");
     ASSERT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
-    Key(t, "F5");
+    t.press("F5");
     ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
-    Key(t, "x");
+    t.press("x");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
-    Key(t, "n");
+    t.press("n");
     EXPECT_EQ(0, t.wait()) << t.screen();
     EXPECT_NE(std::string::npos,
               sim.read("/etc/conf/pack.d/pcyy/space.c").find("unsigned int\tpcyy_altpin[] = {1, 1, 1, 1};\n"));
@@ -404,10 +396,10 @@ TEST(PcyyBuild, BoardsPastTheFamilysLimit)
     ASSERT_TRUE(t.waitFor("/etc/vorn/trva/pcytconf holds 30 boards;")) << t.screen();
     EXPECT_TRUE(t.waitFor("this family takes at most 7. Boards 8 to 30"));
     EXPECT_TRUE(t.waitFor("are left out and will not be saved."));
-    t.settle(200);
-    Key(t, "x");
+    ASSERT_TRUE(t.waitIdle());
+    t.press("x");
     ASSERT_TRUE(t.waitFor("Total number of boards to be installed:  7")) << t.screen();
-    Key(t, "Esc");
+    t.press("Esc");
     EXPECT_EQ(1, t.wait()) << t.screen();
     EXPECT_EQ(thirty, sim.read("/etc/vorn/trva/pcytconf"));
 }
@@ -504,17 +496,15 @@ TEST(PmcyyAbandon, SignalsAndTheEndOfInputEndTheRunAsEsc)
         Term t(sim, {"/bin/sh", "-c", "exec /etc/vorn/pmcyyinst -i -p" + input}, 24, 80, "ansi");
         ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
         if (k.sig) {
-            t.settle(300);
+            ASSERT_TRUE(t.waitIdle());
             if (*k.keys)
-                Key(t, k.keys);
+                t.press(k.keys);
             ASSERT_TRUE(t.waitFor(k.shown)) << t.screen();
-            t.settle(200);
+            ASSERT_TRUE(t.waitIdle());
             ASSERT_TRUE(t.signal(k.sig));
         }
         EXPECT_EQ(1, t.wait()) << t.screen();
-        if (k.sig) {  // (with its input elsewhere the program never set the terminal's input modes)
-            EXPECT_TRUE(t.lineModeSane());
-        }
+        EXPECT_TRUE(t.lineModeSane());
         EXPECT_EQ("TRUE\n", sim.read("/etc/vorn/trva/ABORT"));
         EXPECT_EQ(conf, sim.read("/etc/vorn/pcyy/pcyyconf"));
         EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcy1"));
@@ -559,6 +549,7 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
             Term t(sim, {"/bin/sh", "-c", k.before + "/etc/vorn/pmcyyinst -i -p" + k.after}, 24, 80, "ansi");
             ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
             ASSERT_TRUE(t.waitIdle());
+            const std::string header = Header(t);
             t.press("F3"); // the second board's page, where F5 goes on
             t.press("F5");
             ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
@@ -570,7 +561,8 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
             }
             ASSERT_TRUE(t.waitUntil("the failed step named under " + k.shown, [&] {
                 int r, c;
-                return t.find(k.shown, &r, &c) && t.row(r + 1).find(k.step) != std::string::npos;
+                return t.find(k.shown, &r, &c) && t.row(r + 1).find(k.step) != std::string::npos &&
+                       Header(t) == header;
             }));
             ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
             t.press("x");

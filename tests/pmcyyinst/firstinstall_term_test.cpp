@@ -19,15 +19,13 @@ void Install(Term &t, int down)
 {
     t.type("c");
     ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.type("i");
     ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
     ASSERT_TRUE(t.waitFor(PCYT)) << t.screen();
     ASSERT_TRUE(t.waitFor(PCYY)) << "the Yb family is offered\n" << t.screen();
-    t.settle();
-    for (int i = 0; i < down; i++)
-        t.key("Down");
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("Down", down);
     t.key("Enter");
 }
 
@@ -59,52 +57,51 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
 
     // The Yt family: trvainst with pmcyyinst's board form.
-    Install(t, 1);
+    ASSERT_NO_FATAL_FAILURE(Install(t, 1));
     ASSERT_TRUE(t.waitFor("Vorn Yt Installation", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
     ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.key("F5");
     ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
-    Relink(t);
+    ASSERT_NO_FATAL_FAILURE(Relink(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    t.settle();
-    EXPECT_TRUE(sim.exists("/etc/vorn/trva/PCYT"));
-    EXPECT_EQ("unknown ttyt1a", sim.read("/etc/ttytype").substr(sim.read("/etc/ttytype").find("unknown ttyt1a"), 14));
+    ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
 
     // The Yb family: the board form, the options, the lsn stub and pcyy.
-    Install(t, 2);
+    ASSERT_NO_FATAL_FAILURE(Install(t, 2));
     ASSERT_TRUE(t.waitFor("Vorn Yb/Yd Installation", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.key("F5");
     ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
-    t.settle();
-    t.type(" ");  // Lumivistra is installed already
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("Space"); // Lumivistra is installed already
     t.key("F5");
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Vorn Y* device driver configuration completed.", 60000)) << t.screen();
-    Relink(t);
+    ASSERT_NO_FATAL_FAILURE(Relink(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle());
     t.type("q");
     EXPECT_EQ(0, t.wait()) << t.screen();
     // The simulated system is free again once zel has ended.
+    EXPECT_TRUE(sim.exists("/etc/vorn/trva/PCYT"));
+    EXPECT_NE(std::string::npos, sim.read("/etc/ttytype").find("unknown ttyt1a\n")) << "the Yt entries stay";
     EXPECT_NE("", Node(sim, "/dev/ttyt1a")) << "the relink made the Yt nodes";
     EXPECT_NE("", Node(sim, "/dev/lty000"));
 

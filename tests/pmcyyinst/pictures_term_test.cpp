@@ -27,19 +27,18 @@ struct Picture {
         sim.write(file, Conf(board));
         t = std::make_unique<Term>(sim, std::vector<std::string>{"/etc/vorn/pmcyyinst", "-i", opt}, 24, 80, term);
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
-        t->settle(300);
+        EXPECT_TRUE(t->waitIdle());
         form = t->screen();
         t->key("F4");
         EXPECT_TRUE(t->waitFor("Please press any key when ready:")) << t->screen();
-        t->settle(150);
+        EXPECT_TRUE(t->waitIdle());
     }
     // After the key the form is shown again, unchanged.
     void Close()
     {
         t->type("x");
-        EXPECT_TRUE(t->waitGone("Please press any key when ready:"));
-        t->settle(150);
-        EXPECT_EQ(form, t->screen());
+        EXPECT_TRUE(t->waitUntil("the form as it was before F4", [&] { return t->screen() == form; }))
+            << "before F4:\n" << form;
     }
 };
 
