@@ -453,7 +453,7 @@ int ChangeType(BoardFormRec *rec, const std::string &type)
     return 0;
 }
 
-int BoardLoop(BoardFormRec *&rec)
+bool BoardLoop(BoardFormRec *&rec)
 {
     for (;;) {
         const int c = FormKey(rec->win);
@@ -584,13 +584,13 @@ int BoardLoop(BoardFormRec *&rec)
             if (!stop && (OptP || OptR || OptA))
                 stop = SameIoPairs(rec);
             if (!stop)
-                return 1;
+                return true;
             break;
         }
         case 27:
         case 'Q':
         case 'q':
-            return 0;
+            return false;
         default:
             beep();
             break;

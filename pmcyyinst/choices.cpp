@@ -132,9 +132,9 @@ bool IsSmallIsa(const std::string &type)
     return code == 26 || code == 28 || code == 30;
 }
 
-int ValidIsaMem(const std::string &mem) { return Holds(G10, mem) ? 1 : 0; }
+bool ValidIsaMem(const std::string &mem) { return Holds(G10, mem); }
 
-int ValidMem(const std::string &mem) { return Holds(OptP ? G11 : G13, mem) ? 1 : 0; }
+bool ValidMem(const std::string &mem) { return Holds(OptP ? G11 : G13, mem); }
 
 std::string PortRange(const std::string &prefix, int kind, int board, int code)
 {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +74,7 @@ void WriteAnswer(const char *path, const std::string &text)
 
 } // namespace
 
-int SecondWin()
+bool SecondWin()
 {
     std::string answer = "Yes", count = "32";
     if (!OptBigA) {
@@ -124,8 +125,8 @@ int SecondWin()
     show_panel(panel);
     pos_form_cursor(form);
     UpdateScreen();
-    int result = -1;
-    while (result < 0) {
+    std::optional<bool> result; // set by F5 (true) or Esc (false)
+    while (!result) {
         const int c = FormKey(win);
         const bool onAnswer = current_field(form) == OptFields[1];
         switch (c) {
@@ -158,19 +159,19 @@ int SecondWin()
         case KEY_F(5):
             form_driver(form, REQ_VALIDATION);
             if (!OptBigA) {
-                LvisWanted = FieldText(OptFields[1]) == "Yes" ? 1 : 0;
+                LvisWanted = FieldText(OptFields[1]) == "Yes";
                 WriteAnswer("/etc/vorn/lvis/lvisinstall", FieldText(OptFields[1]));
                 LvisCount = std::atoi(FieldText(OptFields[3]).c_str());
                 WriteAnswer("/etc/vorn/lvis/lvisno", std::to_string(LvisCount));
             } else {
-                LvisWanted = 0;
+                LvisWanted = false;
                 LvisCount = 32;
             }
-            result = 1;
+            result = true;
             break;
         case 27:
             WriteAbortMarker();
-            result = 0;
+            result = false;
             break;
         default: beep(); break;
         }
@@ -186,5 +187,5 @@ int SecondWin()
     del_panel(panel);
     delwin(sub);
     delwin(win);
-    return result;
+    return *result;
 }

@@ -9,8 +9,9 @@
 
 // Program name and option flags.
 extern std::string ProgName;
-extern int OptP, OptM, OptR, OptA, OptBigA, OptI, OptC, OptD, OptBigD;
-extern int LvisWanted, LvisCount;
+extern bool OptP, OptM, OptR, OptA, OptBigA, OptI, OptC, OptD, OptBigD;
+extern bool LvisWanted;
+extern int LvisCount;
 
 // Fields of a board page and the field numbers of FieldNum.
 constexpr int PAGEFIELDS = 18;
@@ -36,8 +37,8 @@ BoardFormRec *RebuildForm(BoardFormRec *rec);
 void FreeBoardForm(BoardFormRec *rec);
 int FieldNum(BoardFormRec *rec);
 int ChangeType(BoardFormRec *rec, const std::string &type);
-// Runs the key loop: 1 continue (F5 accepted), 0 abandon.
-int BoardLoop(BoardFormRec *&rec);
+// Runs the key loop: true to continue (F5 accepted), false when abandoned.
+bool BoardLoop(BoardFormRec *&rec);
 void KeysOne();
 void KeysLast();
 void KeysNext();
@@ -53,8 +54,8 @@ std::string PortRange(const std::string &prefix, int kind, int board, int code);
 int BoardCode(const std::string &type);
 int BoardPorts(const std::string &type);
 bool AddrHidden(int code);
-int ValidIsaMem(const std::string &mem);
-int ValidMem(const std::string &mem);
+bool ValidIsaMem(const std::string &mem);
+bool ValidMem(const std::string &mem);
 bool IsSmallIsa(const std::string &type);
 void SaveBoards(BoardFormRec *rec);
 void AddBoards(int n);
@@ -71,7 +72,8 @@ void SameIoMsg(int a, int b, const std::string &addr);
 void WriteAbortMarker();
 
 // Additional options screen (options.cpp)
-int SecondWin();
+// true when F5 accepted it, false when abandoned.
+bool SecondWin();
 
 // Pictures and driver builds.
 void showmcyb(const std::string &type);

@@ -11,8 +11,9 @@
 
 int BoardCount = 0;
 std::string ProgName = "pmcyyinst";
-int OptP = 0, OptM = 0, OptR = 0, OptA = 0, OptBigA = 0, OptI = 0, OptC = 0, OptD = 0, OptBigD = 0;
-int LvisWanted = 0;
+bool OptP = false, OptM = false, OptR = false, OptA = false, OptBigA = false, OptI = false, OptC = false,
+     OptD = false, OptBigD = false;
+bool LvisWanted = false;
 int LvisCount = 0;
 
 namespace {
@@ -273,17 +274,17 @@ int main(int argc, char **argv)
     int c;
     while ((c = getopt(argc, argv, "aAbcdDilmprs")) != -1) {
         switch (c) {
-        case 'a': OptA = 1; break;
-        case 'A': OptBigA = 1; break;
+        case 'a': OptA = true; break;
+        case 'A': OptBigA = true; break;
         case 'b': BatchMode = 1; break;
-        case 'c': OptC = 1; break;
-        case 'd': OptD = 1; break;
-        case 'D': OptBigD = 1; break;
-        case 'i': OptI = 1; break;
+        case 'c': OptC = true; break;
+        case 'd': OptD = true; break;
+        case 'D': OptBigD = true; break;
+        case 'i': OptI = true; break;
         case 'l': RelinkNow = 1; break;
-        case 'm': OptM = 1; break;
-        case 'p': OptP = 1; break;
-        case 'r': OptR = 1; break;
+        case 'm': OptM = true; break;
+        case 'p': OptP = true; break;
+        case 'r': OptR = true; break;
         default: break;
         }
     }
@@ -320,7 +321,7 @@ int main(int argc, char **argv)
     pos_form_cursor(rec->form);
     touchwin(rec->win);
     UpdateScreen();
-    if (BoardLoop(rec) == 0) {
+    if (!BoardLoop(rec)) {
         hide_panel(rec->panel);
         WriteAbortMarker();
         ClearAndEnd(1);
@@ -328,7 +329,7 @@ int main(int argc, char **argv)
     hide_panel(rec->panel);
     KeysOptions();
     UpdateScreen();
-    if (SecondWin() == 0) {
+    if (!SecondWin()) {
         beep();
         ClearAndEnd(1);
     }

@@ -8,8 +8,10 @@
 // The program's globals, which the units read.
 int BoardCount = 0;
 std::string ProgName = "pmcyyinst";
-int OptP = 0, OptM = 0, OptR = 0, OptA = 0, OptBigA = 0, OptI = 0, OptC = 0, OptD = 0, OptBigD = 0;
-int LvisWanted = 0, LvisCount = 0;
+bool OptP = false, OptM = false, OptR = false, OptA = false, OptBigA = false, OptI = false, OptC = false,
+     OptD = false, OptBigD = false;
+bool LvisWanted = false;
+int LvisCount = 0;
 
 namespace {
 
@@ -17,7 +19,7 @@ struct Records : ::testing::Test {
     void SetUp() override
     {
         PmcClearConf();
-        OptP = OptM = OptR = OptA = 0;
+        OptP = OptM = OptR = OptA = false;
     }
     void TearDown() override { PmcClearConf(); }
     static void Read(const std::string &text)
@@ -37,7 +39,7 @@ struct Records : ::testing::Test {
 TEST_F(Records, AddedBoardsTakeTheFreeAddressesBeforeTheNameLines)
 {
     struct CASE {
-        int *opt;
+        bool *opt;
         const char *io;
         const char *want;
     } cases[] = {
@@ -49,7 +51,7 @@ TEST_F(Records, AddedBoardsTakeTheFreeAddressesBeforeTheNameLines)
     };
     for (const CASE &c : cases) {
         SetUp();
-        *c.opt = 1;
+        *c.opt = true;
         Read(std::string("config_begin\nboard Vorn_Sorrelband_2b_ISA io ") + c.io + "\nttyname tty\naltpin 0\nconfig_end\n");
         AddBoards(1);
         const std::string text = Write();
@@ -59,7 +61,7 @@ TEST_F(Records, AddedBoardsTakeTheFreeAddressesBeforeTheNameLines)
 
 TEST_F(Records, AddedBoardsReachAListWithoutNameLines)
 {
-    OptP = 1;
+    OptP = true;
     Read("config_begin\nboard Vorn_Sorrelband_2b_ISA io 0x320\naltpin 0\nconfig_end\n");
     AddBoards(2);
     EXPECT_EQ(3, PmcCountBoards());
