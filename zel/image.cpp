@@ -113,14 +113,15 @@ Outcome CopyRestorer()
     return r;
 }
 
-// Removes every one of the work files; the first failure.
-Outcome RemoveWorkFiles(std::initializer_list<std::string> paths)
+// Removes every one of the work files: "", or a line for a message that
+// names the first one left behind.
+std::string RemoveWorkFiles(std::initializer_list<std::string> paths)
 {
     Outcome first;
     for (const std::string &p : paths)
         if (Outcome r = RemoveFile(p); !r && first)
             first = r;
-    return first;
+    return first ? "" : "\n" + first.Message();
 }
 
 bool KnownDrive(const std::string &drive)
@@ -233,8 +234,8 @@ int CreateImage(const std::string &drive)
     // file: the diskette holds no image.
     auto failed = [&](const std::string &what, const Outcome &why) {
         list.reset();
-        RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE, RTNLOG});
-        MsgBox(what + (why ? "" : "\n" + why.Message()) + "\nNo image has been made.");
+        const std::string left = RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE, RTNLOG});
+        MsgBox(what + (why ? "" : "\n" + why.Message()) + "\nNo image has been made." + left);
         return 1;
     };
     if (!Exists("/etc/vorn")) {
@@ -288,17 +289,16 @@ int CreateImage(const std::string &drive)
         r = ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
     const bool copied = r && ReadFirstLine(RTNLOG, status, 98) && status == "0";
     ProgressLine(w, 7, "Removing temporary image file...");
-    const Outcome removed = RemoveWorkFiles({"/tmp/err.out", LIST, cpioZ, FINDLIST});
+    std::string left = RemoveWorkFiles({"/tmp/err.out", LIST, cpioZ, FINDLIST});
     sleep(2);
     // A diskette that tar could not write holds no image.
     if (!copied) {
-        RemoveWorkFiles({RESTORER, ARCHIVE, RTNLOG});
-        MsgBox(r ? std::string("Error encounted when executing the tar command.")
-                 : "Error encounted when executing the tar command.\n" + r.Message());
+        left += RemoveWorkFiles({RESTORER, ARCHIVE, RTNLOG});
+        MsgBox("Error encounted when executing the tar command." + (r ? "" : "\n" + r.Message()) + left);
         return 1;
     }
-    if (!removed)
-        MsgBox(removed.Message());
+    if (!left.empty())
+        MsgBox(left.substr(1));
     return 0;
 }
 
@@ -321,15 +321,19 @@ int InstallImage(const std::string &drive)
     mvwaddstr(w, 1, 2, ("Extracting the image from: " + drive).c_str());
     // The image's own members, not whatever an earlier run left in /tmp.
     const std::string cpioZ = std::string(CPIO) + ".Z";
-    if (!WriteWorkFile(RTNLOG, "") || !RemoveFile(cpioZ)) {
+    if (!WriteWorkFile(RTNLOG, "")) {
         MsgBox(std::string("Error opening the file: ") + RTNLOG);
+        return 1;
+    }
+    if (Outcome r = RemoveFile(cpioZ); !r) {
+        MsgBox(r.Message() + "\nNothing has been restored.");
         return 1;
     }
     const TmpGuard tmp;
     const Outcome extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
     if (!tmp.Kept()) {
-        RemoveWorkFiles({cpioZ, RESTORER});
-        MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored.");
+        const std::string left = RemoveWorkFiles({cpioZ, RESTORER});
+        MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored." + left);
         return 1;
     }
     std::string line;
@@ -354,8 +358,8 @@ int InstallImage(const std::string &drive)
     // A damaged image changes nothing: it is uncompressed and read through
     // before anything is replaced.
     auto damaged = [&](const std::string &what) {
-        RemoveWorkFiles({CPIO, cpioZ});
-        MsgBox(what + "\nNothing has been restored.");
+        const std::string left = RemoveWorkFiles({CPIO, cpioZ});
+        MsgBox(what + "\nNothing has been restored." + left);
         return 1;
     };
     if (Outcome r = RemoveFile(CPIO); !r)
@@ -371,14 +375,14 @@ int InstallImage(const std::string &drive)
     mvwaddstr(w, 3, 1, " Extracting new files...");
     wrefresh(w);
     if (!WriteWorkFile(RTNLOG, "")) {
-        RemoveWorkFiles({CPIO});
-        MsgBox(std::string("Error opening the file: ") + RTNLOG);
+        const std::string left = RemoveWorkFiles({CPIO});
+        MsgBox(std::string("Error opening the file: ") + RTNLOG + left);
         return 1;
     }
     const Outcome restored = RunShell(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
     if (!tmp.Kept()) {
-        RemoveWorkFiles({CPIO});
-        MsgBox("The image changed /tmp; it has been set back.");
+        const std::string left = RemoveWorkFiles({CPIO});
+        MsgBox("The image changed /tmp; it has been set back." + left);
         return 1;
     }
     int status = 0;
@@ -397,7 +401,9 @@ int InstallImage(const std::string &drive)
     }
     mvwaddstr(w, 4, 2, "Files were extracted successfully.");
     wrefresh(w);
-    std::string trouble = RemoveWorkFiles({CPIO, "/tmp/tmp.list", "/tmp/vnlist.script"}).Message();
+    std::string trouble = RemoveWorkFiles({CPIO, "/tmp/tmp.list", "/tmp/vnlist.script"});
+    if (!trouble.empty())
+        trouble.erase(0, 1);
     // The init table from the restored link kit.
     Outcome r = WriteWorkFile(GETINITTAB,
                               "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"

@@ -307,8 +307,10 @@ void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra)
     if (ErrFd >= 0)
         dup2(ErrFd, 2);
     resetty();
-    if (failed)
+    if (failed) {
+        keypad(stdscr, TRUE); // a function key is one key here too
         ReadKey(stdscr);
+    }
     RedrawAll(extra);
 }
 
