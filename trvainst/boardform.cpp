@@ -450,11 +450,11 @@ int BoardConf(int n)
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
     PageOf.clear();
-    for (int k = 0; k < n; k++) {
-        TRVANODE *b = BoardNode(k);
-        if (!b)
-            break;
-        AddPage(k, b);
+    // One walk of the list: a file of many boards starts as fast as one of few.
+    int k = 0;
+    for (TRVANODE *b = ConfList.next; b && k < n; b = b->next) {
+        if (b->kind == BNODE)
+            AddPage(k++, b);
     }
     s.form = new_form(s.fields);
     if (!s.form)

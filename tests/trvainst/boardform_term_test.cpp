@@ -359,4 +359,21 @@ TEST(BoardForm, CountOfMoreBoardsThanTheListShowsWhole)
     EXPECT_EQ(1, f->wait());
 }
 
+// The form of a file of many boards comes up in a time that grows with the
+// boards, not with their square (40,000 boards took over a minute).
+TEST(BoardForm, FileOfManyBoardsStartsWithoutDelay)
+{
+    Sim sim;
+    std::string conf = "config_begin\n";
+    for (int i = 0; i < 40000; i++)
+        conf += "board\tVorn_Sorrelband_K/Y_PCI\n\tline 0\n\t\tspeed 5\n\t\tconc ky\n\t\t\tspeed 5\n"
+                "\t\t\tnports 16\n\t\t\tid a\n\t\t\tmodule ports\n\t\t\t\tnports 8\n\t\t\t\tid b\n";
+    sim.write("/etc/vorn/trva/trvaconf", conf + "ttyname tty\nconfig_end\n");
+    Term t(sim, Trvainst("-q -e"));
+    EXPECT_TRUE(t.waitIn(Row(0), Col(3), Row(0), Col(60), "Total number of boards to be installed:  40000", 30000))
+        << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+}
+
 } // namespace
