@@ -217,6 +217,10 @@ namespace {
 
 enum class Where { Upper, Lower, Missing };
 
+// The build as installed into the simulated system, the layer beneath a
+// state's own files.
+std::string InstallDir() { return std::string(TERMTEST_BUILD_DIR) + "/simsys/root"; }
+
 // Where a path of the simulated system lives while it is not mounted, its
 // links followed (through either layer) except in the last component.
 Where LocateRaw(const std::string &state, const std::string &path, std::string *real)
@@ -244,6 +248,10 @@ Where LocateRaw(const std::string &state, const std::string &path, std::string *
         if (IsWhiteout(u) || IsOpaque(u))
             return Where::Missing;
     }
+    // The installed build, then the host's root.
+    *real = InstallDir() + path;
+    if (lstat(real->c_str(), &st) == 0)
+        return Where::Lower;
     *real = path;
     return lstat(path.c_str(), &st) == 0 ? Where::Lower : Where::Missing;
 }
@@ -326,6 +334,8 @@ std::string Sim::resolveDir(const std::string &path) const
         return real.substr(state_.size() + 6) + "/" + base;
     if (real.rfind(state_ + "/", 0) == 0)
         return real.substr(state_.size()) + "/" + base;
+    if (real.rfind(InstallDir() + "/", 0) == 0)
+        return real.substr(InstallDir().size()) + "/" + base;
     return real + "/" + base;
 }
 
@@ -350,7 +360,8 @@ void Sim::remove(const std::string &p) const
     }
     std::string upper = state_ + "/upper" + path;
     unlink(upper.c_str());
-    if (access(path.c_str(), F_OK) == 0) { // hide the host's copy
+    std::string lower;
+    if (Locate(state_, path, &lower, false) == Where::Lower) { // hide the installed or host's copy
         MkdirP(upper.substr(0, upper.find_last_of('/')));
         mknod(upper.c_str(), S_IFCHR | 0000, makedev(0, 0));
     }

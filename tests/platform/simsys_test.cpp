@@ -213,6 +213,50 @@ TEST(Simsys, LaysDownThePlatformFiles)
     EXPECT_NE(std::string::npos, out.find("B a b")) << out;
 }
 
+// The build's programs and files are at their platform paths on every start,
+// as the build has them, whatever a run before did to them; they are not
+// copied into the state.
+TEST(Simsys, InstallsTheBuildOnEveryStartWithoutCopyingItIntoTheState)
+{
+    Sim sim("simsys-install");
+    const std::string bin = std::string(SIMSYS_BUILD_DIR) + "/bin/";
+    const std::string help = "/etc/vorn/text/info/zel_main";
+    ASSERT_EQ(0, sim.sh("echo changed >/usr/bin/zel && rm /etc/vorn/trvainst /usr/bin/who && "
+                        "rm -rf /etc/vorn/text && mkdir -p /etc/vorn/text"));
+    struct Case {
+        std::string path, mode, from; // from: the build's file, or "" for one of the platform
+    } cases[] = {
+        {"/usr/bin/zel", "755", bin + "zel"},
+        {"/usr/bin/hux", "755", bin + "hux"},
+        {"/etc/vorn/trvainst", "755", bin + "trvainst"},
+        {"/etc/vorn/pmcyyinst", "755", bin + "pmcyyinst"},
+        {"/etc/vorn/trvarmv", "755", bin + "trvarmv"},
+        {"/etc/vorn/pmcyyrmv", "755", bin + "pmcyyrmv"},
+        {"/etc/vorn/sysrestore", "755", bin + "sysrestore"},
+        {"/etc/getty", "755", bin + "simgetty"},
+        {"/usr/lib/simsys/init", "755", bin + "siminit"},
+        {"/usr/lib/simsys/vornprobe", "755", bin + "vornprobe"},
+        {"/usr/lib/simsys/libvorndrv.so", "755", std::string(SIMSYS_BUILD_DIR) + "/lib/libvorndrv.so"},
+        {help, "644", std::string(PLATFORM_DIR) + "/shipped" + help},
+        {"/usr/bin/who", "755", std::string(PLATFORM_DIR) + "/standins/usr/bin/who"},
+    };
+    std::string cmd, want, got;
+    for (const Case &c : cases) {
+        cmd += "echo " + c.path + " $(stat -c %a " + c.path + ") $(cmp -s " + c.path + " " + c.from +
+               " && echo same); ";
+        want += c.path + " " + c.mode + " same\n";
+    }
+    EXPECT_EQ(0, sim.sh(cmd + "cat " + help + " >/tmp/help", &got));
+    EXPECT_EQ(want, got);
+    EXPECT_EQ(sim.read("/tmp/help"), sim.read(help));
+    EXPECT_EQ("/usr/lib/simsys/libvorndrv.so\n", sim.read("/etc/ld.so.preload"));
+    std::string du;
+    ASSERT_EQ(0, system(("du -sk '" + sim.stateDir() + "' >'" + sim.stateDir() + ".du'").c_str()));
+    std::ifstream(sim.stateDir() + ".du") >> du;
+    unlink((sim.stateDir() + ".du").c_str());
+    EXPECT_LT(std::stol(du), 4096) << "the state holds " << du << " KB";
+}
+
 TEST(Simsys, UnameReportsTheSetRelease)
 {
     Sim sim("simsys-uname");
