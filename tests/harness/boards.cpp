@@ -22,17 +22,19 @@ FamilyPlace Place(Family f)
     return {"", nullptr};
 }
 
-// Runs cmd inside; "" when it succeeds, else what it said.
-std::string Step(const Sim &sim, const std::string &what, const std::string &cmd)
+// Runs cmd inside; a failure holds what it said.
+::testing::AssertionResult Step(const Sim &sim, const std::string &what, const std::string &cmd)
 {
     std::string out;
     int st = sim.sh(cmd, &out);
-    return st == 0 ? "" : what + " failed (status " + std::to_string(st) + "): " + out;
+    if (st == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << " failed (status " << st << "): " << out;
 }
 
 } // namespace
 
-std::string InstallBoards(const Sim &sim, const std::vector<FamilyFile> &families, bool relink)
+::testing::AssertionResult InstallBoards(const Sim &sim, const std::vector<FamilyFile> &families, bool relink)
 {
     bool trva = false, pcyy = false, mcyy = false;
     for (const FamilyFile &f : families) {
@@ -47,24 +49,24 @@ std::string InstallBoards(const Sim &sim, const std::vector<FamilyFile> &familie
     // The mcyy driver's files are on a Micro Channel machine.
     if (mcyy)
         sim.setting("bus", "mca");
-    std::string err;
     // The batch builds end with status 1 whatever happened: the package in
     // the link kit is the sign of success.
+    ::testing::AssertionResult done = ::testing::AssertionSuccess();
     if (trva)
-        err += Step(sim, "trvainst -b", "/etc/vorn/trvainst -b -q >/tmp/boards.out 2>&1; "
+        done = Step(sim, "trvainst -b", "/etc/vorn/trvainst -b -q >/tmp/boards.out 2>&1; "
                                         "test -f /etc/conf/pack.d/trva/Driver.o || { cat /tmp/boards.out; exit 1; }");
-    if (err.empty() && pcyy)
-        err += Step(sim, "pmcyyinst -b -p", "/etc/vorn/pmcyyinst -b -p >/tmp/boards.out 2>&1; "
+    if (done && pcyy)
+        done = Step(sim, "pmcyyinst -b -p", "/etc/vorn/pmcyyinst -b -p >/tmp/boards.out 2>&1; "
                                             "test -f /etc/conf/pack.d/pcyy/Driver.o || { cat /tmp/boards.out; exit 1; }");
-    if (err.empty() && mcyy)
-        err += Step(sim, "pmcyyinst -b -m", "/etc/vorn/pmcyyinst -b -m >/tmp/boards.out 2>&1; "
+    if (done && mcyy)
+        done = Step(sim, "pmcyyinst -b -m", "/etc/vorn/pmcyyinst -b -m >/tmp/boards.out 2>&1; "
                                             "test -f /etc/conf/pack.d/mcyy/Driver.o || { cat /tmp/boards.out; exit 1; }");
-    if (err.empty() && relink)
-        err = Relink(sim);
-    return err;
+    if (done && relink)
+        done = Relink(sim);
+    return done;
 }
 
-std::string InstallKol(const Sim &sim)
+::testing::AssertionResult InstallKol(const Sim &sim)
 {
     return Step(sim, "kol entries",
                 "cd /etc/conf && mkdir -p pack.d/kol && : >pack.d/kol/Driver.o && "
@@ -73,7 +75,7 @@ std::string InstallKol(const Sim &sim)
                 "printf 'kol\\tkoldl\\tc\\t0\\n' >node.d/kol");
 }
 
-std::string Relink(const Sim &sim)
+::testing::AssertionResult Relink(const Sim &sim)
 {
     return Step(sim, "link_unix", "cd /etc/conf/cf.d && printf 'n\\nn\\n' | ./link_unix >/tmp/boards.out 2>&1 || "
                                   "{ cat /tmp/boards.out; exit 1; }");

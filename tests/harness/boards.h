@@ -27,16 +27,19 @@ struct FamilyFile {
     std::string conf; // the family file's contents
 };
 
+// Each returns success, or what failed with the command's output: check it
+// (ASSERT_TRUE), so that a test stops at the step that failed.
+
 // Installs the families (trvainst -b builds every trva family at once,
 // pmcyyinst -b -p and -m the Yy ones) and, when relink is set, relinks.
-// Returns "" or what failed, with the installer's output.
-std::string InstallBoards(const Sim &sim, const std::vector<FamilyFile> &families, bool relink = true);
+[[nodiscard]] ::testing::AssertionResult InstallBoards(const Sim &sim, const std::vector<FamilyFile> &families,
+                                                       bool relink = true);
 
 // The kol driver, which no program of the package installs: its link-kit
 // entries and download node /dev/koldl. Relink afterwards.
-std::string InstallKol(const Sim &sim);
+[[nodiscard]] ::testing::AssertionResult InstallKol(const Sim &sim);
 
 // link_unix as the programs run it, answering n to both questions.
-std::string Relink(const Sim &sim);
+[[nodiscard]] ::testing::AssertionResult Relink(const Sim &sim);
 
 } // namespace termtest

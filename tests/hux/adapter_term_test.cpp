@@ -13,7 +13,7 @@ const char MixedHardware[] =
 
 void Mixed(const Sim &sim)
 {
-    Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, MixedHardware);
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, MixedHardware));
 }
 
 // List row i (from 0) on the screen.

@@ -78,7 +78,7 @@ size_t Count(const std::string &text, const std::string &part)
 // Lays down the board and the system the extraction reads.
 void LayDown(const Sim &sim, bool models = true)
 {
-    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
     std::string inittab = sim.read("/etc/inittab") + INITTAB;
     sim.write("/etc/inittab", inittab);
     sim.write("/etc/vorn/inittab.built", inittab);

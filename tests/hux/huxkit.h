@@ -49,7 +49,7 @@ inline const char *OneYb()
 inline void Boards(const Sim &sim, const std::vector<termtest::FamilyFile> &families,
                    const std::string &hardware)
 {
-    ASSERT_EQ("", termtest::InstallBoards(sim, families));
+    ASSERT_TRUE(termtest::InstallBoards(sim, families));
     sim.write("/etc/simsys/hardware", hardware);
 }
 

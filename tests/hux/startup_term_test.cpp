@@ -9,7 +9,7 @@ const char TrvaHardware[] = "board trva 0 0x118 48\nboard trva 1 0x010 24\nboard
 
 void Trva(const Sim &sim, const std::string &hardware = TrvaHardware)
 {
-    Boards(sim, {{Family::Trva, MixedTrva()}}, hardware);
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Trva, MixedTrva()}}, hardware));
 }
 
 void RunLevel(const Sim &sim, const std::string &level) { sim.setting("runlevel", level); }

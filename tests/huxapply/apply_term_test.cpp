@@ -30,7 +30,7 @@ const char *const HOOK = "/etc/rc2.d/S99huxpcyy";
 // the files hux shows.
 void Board(const Sim &sim)
 {
-    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
     // /etc/inittab rebuilt from the link kit, as the installers do before a
     // relink: the board's getty lines are in it.
     ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "

@@ -36,12 +36,12 @@ std::string Probe(const Sim &sim, const std::string &args)
 TEST(InstalledBoards, RelinkedFamiliesAreTheDriversBoards)
 {
     Sim sim;
-    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Trva, Trva("trv64/trvaconf")},
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Trva, Trva("trv64/trvaconf")},
                                                 {Family::Pcyt, Trva("mixed/pcytconf")},
                                                 {Family::Pcyy, Platform("base/etc/vorn/pcyy/pcyyconf")},
                                                 {Family::Mcyy, Platform("mca/etc/vorn/mcyy/mcyyconf")}}));
-    ASSERT_EQ("", termtest::InstallKol(sim));
-    ASSERT_EQ("", termtest::Relink(sim));
+    ASSERT_TRUE(termtest::InstallKol(sim));
+    ASSERT_TRUE(termtest::Relink(sim));
     // A TRV/Y ISA board of 64 ports with its concentrators running, a Yt
     // 740 of 8; a Yb ISA board and a Yb Micro Channel board; no kol board.
     EXPECT_EQ("getnbd 2\ngetbd 0 word=030 ports=64 state=0 w4=0 w16=0\n"
@@ -62,7 +62,7 @@ TEST(InstalledBoards, RelinkedFamiliesAreTheDriversBoards)
 TEST(InstalledBoards, YovBoardsAnswerWithTheirModules)
 {
     Sim sim;
-    ASSERT_EQ("", termtest::InstallBoards(sim, {{Family::Trva, Trva("yov/trvaconf")}}));
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Trva, Trva("yov/trvaconf")}}));
     // A 16-port module and a 4-port modem module; a 9-port module.
     EXPECT_EQ("getnbd 2\nrwmem 0 0xc02 01\nrwmem 0 0x1ac 04 40 ff ff\nrwmem 1 0xc02 01\nrwmem 1 0x1ac 10 ff ff ff\n",
               Probe(sim, "/dev/trvadl getnbd rwmem 0 0xc02 1 rwmem 0 0x1ac 4 rwmem 1 0xc02 1 rwmem 1 0x1ac 4"));

@@ -22,7 +22,7 @@ void InstallYb(const Sim &sim, const std::string &drv, bool configured = true)
     if (configured) {
         ASSERT_EQ(0, sim.sh("cd /etc/conf/cf.d && ./configure -c -m 61 -a " + drv + "open " + drv + "close"));
     }
-    AddPrinter(sim, "prb1a");
+    ASSERT_NO_FATAL_FAILURE(AddPrinter(sim, "prb1a"));
     sim.write(dir + up + "11A.prnt", PrntFile({"prb1a   ", "        "}));
     sim.write(dir + up + "11A.conf", "conf\n");
     sim.write(dir + up + "11A.rc", "rc\n");

@@ -32,7 +32,7 @@ void Install(const Sim &sim, const std::string &marker)
 void HuxFiles(const Sim &sim)
 {
     for (const char *p : {"pra01", "prb01", "prr1a"})
-        AddPrinter(sim, p);
+        ASSERT_NO_FATAL_FAILURE(AddPrinter(sim, p));
     sim.write(T + "TRV11A.prnt", PrntFile({"pra01   ", "        "}));
     sim.write(T + "TRV11A.conf", "conf\n");
     sim.write(T + "TRV11A.rc", "rc\n");
