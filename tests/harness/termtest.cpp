@@ -126,24 +126,120 @@ std::string Utf8(unsigned cp)
 
 } // namespace
 
+// ---------------------------------------------------------------- Command
+
+std::string BuildDir() { return TERMTEST_BUILD_DIR; }
+
+std::string StateRoot()
+{
+    const char *dir = getenv("TERMTEST_STATES");
+    return dir && *dir ? dir : BuildDir() + "/teststate";
+}
+
+std::vector<std::string> SimsysCommand() { return {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR}; }
+
+Command::Command(const std::vector<std::string> &argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        ExecArgs(argv);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+}
+
+Command::~Command()
+{
+    if (status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close(fd_);
+}
+
+// Reads what is there within ms; false once the output has ended.
+bool Command::readSome(int ms)
+{
+    if (ended_)
+        return false;
+    struct pollfd p = {fd_, POLLIN, 0};
+    int r = poll(&p, 1, ms);
+    if (r < 0 && errno == EINTR)
+        return true;
+    if (r <= 0)
+        return r == 0;
+    char buf[4096];
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+        return true;
+    if (n <= 0) {
+        ended_ = true;
+        return false;
+    }
+    out_.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+::testing::AssertionResult Command::waitOutput(const std::string &text, int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (out_.find(text) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || !readSome(static_cast<int>(left)))
+            return out_.find(text) != std::string::npos
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << "the command's output never held \"" << text
+                                                       << "\"; it is:\n" << out_;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool Command::running()
+{
+    if (status_ >= 0)
+        return false;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) != pid_)
+        return true;
+    status_ = WaitStatus(st);
+    return false;
+}
+
+int Command::status()
+{
+    while (readSome(-1)) {
+    }
+    if (status_ < 0) {
+        int st = 0;
+        while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+        }
+        status_ = WaitStatus(st);
+    }
+    return status_;
+}
+
 // ---------------------------------------------------------------- Sim
 
 Sim::Sim(const std::string &name)
-    : state_(std::string(TERMTEST_BUILD_DIR) + "/teststate/" + (name.empty() ? DefaultName() : name))
+    : state_(StateRoot() + "/" + (name.empty() ? DefaultName() : name))
 {
     MkdirP(state_);
-    std::vector<std::string> args = {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state_,
-                                     "--reset", "--", "true"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        ExecArgs(args);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (WaitStatus(st) != 0)
-        throw std::runtime_error("simsys could not start a simulated system in " + state_);
+    std::vector<std::string> args = SimsysCommand();
+    args.insert(args.end(), {"--state", state_, "--reset", "--", "true"});
+    Command c(args);
+    if (c.status() != 0)
+        throw std::runtime_error("simsys could not start a simulated system in " + state_ + ": " + c.output());
 }
 
 // Every program run inside must have ended without a sanitizer report.
@@ -169,7 +265,8 @@ Sim::~Sim()
 
 std::vector<std::string> Sim::simsysArgs() const
 {
-    std::vector<std::string> args = {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR, "--state", state_};
+    std::vector<std::string> args = SimsysCommand();
+    args.insert(args.end(), {"--state", state_});
     for (const std::string &d : full_)
         args.insert(args.end(), {"--full", d});
     args.push_back("--");
@@ -178,34 +275,13 @@ std::vector<std::string> Sim::simsysArgs() const
 
 int Sim::run(const std::vector<std::string> &argv, std::string *out) const
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
     std::vector<std::string> args = simsysArgs();
     args.insert(args.end(), argv.begin(), argv.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        ExecArgs(args);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            text.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
+    Command c(args);
+    int st = c.status();
     if (out)
-        *out = text;
-    return WaitStatus(st);
+        *out = c.output();
+    return st;
 }
 
 int Sim::sh(const std::string &cmd, std::string *out) const

@@ -16,7 +16,42 @@ struct VTermScreen;
 
 namespace termtest {
 
-// One simulated-system state of its own (under the build tree), reset and
+// The build tree the tests run from, and platform/simsys with its --build
+// argument, for a test that starts the simulated system itself.
+std::string BuildDir();
+// The folder of the tests' simulated-system states: $TERMTEST_STATES, or
+// BUILD/teststate (a second run of the suite on the same build names its own).
+std::string StateRoot();
+std::vector<std::string> SimsysCommand();
+
+// A command on the host, started at construction with standard input from
+// /dev/null and its standard output and error read back; killed when still
+// running at destruction.
+class Command {
+public:
+    explicit Command(const std::vector<std::string> &argv);
+    ~Command();
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+
+    // Reads output until it holds text, the command ends or ms pass.
+    ::testing::AssertionResult waitOutput(const std::string &text, int ms = 30000);
+    bool running();
+    // Its exit status once it ended and all its output is read (128 + the
+    // signal that ended it).
+    int status();
+    const std::string &output() const { return out_; }
+
+private:
+    bool readSome(int ms);
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int status_ = -1;
+    bool ended_ = false;
+    std::string out_;
+};
+
+// One simulated-system state of its own (under StateRoot()), reset and
 // initialised on construction, so tests can run in parallel. An empty name
 // takes the running test's name. On destruction it fails the running test if
 // a program inside left a sanitizer report; the state is removed when the

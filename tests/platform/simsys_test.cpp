@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,86 +16,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using termtest::Command;
 using termtest::Sim;
 using termtest::Term;
 
 namespace {
 
-// platform/simsys itself, started on the host with its output read back.
-class Simsys {
-public:
-    explicit Simsys(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {SIMSYS, "--build", SIMSYS_BUILD_DIR});
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            dup2(fds[1], 1);
-            dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char *> v;
-            for (auto &a : args)
-                v.push_back(a.data());
-            v.push_back(nullptr);
-            execv(v[0], v.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        fd_ = fds[0];
-    }
-    ~Simsys()
-    {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(fd_);
-    }
-    // Reads output until it holds text or ms pass.
-    bool waitOutput(const std::string &text, int ms = 30000)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (out_.find(text) == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()).count();
-            struct pollfd p = {fd_, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
-                return false;
-            char buf[512];
-            ssize_t n = read(fd_, buf, sizeof buf);
-            if (n <= 0)
-                return out_.find(text) != std::string::npos;
-            out_.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    bool running() { return status_ < 0 && waitpid(pid_, &status_, WNOHANG) == 0 && (status_ = -1) < 0; }
-    // Its exit status once it ended (the whole output read).
-    int status()
-    {
-        waitOutput("\x01never\x01", 120000);
-        if (status_ < 0)
-            waitpid(pid_, &status_, 0);
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-    }
-    const std::string &output() const { return out_; }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    int status_ = -1;
-    std::string out_;
-};
+// platform/simsys itself with these arguments.
+std::vector<std::string> Simsys(const std::vector<std::string> &args)
+{
+    std::vector<std::string> v = termtest::SimsysCommand();
+    v.insert(v.end(), args.begin(), args.end());
+    return v;
+}
 
 std::string Scratch(const std::string &name)
 {
-    std::string dir = std::string(SIMSYS_BUILD_DIR) + "/teststate/" + name;
-    Simsys({"--state", dir, "--reset", "--", "true"}).status(); // a state: simsys may empty it
+    std::string dir = termtest::StateRoot() + "/" + name;
+    Command(Simsys({"--state", dir, "--reset", "--", "true"})).status(); // a state: simsys may empty it
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     if (system(cmd.c_str()) != 0)
         throw std::runtime_error("cannot make " + dir);
@@ -112,7 +51,7 @@ TEST(SimsysState, NeverUsesOrEmptiesAFolderThatIsNotAState)
         std::vector<std::string> args = {"--state", dir};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.end(), {"--", "true"});
-        Simsys s(args);
+        Command s(Simsys(args));
         EXPECT_EQ(1, s.status()) << s.output();
         EXPECT_NE(std::string::npos, s.output().find("is not empty and is not a simulated-system state")) << s.output();
         EXPECT_NE(std::string::npos, s.output().find("Nothing was removed")) << s.output();
@@ -122,11 +61,36 @@ TEST(SimsysState, NeverUsesOrEmptiesAFolderThatIsNotAState)
         EXPECT_NE(0, access((dir + "/.simsys-state").c_str(), F_OK));
     }
     // An empty folder becomes a state, and --reset then empties it.
-    Simsys made({"--state", dir + "/new", "--", "sh", "-c", "echo x >/etc/simsys-probe"});
+    Command made(Simsys({"--state", dir + "/new", "--", "sh", "-c", "echo x >/etc/simsys-probe"}));
     EXPECT_EQ(0, made.status()) << made.output();
     EXPECT_EQ(0, access((dir + "/new/.simsys-state").c_str(), F_OK));
-    Simsys reset({"--state", dir + "/new", "--reset", "--", "sh", "-c", "test ! -e /etc/simsys-probe"});
+    Command reset(Simsys({"--state", dir + "/new", "--reset", "--", "sh", "-c", "test ! -e /etc/simsys-probe"}));
     EXPECT_EQ(0, reset.status()) << reset.output();
+}
+
+// After an update of the platform, an existing state holds the new base files,
+// except those it changed itself.
+TEST(SimsysState, AnUpdatedPlatformFileReplacesOnlyWhatTheStateLeftAsLaid)
+{
+    const std::string dir = Scratch("simsys-update"), base = dir + "/platform/base/etc/";
+    ASSERT_EQ(0, system(("cp -a '" + std::string(PLATFORM_DATA) + "' '" + dir + "/platform'").c_str()));
+    auto start = [&](const std::string &cmd) {
+        Command c({dir + "/platform/simsys", "--build", termtest::BuildDir(), "--state", dir + "/state", "--",
+                   "sh", "-c", cmd});
+        return c.status() == 0 ? c.output() : "failed: " + c.output();
+    };
+    auto read = [](const std::string &path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string gettydefs = read(base + "gettydefs"), ttytype = read(base + "ttytype");
+    ASSERT_EQ("", start("echo 'vt100 tty2a' >>/etc/ttytype"));
+    std::ofstream(base + "gettydefs", std::ios::app) << "\nU # B38400 # B38400 SANE # login: # U\n";
+    std::ofstream(base + "ttytype", std::ios::app) << "ansi tty03\n";
+    std::ofstream(base + "simsys-added") << "added\n";
+    const std::string sep = "--\n";
+    EXPECT_EQ(gettydefs + "\nU # B38400 # B38400 SANE # login: # U\n" + sep + ttytype + "vt100 tty2a\n" + sep + "added\n",
+              start("cat /etc/gettydefs; echo --; cat /etc/ttytype; echo --; cat /etc/simsys-added"));
 }
 
 TEST(SimsysState, OneSimulatedSystemAtATimeOnAState)
@@ -135,12 +99,12 @@ TEST(SimsysState, OneSimulatedSystemAtATimeOnAState)
     Term first(sim, {"/bin/sh", "-c", "echo first-ready; read x; echo done >/etc/simsys-first"});
     ASSERT_TRUE(first.waitFor("first-ready")) << first.screen();
 
-    Simsys refused({"--state", sim.stateDir(), "--no-wait", "--", "true"});
+    Command refused(Simsys({"--state", sim.stateDir(), "--no-wait", "--", "true"}));
     EXPECT_EQ(1, refused.status());
     EXPECT_NE(std::string::npos, refused.output().find("is in use by another simulated system; not started"))
         << refused.output();
 
-    Simsys second({"--state", sim.stateDir(), "--", "cat", "/etc/simsys-first"});
+    Command second(Simsys({"--state", sim.stateDir(), "--", "cat", "/etc/simsys-first"}));
     ASSERT_TRUE(second.waitOutput("in use by another simulated system; waiting for it to end")) << second.output();
     EXPECT_TRUE(second.running());
     first.type("\r");
@@ -219,7 +183,7 @@ TEST(Simsys, LaysDownThePlatformFiles)
 TEST(Simsys, InstallsTheBuildOnEveryStartWithoutCopyingItIntoTheState)
 {
     Sim sim("simsys-install");
-    const std::string bin = std::string(SIMSYS_BUILD_DIR) + "/bin/";
+    const std::string bin = termtest::BuildDir() + "/bin/";
     const std::string help = "/etc/vorn/text/info/zel_main";
     ASSERT_EQ(0, sim.sh("echo changed >/usr/bin/zel && rm /etc/vorn/trvainst /usr/bin/who && "
                         "rm -rf /etc/vorn/text && mkdir -p /etc/vorn/text"));
@@ -236,9 +200,9 @@ TEST(Simsys, InstallsTheBuildOnEveryStartWithoutCopyingItIntoTheState)
         {"/etc/getty", "755", bin + "simgetty"},
         {"/usr/lib/simsys/init", "755", bin + "siminit"},
         {"/usr/lib/simsys/vornprobe", "755", bin + "vornprobe"},
-        {"/usr/lib/simsys/libvorndrv.so", "755", std::string(SIMSYS_BUILD_DIR) + "/lib/libvorndrv.so"},
-        {help, "644", std::string(PLATFORM_DIR) + "/shipped" + help},
-        {"/usr/bin/who", "755", std::string(PLATFORM_DIR) + "/standins/usr/bin/who"},
+        {"/usr/lib/simsys/libvorndrv.so", "755", termtest::BuildDir() + "/lib/libvorndrv.so"},
+        {help, "644", std::string(PLATFORM_DATA) + "/shipped" + help},
+        {"/usr/bin/who", "755", std::string(PLATFORM_DATA) + "/standins/usr/bin/who"},
     };
     std::string cmd, want, got;
     for (const Case &c : cases) {
