@@ -462,10 +462,18 @@ void Sim::clearCommandLog() const { write("/var/log/simsys/commands", ""); }
 
 std::vector<std::string> Sim::calls(const std::string &prefix) const
 {
+    return calls(std::vector<std::string>{prefix});
+}
+
+std::vector<std::string> Sim::calls(const std::vector<std::string> &prefixes) const
+{
     std::vector<std::string> out;
     for (const std::string &l : commandLog())
-        if (l.compare(0, prefix.size(), prefix) == 0)
-            out.push_back(l);
+        for (const std::string &p : prefixes)
+            if (l.compare(0, p.size(), p) == 0) {
+                out.push_back(l);
+                break;
+            }
     return out;
 }
 

@@ -100,6 +100,8 @@ public:
     void clearCommandLog() const;
     // The logged calls that begin with prefix, in order.
     std::vector<std::string> calls(const std::string &prefix) const;
+    // The logged calls that begin with any of the prefixes, in order.
+    std::vector<std::string> calls(const std::vector<std::string> &prefixes) const;
     // The first logged call that contains part; "" when none does.
     std::string logged(const std::string &part) const;
 

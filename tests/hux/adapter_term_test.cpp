@@ -37,7 +37,7 @@ TEST(HuxAdapter, ListsAMixedSystem)
     ASSERT_NO_FATAL_FAILURE(Mixed(sim));
     Term t(sim, Hux());
     ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ("                    Vorn Port Configuration Version 1.5.2                     ", At(t, 1, 1, 78));
     EXPECT_EQ(" Adapter Select ", At(t, 4, 31, 16));
     EXPECT_EQ("         Type                   State               Mod/Conc        #Ports  ", At(t, 5, 2, 76));

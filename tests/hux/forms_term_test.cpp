@@ -121,33 +121,21 @@ struct Hux {
         ASSERT_TRUE(WaitRow(7, "ttyi1h")) << t->screen();
     }
     void Keys(const std::string &name, int times = 1) { t->press(name, times, 60); }
-    // The text of the cells from (row, col) on, one character each.
-    std::string At(int row, int col, size_t n) const
-    {
-        std::string s;
-        for (int c = col; c < col + static_cast<int>(n) && c < t->cols(); ++c) {
-            std::string ch = t->cell(row, c).text;
-            s += ch.empty() ? std::string(" ") : ch;
-        }
-        return s;
-    }
-    // The screen shows text at (row, col), waiting until it does.
-    bool WaitAt(int row, int col, const std::string &text, int ms = 20000)
-    {
-        for (int waited = 0;; waited += 100) {
-            if (At(row, col, text.size()) == text)
-                return true;
-            if (waited >= ms)
-                return false;
-            t->settle(100);
-        }
-    }
+    std::string At(int row, int col, size_t n) const { return t->cells(row, col, static_cast<int>(n)); }
+    ::testing::AssertionResult WaitAt(int row, int col, const std::string &text) { return t->waitAt(row, col, text); }
     bool WaitRow(int port, const std::string &text) { return WaitAt(Row(port), ColDevice, text); }
     bool WaitCursor(int port, int col) { return t->waitCursor(Row(port), col); }
-    size_t Beeps() const
+    size_t Beeps() const { return t->bells(); }
+    // One more bell than `before`, once the program waits for the next key.
+    ::testing::AssertionResult OneBellMore(size_t before)
     {
-        const std::string out = t->output();
-        return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
+        if (auto r = t->waitUntil("a bell", [&] { return Beeps() > before; }); !r)
+            return r;
+        if (auto r = t->waitIdle(); !r)
+            return r;
+        if (Beeps() != before + 1)
+            return ::testing::AssertionFailure() << Beeps() - before << " bells";
+        return ::testing::AssertionSuccess();
     }
     std::string Log() const { return sim.read("/etc/vorn/huxlog"); }
     // Esc from the adapter list ends the run.
@@ -289,8 +277,7 @@ TEST(HuxForms, PortFormLayoutColoursAndFieldRules)
     // Typed characters only beep.
     size_t beeps = h.Beeps();
     t.type("x");
-    t.settle(200);
-    EXPECT_EQ(beeps + 1, h.Beeps());
+    EXPECT_TRUE(h.OneBellMore(beeps));
     EXPECT_EQ("none     ", h.At(Row(5), ColSwflow, 9));
 
     // F1 shows the column's help; F6 the raw gettydefs entry of the row.
@@ -395,8 +382,7 @@ TEST(HuxForms, PrinterFormCustomTypesOneDefaultAndEsc)
     EXPECT_EQ(DefaultPrnt, prnt.substr(portA.size(), DefaultPrnt.size())) << "ports without a printer row";
     beeps = h.Beeps();
     t.type("Y");
-    t.settle(200);
-    EXPECT_EQ(beeps + 1, h.Beeps());
+    EXPECT_TRUE(h.OneBellMore(beeps));
     t.type("n");
     ASSERT_TRUE(t.waitFor(" Printer Configuration ")) << t.screen();
     ASSERT_TRUE(h.WaitAt(7, 21, "custom     \\033x    \\033y    lp2       standard   Yes")) << t.row(7);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,29 +52,15 @@ inline void Boards(const Sim &sim, const std::vector<termtest::FamilyFile> &fami
     sim.write("/etc/simsys/hardware", hardware);
 }
 
-// Re-reads the screen until cond holds (or ms pass).
-inline bool WaitUntil(Term &t, const std::function<bool()> &cond, int ms = 20000)
+// Waits until cond holds (the harness's wait, shown with the screen when it
+// fails).
+inline ::testing::AssertionResult WaitUntil(Term &t, const std::function<bool()> &cond)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (cond())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        t.settle(50);
-    }
+    return t.waitUntil("the expected screen", cond);
 }
 
 // n cells of text from (r, c) of the screen (an empty cell reads as a blank).
-inline std::string At(const Term &t, int r, int c, int n)
-{
-    std::string out;
-    for (int i = 0; i < n && c + i < t.cols(); i++) {
-        const std::string ch = t.cell(r, c + i).text;
-        out += ch.empty() ? " " : ch;
-    }
-    return out;
-}
+inline std::string At(const Term &t, int r, int c, int n) { return t.cells(r, c, n); }
 
 // The trace log's lines that begin with prefix.
 inline std::vector<std::string> LogLines(const Sim &sim, const std::string &prefix,

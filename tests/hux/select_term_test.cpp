@@ -23,7 +23,7 @@ void Choose(Term &t, int row, const std::string &screen)
         t.type("j");
     t.key("Enter");
     ASSERT_TRUE(t.waitFor(screen)) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
 
 bool Blinks(const Term &t, int r, int c) { return t.cell(r, c).blink; }
@@ -131,9 +131,7 @@ TEST(HuxSelectScreens, TRV)
     t.key("Esc");
     ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
     t.key("F4");
-    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-    t.settle();
-    EXPECT_EQ(" 48", At(t, 7, 72, 3)) << t.screen();
+    EXPECT_TRUE(t.waitAt(7, 72, " 48"));
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ((std::vector<std::string>{"test_port=/dev/ttyb10", "test_port=/dev/t1mbb31"}), LogLines(sim, "test_port="));
@@ -172,8 +170,7 @@ TEST(HuxSelectScreens, Yov)
     sim.write("/etc/simsys/hardware", std::string(SelectHardware) + "fail trva 2 rwmem\n");
     Term t(sim, Hux());
     ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
-    t.settle();
-    EXPECT_EQ("FAIL", At(t, 9, 34, 4));
+    EXPECT_TRUE(t.waitAt(9, 34, "FAIL"));
     EXPECT_EQ((std::vector<std::string>{"module_id[all] = BAD "}), LogLines(sim, "module_id[all]"));
     t.type("jj");
     t.key("Enter");
@@ -194,7 +191,7 @@ TEST(HuxSelectScreens, T1Bank)
     ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
     t.key("Enter");
     ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ(" T1 Modem bank tty Select ", At(t, 5, 31, 26));
     EXPECT_EQ("Select:", At(t, 11, 4, 7));
     EXPECT_EQ("ttyd01-ttyd16", At(t, 11, 15, 13));
@@ -254,7 +251,7 @@ TEST(HuxSelectScreens, PortGroups)
     t.type("j");
     t.key("Enter");
     ASSERT_TRUE(t.waitFor("Umbrelix RAS Board 2")) << t.screen();
-    t.settle();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ("ttyh2_49-", At(t, 11, 66, 9));
     EXPECT_EQ("ttyh2_60", At(t, 12, 66, 8));
     EXPECT_EQ("ttyh2_32", At(t, 12, 32, 8));
