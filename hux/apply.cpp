@@ -447,25 +447,13 @@ void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
 {
     if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
         return;
-    const char *initd;
-    switch (ChosenType) {
-    case BT_PCYY:
-        initd = "/etc/conf/init.d/pcyy";
-        break;
-    case BT_MCYY:
-        initd = "/etc/conf/init.d/mcyy";
-        break;
-    case BT_SB6400:
-        initd = "/etc/conf/init.d/davada";
-        break;
-    default:
-        initd = "/etc/conf/init.d/trva";
-    }
-    UpdateInitd(initd, 0, i);
-    UpdateInitd("/etc/inittab", 1, i);
+    // /etc/inittab follows the driver's file only: the next rebuild makes it
+    // from there.
+    if (UpdateInitd(InitdFile(ChosenType), 0, i))
+        UpdateInitd("/etc/inittab", 1, i);
 }
 
-void UpdateInitd(const std::string &path, int kill, int i)
+bool UpdateInitd(const std::string &path, int kill, int i)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -473,7 +461,7 @@ void UpdateInitd(const std::string &path, int kill, int i)
     std::string d = Device(i);
     std::optional<std::string> edited = GettyLineEdit(ReadAll(path), d, Bare(PortRecs[i].speed));
     if (!edited)
-        return;
+        return true;
     HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
     if (!ReplaceFile(path, *edited, 0644)) {
         HuxTrace("File %s was going to be moved to %s.\n", "/tmp/gettyd.tmp", path.c_str());
@@ -487,10 +475,11 @@ void UpdateInitd(const std::string &path, int kill, int i)
         out.close();
         scr2win(msgfile);
         unlink(msgfile.c_str());
-        return;
+        return false;
     }
     if (kill)
         KillGetty(d);
+    return true;
 }
 
 void KillGetty(const std::string &device)

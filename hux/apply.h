@@ -26,6 +26,7 @@ void ChmodDev(const std::string &device);
 // false when a cadel command kept failing.
 bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, int printer);
 void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int port);
-void UpdateInitd(const std::string &path, int kill, int port);
+// false when the file could not be replaced (it stays as it was).
+bool UpdateInitd(const std::string &path, int kill, int port);
 void KillGetty(const std::string &device);
 void pradmin(int port, std::array<PortEntry, MAXPORTS> &table);

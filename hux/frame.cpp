@@ -295,6 +295,15 @@ void SetLayout(bool vorn)
 
 std::string HelpPath(const std::string &topic) { return HuxDir + "text/info/" + topic; }
 
+const char *InitdFile(int boardType)
+{
+    switch (boardType) {
+    case BT_PCYY: return "/etc/conf/init.d/pcyy";
+    case BT_MCYY: return "/etc/conf/init.d/mcyy";
+    default: return "/etc/conf/init.d/trva";
+    }
+}
+
 void GroupPorts(int group, int boardPorts, int &offset, int &ports)
 {
     switch (group) {

@@ -176,6 +176,11 @@ extern int ChosenType;    // its BoardType
 extern int CorvOrdinal;   // Corvinth rows up to and including the chosen one
 extern int slot;          // highlighted row of the Adapter Select list
 
+// The link kit's init.d file that holds the getty lines of a board type's
+// ports: the driver that serves it (the trva driver serves the Umbrelix and
+// 6400 boards as it does the Yt and Corvinth boards).
+const char *InitdFile(int boardType);
+
 // Offset and port count of port group 1 to 4 of a large Umbrelix/6400 board.
 void GroupPorts(int group, int boardPorts, int &offset, int &ports);
 

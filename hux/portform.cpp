@@ -202,11 +202,7 @@ int FormRequest(int key)
 
 std::string InitdLabel(int row)
 {
-    const char *file = ChosenType == BT_PCYY   ? "/etc/conf/init.d/pcyy"
-                       : ChosenType == BT_MCYY ? "/etc/conf/init.d/mcyy"
-                       : ChosenType == BT_SB6400 ? "/etc/conf/init.d/davada"
-                                                 : "/etc/conf/init.d/trva";
-    std::ifstream in(file);
+    std::ifstream in(InitdFile(ChosenType));
     if (!in)
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14);
     std::string dev = DevNameFor(row, 0, St.rows[static_cast<size_t>(row)][C_TYPE].index);

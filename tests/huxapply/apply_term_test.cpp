@@ -58,19 +58,6 @@ std::vector<std::string> Lines(const std::string &text)
     return out;
 }
 
-// The command log's lines that begin with one of the prefixes.
-std::vector<std::string> Logged(const Sim &sim, const std::vector<std::string> &prefixes)
-{
-    std::vector<std::string> out;
-    for (const std::string &l : sim.commandLog())
-        for (const std::string &p : prefixes)
-            if (l.compare(0, p.size(), p) == 0) {
-                out.push_back(l);
-                break;
-            }
-    return out;
-}
-
 // hux with the test's own cadel (/root/cadel) in place of the platform's,
 // which the simulated system installs again on every start.
 std::vector<std::string> HuxWithOwnCadel()
@@ -114,15 +101,7 @@ void AnswerYes(Term &t)
 }
 
 // Cells of the screen from (r, c).
-std::string At(const Term &t, int r, int c, int n)
-{
-    std::string out;
-    for (int i = 0; i < n && c + i < t.cols(); i++) {
-        std::string ch = t.cell(r, c + i).text;
-        out += ch.empty() ? " " : ch;
-    }
-    return out;
-}
+std::string At(const Term &t, int r, int c, int n) { return t.cells(r, c, n); }
 
 // Leaves hux from the Adapter Select list.
 void Leave(Term &t)
@@ -166,12 +145,12 @@ TEST(HuxApply, TerminalLoginApplied)
         EXPECT_EQ(q.bg, 0);
         // Only y and n answer; N and Y are not answers.
         t.type("NY");
-        t.settle(300);
+        ASSERT_TRUE(t.waitIdle());
         EXPECT_EQ(At(t, 9, 63, 1), " ");
         ASSERT_NO_FATAL_FAILURE(AnswerYes(t));
         Leave(t);
     }
-    EXPECT_EQ(Logged(sim, PortCommands),
+    EXPECT_EQ(sim.calls(PortCommands),
               (std::vector<std::string>{
                   "/bin/who -r (/)", "/bin/who (/)",
                   "/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
@@ -237,7 +216,7 @@ TEST(HuxApply, FailingCadelIsReportedAndThePortRestored)
               std::vector<std::string>(saved.begin(), saved.begin() + 9));
     EXPECT_EQ(conf[1], "Disable,0");
     // Nothing was applied: no login line was enabled.
-    EXPECT_EQ(Logged(sim, {"enable", "/bin/enable", "/usr/bin/enable"}), std::vector<std::string>{});
+    EXPECT_EQ(sim.calls(std::vector<std::string>{"enable", "/bin/enable", "/usr/bin/enable"}), std::vector<std::string>{});
     t.key("Enter");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable")) << t.screen();
     t.key("Esc");
@@ -314,7 +293,7 @@ TEST(HuxApply, PrinterAdded)
     ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
     Leave(t);
-    EXPECT_EQ(Logged(sim, PortCommands),
+    EXPECT_EQ(sim.calls(PortCommands),
               (std::vector<std::string>{
                   "/bin/who -r (/)", "/bin/who (/)", "/bin/lpstat -v lp1 (/)",
                   "/usr/lib/lpadmin -p lp1 -v/dev/ttyi1b -m standard (/)",
@@ -348,7 +327,7 @@ TEST(HuxApply, BlankPrinterNameTakesTheDeviceName)
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
     Leave(t);
-    EXPECT_EQ(Logged(sim, {"/usr/lib/lpadmin -p"}),
+    EXPECT_EQ(sim.calls("/usr/lib/lpadmin -p"),
               std::vector<std::string>{"/usr/lib/lpadmin -p ttyi1b -v/dev/ttyi1b -m standard (/)"});
 }
 
@@ -370,7 +349,7 @@ TEST(HuxApply, PrinterNameInUseIsRefused)
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
     Leave(t);
-    EXPECT_EQ(Logged(sim, {"/usr/lib/lpadmin", "/usr/bin/cadel", "/bin/enable"}),
+    EXPECT_EQ(sim.calls(std::vector<std::string>{"/usr/lib/lpadmin", "/usr/bin/cadel", "/bin/enable"}),
               std::vector<std::string>{});
     std::vector<std::string> conf = Lines(sim.read(CONF)), csav = Lines(sim.read("/etc/vorn/conf_sav"));
     std::vector<std::string> prnt = Lines(sim.read(PRNT)), psav = Lines(sim.read("/etc/vorn/prnt_sav"));
@@ -404,7 +383,7 @@ TEST(HuxApply, LoggedOnPortIsRefusedOthersApplied)
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
     Leave(t);
-    EXPECT_EQ(Logged(sim, {"/bin/enable"}), std::vector<std::string>{"/bin/enable ttyi1b (/)"});
+    EXPECT_EQ(sim.calls("/bin/enable"), std::vector<std::string>{"/bin/enable ttyi1b (/)"});
     std::vector<std::string> conf = Lines(sim.read(CONF)), csav = Lines(sim.read("/etc/vorn/conf_sav"));
     ASSERT_EQ(conf.size(), 72u);
     EXPECT_EQ(std::vector<std::string>(conf.begin(), conf.begin() + 9),
@@ -439,7 +418,7 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
         ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
         Leave(t);
     }
-    EXPECT_EQ(Logged(sim, {"/bin/enable", "/bin/disable"}),
+    EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/enable", "/bin/disable"}),
               (std::vector<std::string>{"/bin/disable ttyi1a (/)", "/bin/enable ttyi1A (/)"}));
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices + "Direct ttyi1a - 9600 direct\n");
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices);
@@ -484,7 +463,7 @@ TEST(HuxApply, SpeedChangeRewritesTheGettyLines)
     EXPECT_EQ(sim.read("/etc/inittab"), want);
     EXPECT_NE(sim.read("/etc/conf/init.d/pcyy").find("D1a:23:off:/etc/getty ttyi1a 2400\n"),
               std::string::npos);
-    EXPECT_EQ(Logged(sim, {"/usr/bin/cadel"}),
+    EXPECT_EQ(sim.calls("/usr/bin/cadel"),
               std::vector<std::string>{"/usr/bin/cadel -printer 2400 -fastbaud cs8 -cstopb -parenb "
                                        "-parodd ixon -ixoff -rtspace -ctspace -dcdpace -dtrpace "
                                        "/dev/ttyi1a (/)"});
@@ -524,7 +503,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
     Leave(t);
-    std::vector<std::string> term = Logged(sim, {"/usr/bin/cadel term"});
+    std::vector<std::string> term = sim.calls("/usr/bin/cadel term");
     ASSERT_EQ(term.size(), 1u);
     EXPECT_EQ(term[0], "/usr/bin/cadel term '>/tmp/p onstr '>/tmp/q offstr x /dev/ttyi1a (/)");
     std::string rc = sim.read(RC);
@@ -535,6 +514,133 @@ TEST(HuxApply, TypedStringsRunNothing)
     EXPECT_EQ(sim.sh("sh " + std::string(RC)), 0);
     for (const char *planted : {"/tmp/p", "/tmp/q", "/tmp/p'", "/tmp/q'"})
         EXPECT_FALSE(sim.exists(planted)) << planted;
+}
+
+} // namespace
+
+namespace {
+
+// A 6400 board of the shipped family file: the trva driver serves it, so a
+// new speed rewrites its port's getty line in the trva driver's init.d file
+// and in /etc/inittab.
+TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
+{
+    Sim sim;
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Sb6400, sim.read("/etc/vorn/trva/sb6400conf")}}));
+    ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
+                     "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
+              0);
+    sim.write("/etc/simsys/hardware", "board trva 0 0x138 8\n");
+    const std::string line = "A1a:23:off:/etc/getty ttyh1a m\n";
+    const std::string initd = sim.read("/etc/conf/init.d/trva"), inittab = sim.read("/etc/inittab");
+    ASSERT_NE(initd.find(line), std::string::npos) << initd;
+    ASSERT_NE(inittab.find(line), std::string::npos) << inittab;
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_TRUE(t.waitFor("Yw (PCI)")) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("ttyh1h", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  m ")) << t.screen();
+    t.key("Right");
+    t.key("Right");
+    t.type("  ");
+    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  2400")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    // The package makes no nodes for these ports (the 6400 auxiliary program
+    // would): cadel cannot set the port, after the getty lines were written.
+    ASSERT_TRUE(t.waitFor("ttyh1a configuration has not been changed.", 90000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    const std::string now = "A1a:23:off:/etc/getty ttyh1a 2400\n";
+    std::string want = initd;
+    want.replace(want.find(line), line.size(), now);
+    EXPECT_EQ(sim.read("/etc/conf/init.d/trva"), want);
+    want = inittab;
+    want.replace(want.find(line), line.size(), now);
+    EXPECT_EQ(sim.read("/etc/inittab"), want);
+}
+
+} // namespace
+
+namespace {
+
+// A full disk under the file a port's change replaces: the failure is shown,
+// the file and the ones that follow it stay whole.
+TEST(HuxApply, FullDiskKeepsTheReplacedFilesWhole)
+{
+    struct Case {
+        const char *full;  // the folder on a full disk
+        const char *typed; // Space presses on port a from the start of its row, after Right presses
+        int rights;
+        const char *row;   // port a's row before the question
+        const char *shown;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"/usr/lib/uucp", "    ", 0, "ttyi1A   Mio", "Unable to rewrite /usr/lib/uucp/Devices.",
+         {"/usr/lib/uucp/Devices", "/usr/lib/uucp/Devices.vorn"}},
+        {"/etc/conf/init.d", "  ", 2, "ttyi1a   Term Disable  2400",
+         "Only the speed change for port ttyi1a was lost.",
+         {"/etc/conf/init.d/pcyy", "/etc/inittab"}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.full);
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        std::vector<std::string> before;
+        for (const std::string &f : k.kept)
+            before.push_back(sim.read(f));
+        sim.fullDisk({k.full});
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        for (int i = 0; i < k.rights; ++i)
+            t.key("Right");
+        t.type(k.typed);
+        ASSERT_TRUE(t.waitFor(k.row)) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor(k.shown, 60000)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+        for (size_t i = 0; i < k.kept.size(); ++i)
+            EXPECT_EQ(sim.read(k.kept[i]), before[i]) << k.kept[i];
+    }
+}
+
+// A new speed on a port with logins: the running getty ends and init starts
+// the port's getty again with the new label.
+TEST(HuxApply, SpeedChangeReplacesTheRunningGetty)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(EnableFirstLogin(t));
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+    }
+    // The gettys of port a as ps shows them, kept up to date beside hux.
+    Term t(sim, {"/bin/sh", "-c",
+                 "(while :; do ps -eo pid=,args= | grep '[/]etc/getty ttyi1a ' >/root/g.new; "
+                 "mv /root/g.new /root/gettys; sleep 0.1; done) & exec /usr/bin/hux"});
+    ASSERT_TRUE(sim.waitFileHas("/root/gettys", "/etc/getty ttyi1a m\n"));
+    const std::string old = sim.read("/root/gettys");
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   m ")) << t.screen();
+    t.key("Right");
+    t.key("Right");
+    t.type("  ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   2400")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    // One getty, a new process with the new label.
+    const std::string pid = old.substr(0, old.find('/'));
+    EXPECT_TRUE(t.waitUntil("the getty started again", [&] {
+        const std::string now = sim.read("/root/gettys");
+        return now.find("/etc/getty ttyi1a 2400\n") != std::string::npos &&
+               std::count(now.begin(), now.end(), '\n') == 1 && now.compare(0, pid.size(), pid) != 0;
+    })) << old << sim.read("/root/gettys");
+    Leave(t);
 }
 
 } // namespace
