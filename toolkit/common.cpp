@@ -88,7 +88,10 @@ void StartCurses()
 
 void EndCurses()
 {
-    if (InCurses) {
+    // A screen that curses took up again after a terminal error ended it in
+    // StartCurses (any refresh does) is ended too: the terminal is never
+    // left raw.
+    if (InCurses || (stdscr && !isendwin())) {
         InCurses = 0;
         endwin();
     }

@@ -1,6 +1,7 @@
 // The toolkit as a person meets it: tkdemo runs each operation on a terminal
 // inside the simulated system; the screen, the files and the commands that
 // it leaves behind are read back.
+#include "boards.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -906,4 +908,69 @@ TEST(Abandon, InputAtItsEndAbandonsTheRun)
     EXPECT_EQ(1, t.wait(20000));
     EXPECT_NE(std::string::npos, t.output().find("abandoned")) << t.output();
     EXPECT_FALSE(sim.exists("/tmp/tkdemo.marker"));
+}
+
+// Every screen program reads its keys through the toolkit's key source: input
+// that ends (end of file, no descriptor at all, a terminal hung up) abandons
+// the run where it waits for a key, with the terminal back in line mode.
+TEST(Abandon, EveryScreenProgramEndsWhenItsInputIsGone)
+{
+    const char YovConf[] = "config_begin\nboard\tVorn_Sorrelband_Yov_ISA\n\tio 0x200\n\tmem 0xd8000\n"
+                           "\tmethod Basic\n\tstatus Yes\n\tmodule ports\n\t\tnports 16\n\t\tid f\n"
+                           "ttyname tty\nprname pr\naltpin 0\nconfig_end\n";
+    const char YbConf[] = "config_begin\nboard\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n\tio 0x300\n"
+                          "\tmem 0xD0000\n\tnports 8\nttyname ttyb\nprname prb\nconfig_end\n";
+    struct Program {
+        std::vector<std::string> argv;
+        std::function<void(const Sim &)> setUp;
+        std::string question; // on the screen when the first key is read
+        std::string left;     // a marker the abandoned run takes back
+    };
+    const Program programs[] = {
+        {{"/usr/bin/zel"}, [](const Sim &) {}, "Press any key to continue", "/tmp/errfile"},
+        {{"/etc/vorn/trvainst", "-c", "-e"},
+         [](const Sim &sim) { sim.write("/etc/vorn/trva/TRVA", "TRUE\n"); },
+         "<ESC>=Abort", "/etc/vorn/trva/TRVACONFIG"},
+        {{"/usr/bin/hux"},
+         [&](const Sim &sim) {
+             ASSERT_EQ("", termtest::InstallBoards(sim, {{termtest::Family::Trva, YovConf}}));
+         },
+         "Adapter Select", ""},
+        {{"/etc/vorn/trvarmv", "-r"},
+         [&](const Sim &sim) {
+             sim.write("/etc/vorn/trva/TRVA", "TRUE\n");
+             sim.write("/etc/vorn/trva/trvaconf", YovConf);
+         },
+         "Please press any key to abort:", ""},
+        {{"/etc/vorn/pmcyyrmv", "-p"},
+         [&](const Sim &sim) { sim.write("/etc/vorn/pcyy/pcyyconf", YbConf); },
+         "Please press any key to abort:", ""},
+    };
+    // Shell words that start the program ("$0" "$@") with its input gone.
+    const struct {
+        const char *what, *start;
+    } inputs[] = {
+        {"end of file", "exec \"$0\" \"$@\" </dev/null"},
+        {"no descriptor", "exec \"$0\" \"$@\" <&-"},
+        {"hung-up terminal",
+         "exec python3 -c 'import os, sys\n"
+         "m, s = os.openpty(); os.close(m); os.dup2(s, 0); os.close(s)\n"
+         "os.execv(sys.argv[1], sys.argv[1:])' \"$0\" \"$@\""},
+    };
+    for (const auto &p : programs) {
+        Sim sim("Abandon.InputGone" + std::to_string(&p - programs));
+        ASSERT_NO_FATAL_FAILURE(p.setUp(sim));
+        for (const auto &in : inputs) {
+            std::string what = p.argv[0] + ", " + in.what;
+            std::vector<std::string> argv = {"/bin/sh", "-c", in.start};
+            argv.insert(argv.end(), p.argv.begin(), p.argv.end());
+            Term t(sim, argv);
+            EXPECT_EQ(1, t.wait(60000)) << what << "\n" << t.screen();
+            EXPECT_TRUE(t.lineModeSane()) << what;
+            EXPECT_NE(std::string::npos, t.output().find(p.question)) << what << "\n" << t.screen();
+            if (!p.left.empty()) {
+                EXPECT_FALSE(sim.exists(p.left)) << what;
+            }
+        }
+    }
 }
