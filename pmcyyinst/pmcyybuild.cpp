@@ -472,17 +472,8 @@ void Builder::AskRelink()
     bool yes = false;
     if (!BatchMode) {
         wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-        for (;;) {
-            mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
-            update_panels();
-            doupdate();
-            const int c = ReadKey(ProgWin);
-            if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
-                yes = c == 'y' || c == 'Y';
-                break;
-            }
-            beep();
-        }
+        yes = AskYesNo(ProgWin,
+                       [] { mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? "); });
         update_panels();
         doupdate();
     }

@@ -52,7 +52,7 @@ void Remove()
 {
     if (!IsDir("/etc/conf/pack.d/" + Driver))
         NotConfigured(Fmt("%s device driver has not being configured in your system.", Display.c_str()));
-    bool yes = YesNo([] {
+    bool yes = AskYesNo(WorkWin, [] {
         Say(1, 2, "Are you sure you want to remove");
         Say(2, 2, Fmt("all %s boards (y/n)? ", Display.c_str()));
     });

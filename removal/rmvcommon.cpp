@@ -119,7 +119,7 @@ void Say(int row, int col, const std::string &text)
 
 bool AskLvis()
 {
-    return YesNo([] {
+    return AskYesNo(WorkWin, [] {
         ProgressLine(WorkWin, Row, "Removing Lumivistra devices will affect ALL Vorn drivers.");
         Say(Row + 1, 2, "Do you wish to remove Lumivistra devices also (y/n)? ");
         Row++;
@@ -131,7 +131,7 @@ void RelinkQuestion()
     Say(Row++, 2, "You must create a new kernel to affect the driver");
     Say(Row++, 2, "change you specified.");
     Row++;
-    bool yes = YesNo([] { Say(Row, 2, "Do you want to rebuild the kernel now (y/n)? "); });
+    bool yes = AskYesNo(WorkWin, [] { Say(Row, 2, "Do you want to rebuild the kernel now (y/n)? "); });
     if (yes) {
         RelinkKernel();
     } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {

@@ -36,23 +36,6 @@ void ClearWork();
 [[noreturn]] void ConfFailed(const std::string &path, int err);
 [[noreturn]] void ConfUnreadable(const std::string &message);
 
-// Waits for y/Y (true) or n/N (false); any other key beeps. ask() writes the
-// question again before each key.
-template <typename Ask>
-bool YesNo(Ask ask)
-{
-    while (true) {
-        ask();
-        update_panels();
-        doupdate();
-        int k = ReadKey(WorkWin);
-        if (k == 'y' || k == 'Y')
-            return true;
-        if (k == 'n' || k == 'N')
-            return false;
-        beep();
-    }
-}
 // Writes text at (row, col) in white on black.
 void Say(int row, int col, const std::string &text);
 // The Lumivistra question; each pass advances Row.

@@ -180,7 +180,7 @@ void Remove()
 {
     if (!IsDir("/etc/conf/pack.d/trva"))
         NotConfigured("TRVA device driver has not been configured in your system.");
-    bool yes = YesNo([] {
+    bool yes = AskYesNo(WorkWin, [] {
         Say(1, 2, "Do you really want to remove all");
         Say(2, 2, Fmt("Vorn %s boards (y/n)? ", Chosen->display));
     });

@@ -509,18 +509,7 @@ bool WriteTmpFile(const std::string &path, const std::string &text)
     int fd = CreateTmpFile(path);
     if (fd < 0)
         return false;
-    size_t off = 0;
-    bool ok = true;
-    while (off < text.size()) {
-        ssize_t n = write(fd, text.data() + off, text.size() - off);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        off += static_cast<size_t>(n);
-    }
+    bool ok = WriteAll(fd, text);
     return close(fd) == 0 && ok;
 }
 

@@ -287,6 +287,11 @@ struct BlockAbandon {
 // abandoned. ERR only for a window's timeout or an interrupted read.
 int ReadKey(WINDOW *win);
 
+// A y/n question: true for y or Y, false for n or N; any other key beeps
+// and the question comes again. ask (when given) writes the question before
+// each key; the panels are updated before each key.
+bool AskYesNo(WINDOW *win, const std::function<void()> &ask = {});
+
 // Key help rows built from (key, label) pairs: each "KEY=LABEL" at its
 // column (from 0) on a blank row of `width` columns; pairs without a column
 // (-1) share the free columns evenly between them after a leading blank.

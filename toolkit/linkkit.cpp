@@ -23,10 +23,15 @@ bool LastCommandFailed()
     return ReadFirstLine(VORNLOG, line) && VornlogFailed(line);
 }
 
-// Waits for y or n (either case), beeping at anything else.
-bool AskYesNo(WINDOW *win)
+} // namespace
+
+bool AskYesNo(WINDOW *win, const std::function<void()> &ask)
 {
     while (true) {
+        if (ask)
+            ask();
+        update_panels();
+        doupdate();
         int k = ReadKey(win);
         if (k == 'y' || k == 'Y')
             return true;
@@ -35,8 +40,6 @@ bool AskYesNo(WINDOW *win)
         beep();
     }
 }
-
-} // namespace
 
 Outcome RebuildInittab(const std::string &builtCopy)
 {

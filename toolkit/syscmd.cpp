@@ -17,22 +17,6 @@ std::function<void(const std::string &)> CommandLog;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-// Writes all of text; false with errno set on a failed write.
-bool WriteAll(int fd, const std::string &text)
-{
-    size_t off = 0;
-    while (off < text.size()) {
-        ssize_t n = write(fd, text.data() + off, text.size() - off);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        off += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string Dirname(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -157,6 +141,21 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
 }
 
 } // namespace
+
+bool WriteAll(int fd, const std::string &text)
+{
+    size_t off = 0;
+    while (off < text.size()) {
+        ssize_t n = write(fd, text.data() + off, text.size() - off);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- Outcome
 

@@ -20,6 +20,10 @@ inline std::string TermName()
     return t ? t : "";
 }
 
+// Writes all of text to fd, going on after an interrupted write; false with
+// errno set on a failed write.
+bool WriteAll(int fd, const std::string &text);
+
 // RemoveIxany on the files given.
 Outcome RemoveIxanyIn(const std::string &path, const std::string &backup);
 

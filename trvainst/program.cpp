@@ -184,18 +184,10 @@ void Run6400()
     clearok(curscr, TRUE);
     wattrset(ProgWin, Attr(0, 7, 0));
     mvwaddstr(ProgWin, 2, 2, "Sorrelband Yw configuration complete. ");
-    bool yes = false;
-    for (;;) {
+    bool yes = AskYesNo(ProgWin, [] {
         mvwaddstr(ProgWin, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
         touchwin(ProgWin);
-        UpdateScreen();
-        int c = ReadKey(ProgWin);
-        if (c == 'y' || c == 'Y' || c == 'n' || c == 'N') {
-            yes = c == 'y' || c == 'Y';
-            break;
-        }
-        beep();
-    }
+    });
     werase(ProgWin);
     UpdateScreen();
     if (yes || RelinkNow)

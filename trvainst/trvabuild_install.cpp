@@ -536,21 +536,14 @@ void DropPackageFiles(bool node)
 // Step 26: y or n; any other key beeps and the question comes again.
 bool AskRelink()
 {
-    while (true) {
+    bool yes = AskYesNo(ProgWin, [] {
         wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
         mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
-        update_panels();
-        doupdate();
-        int k = ReadKey(ProgWin);
-        werase(ProgWin);
-        update_panels();
-        doupdate();
-        if (k == 'y' || k == 'Y')
-            return true;
-        if (k == 'n' || k == 'N')
-            return false;
-        beep();
-    }
+    });
+    werase(ProgWin);
+    update_panels();
+    doupdate();
+    return yes;
 }
 
 }  // namespace
