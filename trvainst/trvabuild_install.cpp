@@ -536,7 +536,12 @@ void DropPackageFiles(bool node)
 // Step 26: y or n; any other key beeps and the question comes again.
 bool AskRelink()
 {
-    bool yes = AskYesNo(ProgWin, [] {
+    // A key that is no answer asks again on a cleared window.
+    bool again = false;
+    bool yes = AskYesNo(ProgWin, [&again] {
+        if (again)
+            werase(ProgWin);
+        again = true;
         wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
         mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
     });

@@ -142,25 +142,16 @@ void RelinkNeeded()
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
     mvwaddstr(w, 0, CenterCol(w, 9), " WARNING ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
-    int answer = 0;
-    while (!answer) {
+    // A bell with every asking of the question.
+    const bool yes = AskYesNo(w, [w] {
         beep();
         mvwaddstr(w, 1, 2, "The kernel needs to be rebuilt after installing, removing,");
         mvwaddstr(w, 2, 2, "or reconfiguring Vorn's device drivers.");
         mvwaddstr(w, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
-        update_panels();
-        doupdate();
-        int k = ReadKey(w);
-        if (k == 'y' || k == 'Y')
-            answer = 'y';
-        else if (k == 'n' || k == 'N')
-            answer = 'n';
-        else
-            beep();
-        update_panels();
-        doupdate();
-    }
-    if (answer == 'y') {
+    });
+    update_panels();
+    doupdate();
+    if (yes) {
         // The relink leaves the flag due when it failed or was declined.
         RelinkKernel();
     } else {
