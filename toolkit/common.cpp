@@ -88,10 +88,7 @@ void StartCurses()
 
 void EndCurses()
 {
-    // A screen that curses took up again after a terminal error ended it in
-    // StartCurses (any refresh does) is ended too: the terminal is never
-    // left raw.
-    if (InCurses || (stdscr && !isendwin())) {
+    if (InCurses) {
         InCurses = 0;
         endwin();
     }
