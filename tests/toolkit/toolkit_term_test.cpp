@@ -933,7 +933,7 @@ TEST(Abandon, EveryScreenProgramEndsWhenItsInputIsGone)
          "<ESC>=Abort", "/etc/vorn/trva/TRVACONFIG"},
         {{"/usr/bin/hux"},
          [&](const Sim &sim) {
-             ASSERT_EQ("", termtest::InstallBoards(sim, {{termtest::Family::Trva, YovConf}}));
+             ASSERT_TRUE(termtest::InstallBoards(sim, {{termtest::Family::Trva, YovConf}}));
          },
          "Adapter Select", ""},
         {{"/etc/vorn/trvarmv", "-r"},
