@@ -3,6 +3,8 @@
 // relink question of the last one, the refusals and the unsafe inputs.
 #include "rmvkit.h"
 
+#include <csignal>
+
 namespace {
 
 const std::string T = "/etc/vorn/trva/";
@@ -427,4 +429,34 @@ TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
     EXPECT_EQ(0, sim.sh("find /etc -name '.*.[!.][!.][!.][!.][!.][!.]' -o -path '/etc/conf/*.new'", &left));
     EXPECT_EQ("", left);
     EXPECT_FALSE(sim.exists(T + "PCYT"));
+}
+
+// A hang-up, termination or quit at the confirmation ends the run as a "no"
+// does: status 1, the terminal as it was, nothing removed.
+TEST(Removal, SignalAtTheConfirmationRemovesNothing)
+{
+    struct Case {
+        std::vector<std::string> argv;
+        int sig;
+    };
+    for (const Case &k : {Case{{"/etc/vorn/trvarmv", "-r"}, SIGHUP}, Case{{"/etc/vorn/pmcyyrmv", "-p"}, SIGTERM},
+                          Case{{"/etc/vorn/trvarmv", "-r"}, SIGQUIT}}) {
+        SCOPED_TRACE(k.argv[0] + " " + std::to_string(k.sig));
+        Sim sim("Removal.SignalAtTheConfirmationRemovesNothing");
+        sim.write(T + "TRVA", "TRUE\n");
+        sim.write(T + "PCYT", "TRUE\n");
+        sim.write(T + "pcytconf", TrvaData("yt/pcytconf"));
+        sim.write("/etc/vorn/pcyy/pcyyconf", "config_begin\nconfig_end\n");
+        sim.write("/etc/rc2.d/S99huxpcyt", "hook\n");
+        ASSERT_EQ(0, sim.sh("mkdir -p /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy"));
+        Term t(sim, k.argv);
+        ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+        ASSERT_TRUE(t.waitIdle());
+        ASSERT_TRUE(t.signal(k.sig));
+        EXPECT_EQ(1, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_TRUE(sim.exists(T + "PCYT"));
+        EXPECT_TRUE(sim.exists("/etc/rc2.d/S99huxpcyt"));
+        EXPECT_TRUE(Calls(sim, "/etc/conf/").empty());
+    }
 }
