@@ -14,7 +14,6 @@
 
 static const std::string ImageFile = "/tmp/vorn.cpio";
 static const std::string StatusFile = "/tmp/return.log";
-static const std::string InitScript = "/tmp/getinittab";
 
 // The exit status of cpio that the shell left in the status file (0 when
 // the file holds no number); nullopt when the file cannot be opened.
@@ -40,24 +39,6 @@ static int Damaged(const std::string &what)
     RemoveFile(ImageFile + ".Z");
     std::fprintf(stderr, "%s Nothing has been restored.\n", what.c_str());
     return 1;
-}
-
-// Rebuilds /etc/inittab from the restored link-kit files.
-static Outcome RebuildInittab()
-{
-    const std::string script =
-        "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
-        "chown root /etc/conf/cf.d/inittab\n"
-        "chgrp audit /etc/conf/cf.d/inittab\n"
-        "chmod 0664 /etc/conf/cf.d/inittab\n"
-        "cp /etc/conf/cf.d/inittab /etc/inittab\n";
-    Outcome r;
-    if (!WriteTmpFile(InitScript, script))
-        r = Outcome::Errno("write " + InitScript, errno);
-    else
-        r = RunShell("sh -e " + InitScript + " 2>&1 > /dev/null"); // stops at the first step that fails
-    Outcome rm = RemoveFile(InitScript);
-    return r ? rm : r;
 }
 
 int main(int, char **argv)
@@ -127,7 +108,9 @@ int main(int, char **argv)
     if (Outcome r = RemoveFile(ImageFile); !r)
         Failed(r);
 
-    if (Outcome r = RebuildInittab(); !r) {
+    // /etc/inittab from the restored link-kit files; the built table is kept
+    // where idmkinit built it.
+    if (Outcome r = RebuildInittab("/etc/conf/cf.d/inittab"); !r) {
         Failed(r);
         std::fprintf(stderr, "/etc/inittab could not be rebuilt from the restored files.\n");
         return 1;

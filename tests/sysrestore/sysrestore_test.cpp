@@ -28,7 +28,8 @@ TEST(Sysrestore, RestoresTheImageAndRebuildsInittab)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
-    std::string out;
+    std::string inode, out;
+    ASSERT_EQ(0, sim.sh("stat -c %i /etc/inittab", &inode));
     ASSERT_EQ(0, sim.run({Prog}, &out)) << out;
     EXPECT_EQ(0u, out.find("Uncompressing the image file: /tmp/vorn.cpio.Z\n\nExtracting files...\n")) << out;
     EXPECT_NE(std::string::npos, out.find("/etc/vorn/trva/trvaconf")) << out; // cpio -v listing
@@ -45,6 +46,9 @@ TEST(Sysrestore, RestoresTheImageAndRebuildsInittab)
     // inittab comes from the restored init files.
     EXPECT_NE(std::string::npos, sim.read("/etc/inittab").find("ttyb01")) << sim.read("/etc/inittab");
     EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/conf/cf.d/inittab"));
+    std::string now;
+    sim.sh("stat -c %i /etc/inittab", &now);
+    EXPECT_NE(inode, now) << "/etc/inittab was rewritten in place, not replaced";
     std::string perm;
     sim.sh("stat -c '%U %G %a' /etc/conf/cf.d/inittab", &perm);
     EXPECT_EQ("root audit 664\n", perm);
