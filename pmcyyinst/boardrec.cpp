@@ -30,22 +30,19 @@ bool IoUsed(const std::string &io)
 }
 
 // The shared altpin marker follows the setting.
-void SetKolAltpin(bool on)
+Outcome SetKolAltpin(bool on)
 {
-    if (on)
-        WriteMarker("/etc/vorn/trva/kolaltpin", "1\n");
-    else
-        RemoveFile("/etc/vorn/trva/kolaltpin");
+    return on ? WriteMarker("/etc/vorn/trva/kolaltpin", "1\n") : RemoveFile("/etc/vorn/trva/kolaltpin");
 }
 
 } // namespace
 
 void WriteAbortMarker() { WriteMarker("/etc/vorn/trva/ABORT", "TRUE\n"); }
 
-void SaveBoards(BoardFormRec *rec)
+Outcome SaveBoards(BoardFormRec *rec)
 {
     if (!rec || !rec->form)
-        return;
+        return Outcome();
     const int n = std::atoi(FieldText(rec->fields[1]).c_str());
     const int pages = rec->nfields / PAGEFIELDS;
     int page = 0;
@@ -68,7 +65,7 @@ void SaveBoards(BoardFormRec *rec)
         page++;
     }
     if (!AltpinField)
-        return;
+        return Outcome();
     const bool off = FieldText(AltpinField) == "Off";
     // A list without an altpin line gets one when the setting was shown, so
     // the choice is kept.
@@ -88,7 +85,7 @@ void SaveBoards(BoardFormRec *rec)
         node->value.num = off ? 0 : 1;
         last->next = node;
     }
-    SetKolAltpin(!off);
+    return SetKolAltpin(!off);
 }
 
 void AddBoards(int n)

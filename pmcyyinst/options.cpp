@@ -1,6 +1,6 @@
 // The additional-options screen: the Lumivistra questions and the Altpin
 // setting.
-#include "pmcyyinst.h"
+#include "pmcyybuild.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -65,11 +65,28 @@ bool AltpinPreset()
     return false;
 }
 
-void WriteAnswer(const char *path, const std::string &text)
+// The Lumivistra answers kept for the later runs; false, after a warning
+// naming the step that failed, when one cannot be written.
+bool SaveAnswers(const std::string &install, const std::string &count)
 {
-    std::ofstream out(path, std::ios::trunc);
-    if (out)
-        out << text;
+    for (const auto &[path, text] : {std::pair<const char *, std::string>{"/etc/vorn/lvis/lvisinstall", install},
+                                     {"/etc/vorn/lvis/lvisno", count}}) {
+        const Outcome r = ReplaceFile(path, text);
+        if (r)
+            continue;
+        beep();
+        WARNWIN w = OpenWarnBox(10, 9, "Error return from newwin in SecondWin().", ProgName.c_str());
+        mvwaddstr(w.win, 2, 3, "The Lumivistra answers were not saved:");
+        int row = 3;
+        for (const std::string &part : {r.step + ":", r.reason}) {
+            for (const std::string &line : pmcyybuild::Wrap(part, 50))
+                mvwaddstr(w.win, row++, 3, line.c_str());
+        }
+        mvwaddstr(w.win, 7, 3, "Please press any key to continue: ");
+        CloseWarnBox(w);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -160,9 +177,9 @@ bool SecondWin()
             form_driver(form, REQ_VALIDATION);
             if (!OptBigA) {
                 LvisWanted = FieldText(OptFields[1]) == "Yes";
-                WriteAnswer("/etc/vorn/lvis/lvisinstall", FieldText(OptFields[1]));
                 LvisCount = std::atoi(FieldText(OptFields[3]).c_str());
-                WriteAnswer("/etc/vorn/lvis/lvisno", std::to_string(LvisCount));
+                if (!SaveAnswers(FieldText(OptFields[1]), std::to_string(LvisCount)))
+                    break; // the screen stays
             } else {
                 LvisWanted = false;
                 LvisCount = 32;

@@ -57,7 +57,10 @@ bool AddrHidden(int code);
 bool ValidIsaMem(const std::string &mem);
 bool ValidMem(const std::string &mem);
 bool IsSmallIsa(const std::string &type);
-void SaveBoards(BoardFormRec *rec);
+// The form's pages into PmcList; once the options screen has been shown,
+// also its Altpin setting, and the shared altpin marker follows it (the
+// marker's outcome).
+Outcome SaveBoards(BoardFormRec *rec);
 void AddBoards(int n);
 void DelBoards(int n);
 extern FIELD *AltpinField;

@@ -337,6 +337,10 @@ int main(int argc, char **argv)
     // stays.
     touchwin(BackWin);
     UpdateScreen();
-    SaveBoards(rec);
+    if (Outcome r = SaveBoards(rec); !r) {
+        pmcyybuild::ShowStop({"The Altpin setting was not saved:", r.Message()},
+                             "Error return from newwin in SaveConf.", "Saving the board configuration...");
+        ClearAndEnd(1);
+    }
     Finish();
 }

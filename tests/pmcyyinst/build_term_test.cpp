@@ -585,3 +585,60 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The answers of the options screen on a full disk: the Lumivistra answers
+// are refused with the step named and the screen stays; the Altpin marker
+// that cannot be written ends the run before anything is built.
+TEST(PcyyBuild, FullDiskUnderTheOptionsScreensFiles)
+{
+    struct Case {
+        const char *full, *shown, *step, *reason; // the reason on the step's row, or on the next
+        bool staysOnScreen;
+    };
+    const Case cases[] = {
+        {"/etc/vorn/lvis", "The Lumivistra answers were not saved:", "write /etc/vorn/lvis/lvisinstall:",
+         "No space left on device", true},
+        {"/etc/vorn/trva", "The Altpin setting was not saved:",
+         "write /etc/vorn/trva/kolaltpin: No space left on device", "", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.full);
+        Sim sim(std::string("PcyyBuild.FullDiskOptions") + std::to_string(&k - cases));
+        sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+        sim.write("/etc/vorn/lvis/lvisinstall", "No");
+        sim.fullDisk({k.full});
+        Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
+        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+        ASSERT_TRUE(t.waitIdle());
+        t.press("F3");
+        t.press("F5");
+        ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
+        t.press("F5");
+        ASSERT_TRUE(t.waitUntil(std::string("the failed step under ") + k.shown, [&] {
+            int r, c;
+            return t.find(k.shown, &r, &c) && t.row(r + 1).find(k.step) != std::string::npos &&
+                   t.row(r + 2).find(k.reason) != std::string::npos;
+        }));
+        t.press("x");
+        if (k.staysOnScreen) {
+            ASSERT_TRUE(t.waitUntil("the options screen again", [&] {
+                int r, c;
+                return t.find("Do you wish to install Lumivistra?", &r, &c) && !t.find(k.shown, &r, &c);
+            }));
+            t.press("Esc");
+        }
+        EXPECT_EQ(1, t.wait()) << t.screen();
+        sim.fullDisk({});
+        if (k.staysOnScreen) {
+            EXPECT_EQ("No", sim.read("/etc/vorn/lvis/lvisinstall"));
+        }
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/kolaltpin"));
+        EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+        EXPECT_EQ("", sim.logged("idinstall -a"));
+    }
+}
+
+} // namespace
