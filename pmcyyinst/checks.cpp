@@ -1,6 +1,7 @@
 // Title header and the address warnings of the board form: addresses that
 // another configured driver claims (the link kit's idcheck) and boards that
 // share an I/O address.
+#include "addrwarn.h"
 #include "pmcyyinst.h"
 
 #include <cctype>
@@ -30,13 +31,6 @@ template <class PRED> std::string HexFrom(const std::string &addr, PRED pred)
     return rest;
 }
 
-std::string Owner(const std::string &command)
-{
-    std::string line;
-    if (!PipeLine(command, line, 99))
-        return std::string();
-    return line;
-}
 
 struct TITLE {
     const char *title;
@@ -89,18 +83,10 @@ int ChkIoAddr(const std::string &addr)
     const std::string bound = HexFrom(addr, [](unsigned char c) { return c >= '1' && c <= '9'; });
     if (bound.empty())
         return 0;
-    const std::string owner = Owner("/etc/conf/bin/idcheck -r -a -l " + bound + " -u " + bound);
+    const std::string owner = IdcheckOwner(false, bound, bound);
     if (owner.empty() || owner == (OptP ? "pcyy" : "trva"))
         return 0;
-    beep();
-    WARNWIN w = OpenWarning(12, 10, "Error return from newwin in ChkIoAddr().");
-    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
-    Put(w.win, 3, 3, "         the same I/O Port Address: " + addr + ".");
-    Put(w.win, 5, 3, "Please use another I/O address for this board or");
-    Put(w.win, 6, 3, "reconfigure the '" + owner + "' driver before installing");
-    Put(w.win, 7, 3, "this driver.");
-    Put(w.win, 10, 3, "Please press any key to continue: ");
-    CloseWarnBox(w);
+    IoConflictWarning(owner, addr, "Error return from newwin in ChkIoAddr().", ProgName.c_str());
     return 1;
 }
 
@@ -120,21 +106,12 @@ int ChkMemAddr(const std::string &addr, int windowClass)
         end += start.substr(0, 2) + "FFFF"; // a 16 MB address: its 64 KB window
     else
         end += start.substr(0, 1) + "FFFF";
-    const std::string owner = Owner("/etc/conf/bin/idcheck -r -c -l " + start + " -u " + end);
+    const std::string owner = IdcheckOwner(true, start, end);
     if (owner.empty())
         return 0;
     if (OptP ? owner == "pcyy" : (OptA || OptBigA) ? owner == "trva" : OptR ? (owner == "pcyt" || owner == "trva") : false)
         return 0;
-    beep();
-    WARNWIN w = OpenWarning(13, 9, "Error return from newwin in ChkMemAddr().");
-    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
-    Put(w.win, 3, 3, "         the same Memory Address range from ");
-    Put(w.win, 4, 8, "         " + addr + " to 0x" + end);
-    Put(w.win, 6, 3, "Please use another Memory address for this board or");
-    Put(w.win, 7, 3, "reconfigure the '" + owner + "' driver before installing");
-    Put(w.win, 8, 3, "this driver.");
-    Put(w.win, 11, 3, "Please press any key to continue: ");
-    CloseWarnBox(w);
+    MemConflictWarning(owner, addr, end, "Error return from newwin in ChkMemAddr().", ProgName.c_str());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // Address conflict checks: which configured driver claims an I/O address or
 // memory window (the link kit's idcheck), and duplicate I/O addresses.
+#include "addrwarn.h"
 #include "install.h"
 
 #include <cctype>
@@ -57,31 +58,26 @@ bool MemBounds(const std::string &addr, std::string &lower, std::string &upper)
     return true;
 }
 
-std::string IdcheckOwner(const std::string &command)
+namespace {
+
+// The other driver idcheck names for the range; "" for none and for trva.
+std::string OtherOwner(bool memory, const std::string &lower, const std::string &upper)
 {
-    std::string line;
-    if (!PipeLine(command, line) || line.empty() || line == "trva")
-        return std::string();
-    return line;
+    std::string owner = IdcheckOwner(memory, lower, upper);
+    return owner == "trva" ? std::string() : owner;
 }
+
+} // namespace
 
 int ChkIoAddr(const std::string &addr)
 {
     std::string bound;
     if (!IoBound(addr, bound))
         return 0;
-    std::string owner = IdcheckOwner("/etc/conf/bin/idcheck -r -a -l " + bound + " -u " + bound);
+    const std::string owner = OtherOwner(false, bound, bound);
     if (owner.empty())
         return 0;
-    beep();
-    WARNWIN w = OpenWarning(12, 10, "Error return from newwin in ChkIoAddr.");
-    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
-    Put(w.win, 3, 3, "         the same I/O Port Address: " + addr + ".");
-    Put(w.win, 5, 3, "Please use another I/O address for this board or");
-    Put(w.win, 6, 3, "reconfigure the '" + owner + "' driver before installing");
-    Put(w.win, 7, 3, "this driver.");
-    Put(w.win, 10, 3, "Please press any key to continue: ");
-    CloseWarnBox(w);
+    IoConflictWarning(owner, addr, "Error return from newwin in ChkIoAddr.", ProgName.c_str());
     return 1;
 }
 
@@ -90,19 +86,10 @@ int ChkMemAddr(const std::string &addr)
     std::string lower, upper;
     if (!MemBounds(addr, lower, upper))
         return 0;
-    std::string owner = IdcheckOwner("/etc/conf/bin/idcheck -r -c -l " + lower + " -u " + upper);
+    const std::string owner = OtherOwner(true, lower, upper);
     if (owner.empty())
         return 0;
-    beep();
-    WARNWIN w = OpenWarning(13, 9, "Error return from newwin in ChkMemAddr.");
-    Put(w.win, 2, 3, "WARNING: It appears that the '" + owner + "' driver is using");
-    Put(w.win, 3, 3, "         the same Memory Address range from ");
-    Put(w.win, 4, 8, "         " + addr + " to 0x" + upper);
-    Put(w.win, 6, 3, "Please use another Memory address for this board or");
-    Put(w.win, 7, 3, "reconfigure the '" + owner + "' driver before installing");
-    Put(w.win, 8, 3, "this driver.");
-    Put(w.win, 11, 3, "Please press any key to continue: ");
-    CloseWarnBox(w);
+    MemConflictWarning(owner, addr, upper, "Error return from newwin in ChkMemAddr.", ProgName.c_str());
     return 1;
 }
 

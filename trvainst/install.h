@@ -49,8 +49,8 @@ void DispalyHeader();
 // Creates ProgWin with its panel, border and keypad.
 void MakeProgWin();
 
-// The TRVA driver build (trvabuild*.cpp): answers 1 when it comes back.
-int TrvaInstall();
+// The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
+bool TrvaInstall();
 
 // ------------------------------------------------------------ screen record
 
@@ -278,8 +278,6 @@ void SameIoMsg(int other, int self, const std::string &addr);
 // The idcheck bounds of an address text; false when the text is no address.
 bool IoBound(const std::string &addr, std::string &bound);
 bool MemBounds(const std::string &addr, std::string &lower, std::string &upper);
-// The driver idcheck names for a range, "" when none or the TRVA driver.
-std::string IdcheckOwner(const std::string &command);
 
 // ------------------------------------------------------------ TTY ID letters
 

@@ -41,13 +41,19 @@ bool ReadAnswer(const char *path, std::string &text)
     return true;
 }
 
-void WriteAnswer(const char *path, const std::string &text)
+// The answer file replaced; a missing directory skips the file (the answers
+// still hold for this run).
+Outcome WriteAnswer(const char *path, const std::string &text)
 {
-    // A missing directory skips the file; the answers still hold.
-    std::ofstream out(path, std::ios::trunc);
-    if (out)
-        out << text;
+    const std::string dir = std::string(path).substr(0, std::string(path).rfind('/'));
+    if (!IsDir(dir))
+        return Outcome();
+    return ReplaceFile(path, text);
 }
+
+// The first answer file that could not be replaced at the last F5 or F6;
+// the build does not start then.
+Outcome AnswersKept;
 
 bool InList(const char *const *list, const std::string &text)
 {
@@ -102,9 +108,10 @@ void Save()
 {
     const std::string lvis = FieldText(F(F_LVIS));
     LvisWanted = lvis == "Yes";
-    WriteAnswer(LvisInstallFile, lvis);
+    AnswersKept = WriteAnswer(LvisInstallFile, lvis);
     LvisCount = std::atoi(FieldText(F(F_COUNT)).c_str());
-    WriteAnswer(LvisNoFile, std::to_string(LvisCount));
+    if (Outcome r = WriteAnswer(LvisNoFile, std::to_string(LvisCount)); AnswersKept && !r)
+        AnswersKept = r;
     if (HaltkeepAsked) {
         HaltkeepText = FieldText(F(F_HALTKEEP));
         HaltkeepOn = HaltkeepText == "Yes";
@@ -240,6 +247,12 @@ int BuildDrivers()
     UpdateScreen();
     // A configuration the build would refuse goes back to the screen before
     // any driver is installed.
+    if (!AnswersKept) {
+        ReportBuildFailure("The Lumivistra answers could not be kept: " + AnswersKept.Message() +
+                           ". Nothing has been installed.");
+        hide_panel(ProgPanel);
+        return 0;
+    }
     if (!BuildAllowed()) {
         hide_panel(ProgPanel);
         return 0;
@@ -247,7 +260,7 @@ int BuildDrivers()
     int built = 0;
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-        if (LvisInstall() != 0) {
+        if (!LvisInstall()) {
             hide_panel(ProgPanel);
             return 0;
         }
@@ -255,7 +268,7 @@ int BuildDrivers()
     }
     // Only a completed build ends the screens; after a failed one the
     // administrator stays where F5 was pressed.
-    built = TrvaInstall() == TRVA_INSTALLED;
+    built = TrvaInstall();
     if (!built)
         hide_panel(ProgPanel);
     return built;

@@ -45,7 +45,7 @@ const char TrvaDir[] = "/etc/vorn/trva/";
 
 // Markers as they were when the program started.
 struct STARTMARKS {
-    bool pcyt = false, corv = false, sb6400 = false, trvaconfig = false;
+    bool pcyt = false, corv = false, sb6400 = false, trvaconfig = false, trva = false;
 };
 STARTMARKS AtStart;
 bool ScreenUp = false;
@@ -53,8 +53,30 @@ bool ScreenUp = false;
 // written while the options were read.
 bool RunEnded = false;
 
-bool Marker(const char *name) { return Exists(std::string(TrvaDir) + name); }
-void Run(const char *command) { std::system(command); }
+std::string MarkerPath(const char *name) { return std::string(TrvaDir) + name; }
+bool Marker(const char *name) { return Exists(MarkerPath(name)); }
+
+// Marker and file calls that failed, said on standard error once the screen
+// has ended (the run goes on: a marker is never worth the configuration).
+std::vector<std::string> Failures;
+
+void Check(const Outcome &r)
+{
+    if (!r)
+        Failures.push_back(r.Message());
+}
+
+void SayFailures()
+{
+    for (const std::string &m : Failures)
+        std::fprintf(stderr, "trvainst: %s\n", m.c_str());
+    Failures.clear();
+}
+
+void SetMarker(const char *name) { Check(WriteMarker(MarkerPath(name), "TRUE\n")); }
+void DropMarker(const char *name) { Check(RemoveFile(MarkerPath(name))); }
+// A removal of files by pattern (the shell's glob).
+void RemoveMatching(const std::string &command) { Check(RunShell(command)); }
 
 // A program that takes the screen (pmcyyinst, the 6400 program): a hang-up
 // while it runs ends this run as soon as it returns.
@@ -68,17 +90,18 @@ void RunScreenProgram(const char *command)
 void TakeBackMarkers()
 {
     if (FamilyOpt[FAM_PCYT] && !AtStart.pcyt)
-        Run("rm -f /etc/vorn/trva/PCYT");
+        DropMarker("PCYT");
     if (FamilyOpt[FAM_CORV] && !AtStart.corv)
-        Run("rm -f /etc/vorn/trva/CORV");
+        DropMarker("CORV");
     if (FamilyOpt[FAM_TRVA] && !AtStart.trvaconfig)
-        Run("rm -f /etc/vorn/trva/TRVACONFIG");
+        DropMarker("TRVACONFIG");
 }
 
 void MarkerGuard()
 {
     if (!RunEnded)
         TakeBackMarkers();
+    SayFailures();
 }
 
 // Ends a run that cannot go on: the screen first, then the message.
@@ -115,16 +138,16 @@ void ReadFamilyFile()
 void RemovePortFiles()
 {
     for (const std::string &command : DeferredRemovals)
-        Run(command.c_str());
+        RemoveMatching(command);
     DeferredRemovals.clear();
     if (!InstallMode && !ChangeMode)
         return;
     if (FamilyOpt[FAM_PCYT])
-        Run("rm -f /etc/vorn/trva/PCYT*.[rpc]*");
+        RemoveMatching("rm -f /etc/vorn/trva/PCYT*.[rpc]*");
     if (FamilyOpt[FAM_TRVA])
-        Run("rm -f /etc/vorn/trva/[TKY]*.[rpc]*");
+        RemoveMatching("rm -f /etc/vorn/trva/[TKY]*.[rpc]*");
     if (FamilyOpt[FAM_SB6400])
-        Run("rm -f /etc/vorn/trva/SB6400*.[rpc]*");
+        RemoveMatching("rm -f /etc/vorn/trva/SB6400*.[rpc]*");
 }
 
 // Ends the screen after a run that went its way (status 0).
@@ -155,17 +178,25 @@ void RunBoardForm()
     int r = BoardLoop();
     hide_panel(ScreenRec->board.panel);
     if (r == 0) {
-        Run("echo TRUE > /etc/vorn/trva/TRVA");
-        Run("rm -f /etc/vorn/trva/TRVACONFIG");
-        Run("cp /etc/vorn/trva/trvaconf.bak /etc/vorn/trva/trvaconf");
+        SetMarker("TRVA");
+        DropMarker("TRVACONFIG");
+        // The driver is installed; a configuration that cannot be committed
+        // ends the run with the reason, the old file whole.
+        if (Outcome c = CopyFile("/etc/vorn/trva/trvaconf.bak", "/etc/vorn/trva/trvaconf"); !c) {
+            Check(c);
+            RunEnded = true;
+            EarlyExit(1);
+        }
         RemovePortFiles();
         RunEnded = true;
         return;
     }
-    if (Marker("TRVACONFIG"))
-        Run("rm -f /etc/vorn/trva/TRVACONFIG");
+    // An installed family keeps its marker (whether or not this run could
+    // note that it was installed); a new one had none.
+    if (AtStart.trva)
+        DropMarker("TRVACONFIG");
     else
-        Run("rm -f /etc/vorn/trva/TRVA");
+        DropMarker("TRVA");
     clear();
     refresh();
     EndCurses();
@@ -193,7 +224,7 @@ void Run6400()
     if (yes || RelinkNow)
         RelinkKernel();
     else
-        Run("echo \"1\" >/tmp/relink_log");
+        Check(WriteMarker("/tmp/relink_log", "1\n"));
     RemovePortFiles();
 }
 
@@ -210,10 +241,7 @@ void RunDelegated(const char *command)
 
 int IsAltos()
 {
-    std::string line;
-    if (!PipeLine("what /unix | grep 'Altos/SCO UNIX System V/386' >/dev/null;echo $?", line))
-        return 0;
-    return line == "0" ? 1 : 0;
+    return RunShell("what /unix | grep 'Altos/SCO UNIX System V/386' >/dev/null", {"", CmdOut::Discard}).ok ? 1 : 0;
 }
 
 void FirstMsg()
@@ -272,7 +300,8 @@ int TrvaMain(int argc, char **argv)
     // as those after it.
     setenv("PATH", "/bin:/sbin:/usr/sbin:/usr/bin", 1);
 
-    Run("rm -f /etc/vorn/trva/ABORT");
+    DropMarker("ABORT");
+    AtStart.trva = Marker("TRVA");
     AtStart.pcyt = Marker("PCYT");
     AtStart.corv = Marker("CORV");
     AtStart.sb6400 = Marker("SB6400");
@@ -285,17 +314,17 @@ int TrvaMain(int argc, char **argv)
             FamilyOpt[FAM_TRVA] = FamilyListed[FAM_TRVA] = 1;
             ConfPath = "/etc/vorn/trva/trvaconf";
             if (Marker("TRVA"))
-                Run("echo TRUE > /etc/vorn/trva/TRVACONFIG");
+                SetMarker("TRVACONFIG");
             break;
         case 'r':
             FamilyOpt[FAM_PCYT] = FamilyListed[FAM_PCYT] = 1;
             ConfPath = "/etc/vorn/trva/pcytconf";
-            Run("echo TRUE > /etc/vorn/trva/PCYT");
+            SetMarker("PCYT");
             break;
         case 'a':
             FamilyOpt[FAM_CORV] = FamilyListed[FAM_CORV] = 1;
             ConfPath = "/etc/vorn/trva/corvconf";
-            Run("echo TRUE > /etc/vorn/trva/CORV");
+            SetMarker("CORV");
             break;
         case 'A':
             FamilyOpt[FAM_SB6400] = FamilyListed[FAM_SB6400] = 1;
@@ -356,17 +385,17 @@ int TrvaMain(int argc, char **argv)
         }
         if (Marker("ABORT")) {
             if (!AtStart.pcyt)
-                Run("rm -f /etc/vorn/trva/PCYT");
+                DropMarker("PCYT");
             if (!AtStart.corv)
-                Run("rm -f /etc/vorn/trva/CORV");
+                DropMarker("CORV");
             if (!AtStart.sb6400)
-                Run("rm -f /etc/vorn/trva/SB6400");
+                DropMarker("SB6400");
         } else {
             if (!BatchMode)
                 MakeProgWin();
             // A build that failed commits nothing: no family is left marked
             // by this run and the module port files stay.
-            if (TrvaInstall() != TRVA_INSTALLED)
+            if (!TrvaInstall())
                 EarlyExit(1);
             RemovePortFiles();
             if (BatchMode) {

@@ -11,7 +11,6 @@
 #include "boardtypes.h"
 #include "install.h"
 #include "config.h"
-#include "trvabuild_priv.h"
 
 
 namespace {

@@ -7,12 +7,6 @@
 
 #include "trva.h"
 
-// Results of TrvaInstall. A failure answers 0, which the screens that call it
-// take as "stay on this screen": nothing may be committed then (no family
-// marker, no copy of trvaconf.bak), and a run without screens ends with 1.
-constexpr int TRVA_INSTALLED = 1;   // installed; relinked or the relink due
-constexpr int TRVA_FAILED = 0;      // a step failed and was reported
-
 // Highest device number of a TTY ID letter: ports are named with two places,
 // and the init ids (E, letter, two places) are matched over four characters.
 constexpr int MAX_LETTER_PORTS = 99;
@@ -37,12 +31,15 @@ int AltpinOf(const std::string &family);
 int LetterPorts(char id);
 
 // Builds and installs the trva driver for every family of the driver, updates
-// the terminal line files and offers the relink. TRVA_INSTALLED or
-// TRVA_FAILED (reported in the build window, or printed in BatchMode); a
-// failed build leaves ConfList as it found it. The refusals (more than 7
+// the terminal line files and offers the relink. True when installed (relinked
+// or the relink due); false when a step failed and was reported (in the build
+// window, or printed in BatchMode). After a failure the screens stay where
+// they are and nothing is committed (no family marker, no copy of
+// trvaconf.bak); a run without screens ends with 1. A failed build leaves
+// ConfList as it found it. The refusals (more than 7
 // boards, a TTY ID letter of more than 99 ports, no size file) come before
 // anything is installed by it.
-int TrvaInstall();
+bool TrvaInstall();
 // The same refusals over the records as they stand, before any driver of
 // the run is built: false when one was reported.
 bool BuildAllowed();
@@ -55,5 +52,9 @@ extern int LvisInfSize;
 void ReadLvisSize(const std::string &path);
 // The same over an open size file.
 void ReadLvisSizeFrom(std::istream &in);
-// 0 installed (or BatchMode), 1 the link kit reported a failure.
-int LvisInstall();
+// True when installed; false when a step failed (reported, as a failed
+// TrvaInstall is).
+bool LvisInstall();
+// Says why the build stopped (the build window, or printed in BatchMode),
+// logs it in the build log and closes that log.
+void ReportBuildFailure(const std::string &why);

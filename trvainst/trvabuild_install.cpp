@@ -5,7 +5,7 @@
 #include "install.h"
 #include "config.h"
 #include "trvabuild.h"
-#include "trvabuild_priv.h"
+#include "linkbuild.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,6 @@
 #include <vector>
 #include <algorithm>
 
-using trvabuild::FirstLine;
 
 namespace {
 
@@ -39,14 +38,32 @@ void Log(const std::string &text)
     }
 }
 
-// A command of the build: its failure goes into the build log (a screen's
-// run shows no command output across its windows).
-Outcome Step(const std::string &line)
+// The link kit's configure in /etc/conf/cf.d: its failure goes into the
+// build log (a screen's run shows no command output across its windows).
+Outcome Configure(std::vector<std::string> args)
 {
-    Outcome r = RunShell(line);
+    args.insert(args.begin(), "./configure");
+    Outcome r = RunCmd(args, {"/etc/conf/cf.d"});
     if (!r)
         Log(Fmt("\t%s\n", r.Message().c_str()));
     return r;
+}
+
+// The entry points of an instance: NAMEopen NAMEclose ... NAMEinit.
+std::vector<std::string> EntryPoints(const std::string &name)
+{
+    std::vector<std::string> funcs;
+    for (const char *f : {"open", "close", "read", "write", "ioctl", "init"})
+        funcs.push_back(name + f);
+    return funcs;
+}
+
+// A checked file call of the build: its failure goes into the build log.
+bool Checked(const Outcome &r)
+{
+    if (!r)
+        Log(Fmt("\t%s\n", r.Message().c_str()));
+    return r.ok;
 }
 
 bool Quiet() { return QuietMode || BatchMode; }
@@ -83,7 +100,7 @@ void ResetCheck()
 
 std::optional<std::string> NextMajor()
 {
-    std::optional<std::string> line = FirstLine("cd /etc/conf/cf.d; ./configure -j NEXTMAJOR");
+    std::optional<std::string> line = ConfigureAnswer("NEXTMAJOR");
     if (line && IsMajor(*line))
         return line;
     return std::nullopt;
@@ -119,8 +136,9 @@ std::vector<std::string> Wrapped(const std::string &text, size_t width)
     return lines;
 }
 
-// Reports a failed step and answers that nothing is installed.
-int BuildFailed(const std::string &why)
+}  // namespace
+
+void ReportBuildFailure(const std::string &why)
 {
     Log(Fmt("\t%s\n", why.c_str()));
     if (BatchMode) {
@@ -141,34 +159,46 @@ int BuildFailed(const std::string &why)
         doupdate();
     }
     BuildLog.reset();
-    return TRVA_FAILED;
 }
 
-// A link-kit command whose output goes to /tmp/instlog and its status to
-// /tmp/vornlog; false when it failed (the log has been offered).
-bool LinkKit(const std::string &cmd)
+namespace {
+
+// Reports a failed step; the answer of a build that installed nothing.
+bool BuildFailed(const std::string &why)
 {
-    PrepareTmpFile("/tmp/instlog");
-    PrepareTmpFile("/tmp/vornlog");
-    Step(cmd + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
-    std::string status;
-    if (!ReadFirstLine("/tmp/vornlog", status) || !VornlogFailed(status))
+    ReportBuildFailure(why);
+    return false;
+}
+
+// The package of drv in /tmp installed through the link kit; false when it
+// failed (the error log has been offered).
+bool LinkKit(const std::string &drv)
+{
+    if (Checked(InstallPackage(drv)))
         return true;
-    if (!BatchMode && ChkErrLog() == 1)
+    if (ChkErrLog() == 1)
         ShowErrLog();
     return false;
 }
 
+// The message of a build that stopped at a failed step.
+std::string StoppedAt(const Outcome &r) { return "The build stopped: " + r.Message() + "."; }
+
 // Package files in /tmp are made anew (nothing planted at their names is
 // followed or reused).
-bool WriteTmp(const std::string &path, const std::string &text) { return WriteTmpFile(path, text); }
+Outcome WriteTmp(const std::string &path, const std::string &text) { return TmpFile(path, text); }
+
+// More lines at the end of a package file in /tmp.
+Outcome AppendTmp(const std::string &path, const std::string &text)
+{
+    std::string had;
+    if (Outcome r = ReadFile(path, had); !r)
+        return r;
+    return WriteTmp(path, had + text);
+}
 
 // Copies a shipped object to /tmp/Driver.o, made anew first.
-void CopyObject(const char *object)
-{
-    PrepareTmpFile("/tmp/Driver.o");
-    Step(Fmt("cp %s /tmp/Driver.o", object));
-}
+Outcome CopyObject(const char *object) { return TmpCopy(object, "/tmp/Driver.o"); }
 
 std::string TtyPrefix(int family, const char *word, const char *def)
 {
@@ -180,22 +210,13 @@ std::string TtyPrefix(int family, const char *word, const char *def)
     return def;
 }
 
-// Step 1: the edited TRVA family into trvaconf.bak. An old file that is not
-// replaced must not be committed: it is removed first, and so is a file that
-// could not be written whole.
-bool WriteBackup()
+// The edited TRVA family into trvaconf.bak, replaced whole or left as it was;
+// a failed build commits neither.
+Outcome WriteBackup()
 {
-    unlink(TRVABAK);
-    std::ofstream out(TRVABAK, std::ios::trunc);
-    if (!out)
-        return false;
+    std::ostringstream out;
     WriteConf(out, "", "");
-    out.close();
-    if (out.fail()) {
-        unlink(TRVABAK);
-        return false;
-    }
-    return true;
+    return ReplaceFile(TRVABAK, out.str());
 }
 
 struct OTHERFAMILY {
@@ -283,7 +304,7 @@ private:
     bool kept_ = false;
 };
 
-bool WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
+Outcome WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
 {
     std::ostringstream text;
     writer(text);
@@ -300,7 +321,7 @@ std::optional<std::string> RemoveOldEntries()
     static const char names[] = "1abcdefghijklmn";
     for (const char *p = names; *p; p++) {
         std::string name = Fmt("trv%c", *p);
-        std::optional<std::string> line = FirstLine(Fmt("cd /etc/conf/cf.d; ./configure -j %s 2>/dev/null", name.c_str()));
+        std::optional<std::string> line = ConfigureAnswer(name);
         if (!line)
             continue;
         if (!IsMajor(*line)) {
@@ -308,7 +329,7 @@ std::optional<std::string> RemoveOldEntries()
             continue;
         }
         Log("\t\tYes, remove it before configuring.\n");
-        if (!Step(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", line->c_str())))
+        if (!Configure({"-m", *line, "-c", "-d"}))
             return name;
         Log("finished.\n");
     }
@@ -335,9 +356,8 @@ int InstanceCount()
 
 std::string InstanceName(int i) { return Fmt("trv%c", InstanceLetters[i]); }
 
-// Step 13: a major number and configure entry for each instance.
-// The configure entries of the instances; the name of one the link kit
-// refused.
+// A major number and configure entry for each instance of the driver; the
+// name of one the link kit refused.
 std::optional<std::string> ConfigureInstances(int instances)
 {
     for (int i = 0; i < instances; i++) {
@@ -349,9 +369,11 @@ std::optional<std::string> ConfigureInstances(int instances)
         }
         Log(Fmt("\tMajor device number for %s is %s.\n\n", name.c_str(), major->c_str()));
         MajorLine(Fmt("Major device number for %s is %s.", name.c_str(), major->c_str()));
-        const char *n = name.c_str();
-        if (!Step(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a %sopen %sclose %sread %swrite %sioctl %sinit -l 4",
-                      major->c_str(), n, n, n, n, n, n)))
+        std::vector<std::string> args = {"-c", "-m", *major, "-a"};
+        for (const std::string &f : EntryPoints(name))
+            args.push_back(f);
+        args.insert(args.end(), {"-l", "4"});
+        if (!Configure(args))
             return name;
     }
     return std::nullopt;
@@ -367,36 +389,38 @@ bool ConfigureStub()
     }
     Log(Fmt("\tMajor device number is %s.\n\n", major->c_str()));
     MajorLine(Fmt("Major device number for trv1 is %s.", major->c_str()));
-    return Step(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a trv1open trv1close trv1read trv1write trv1ioctl "
-                    "trv1init",
-                    major->c_str()))
-        .ok;
+    std::vector<std::string> args = {"-c", "-m", *major, "-a"};
+    for (const std::string &f : EntryPoints("trv1"))
+        args.push_back(f);
+    return Configure(args).ok;
 }
 
-// Step 16: the download daemon's start script; a script already in place
-// is kept and the new one put beside the package.
-void StartScript()
+// The download daemon's start script; a script already in place is kept and
+// the new one put beside the package.
+Outcome StartScript()
 {
     const char rcPath[] = "/etc/rc.d/5/vorndl";
     const char copyPath[] = "/etc/vorn/vorndl";
     const char *path = Exists(rcPath) ? copyPath : rcPath;
-    {
-        std::ofstream out(path, std::ios::trunc);
-        out << "# Startup vorn download program\n"
-               "chown root /dev/trvadl\n"
-               "chmod 600 /dev/trvadl\n"
-               "/etc/vorndl /dev/trvadl &\n"
-               "echo \"Vorn TRVA software download started.\"";
-    }
-    Step("chmod 755 /etc/rc.d/5/vorndl");
+    if (Outcome r = ReplaceFile(path, "# Startup vorn download program\n"
+                                      "chown root /dev/trvadl\n"
+                                      "chmod 600 /dev/trvadl\n"
+                                      "/etc/vorndl /dev/trvadl &\n"
+                                      "echo \"Vorn TRVA software download started.\"",
+                                0755);
+        !r)
+        return r;
+    if (Outcome r = RunCmd({"chmod", "755", rcPath}); !r)
+        return r;
     if (Exists(copyPath)) {
-        std::optional<std::string> same = FirstLine("diff -b /etc/rc.d/5/vorndl /etc/vorn/vorndl >/dev/null 2>&1;echo $?");
-        if (same.value_or("") != "0" && !Quiet()) {
+        const bool same = RunCmd({"diff", "-b", rcPath, copyPath}, {"", CmdOut::Discard}).ok;
+        if (!same && !Quiet()) {
             ProgRow++;
             ProgressLine(ProgWin, ProgRow++, "A modified /etc/rc.d/5/vorndl was detected.");
             ProgressLine(ProgWin, ProgRow++, "Putting new copy in /etc/vorn/vorndl.");
         }
     }
+    return Outcome();
 }
 
 bool DevName(const std::string &name)
@@ -410,7 +434,7 @@ bool DevName(const std::string &name)
     return true;
 }
 
-// Step 17: the device nodes that the installed configuration made are the
+// The device nodes that the installed configuration made are the
 // node lines the link kit holds for the driver's instances; exactly those go.
 void RemoveOldNodes()
 {
@@ -422,19 +446,19 @@ void RemoveOldNodes()
             std::istringstream fields(line);
             std::string module, name;
             if (fields >> module >> name && DevName(name))
-                unlink(("/dev/" + name).c_str());
+                Checked(RemoveFile("/dev/" + name));
         }
     }
 }
 
-// Steps 20 and 21: the terminal types of the run's family. The edited copy
-// replaces /etc/ttytype only when every step succeeded.
+// The terminal types of the run's families out of /etc/ttytype and in again.
+// The edited copy replaces /etc/ttytype only when every step succeeded.
 void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const std::string &corvTty,
                    const std::string &sbTty)
 {
     Progress("Removing old TRVA entries from /etc/ttytype...");
     Log("\tRemoving old TRVA entries from /etc/ttytype...\n");
-    bool ok = Step("cp /etc/ttytype /etc/ttytype.vorn").ok;
+    bool ok = Checked(CopyFile("/etc/ttytype", "/etc/ttytype.vorn"));
     std::string letters;
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
         char id = 0;
@@ -447,22 +471,28 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
             letters += static_cast<char>(std::toupper(static_cast<unsigned char>(id)));
         }
     }
-    ok = ok && Step("cp /etc/ttytype.vorn /etc/ttytypex").ok;
-    auto edit = [&ok](const std::string &sed) {
-        ok = ok && Step(sed) && Step("mv /etc/ttytypey /etc/ttytypex").ok;
+    ok = ok && Checked(CopyFile("/etc/ttytype.vorn", "/etc/ttytypex"));
+    // One sed deletion over /etc/ttytypex, through /etc/ttytypey.
+    auto edit = [&ok](const std::string &script) {
+        if (!ok)
+            return;
+        Outcome r = RunCmd({"sed", "-e", script, "/etc/ttytypex"}, {"", CmdOut::Capture});
+        ok = Checked(r) && Checked(ReplaceFile("/etc/ttytypey", r.output)) &&
+             Checked(MoveFile("/etc/ttytypey", "/etc/ttytypex"));
     };
     // An empty letter set would make a pattern of the platform's own lines.
     if (FamilyOpt[FAM_TRVA] && FamilyListed[FAM_TRVA] && !letters.empty())
-        edit(Fmt("sed -e '/%s[%s][0-9][0-9]$/D' /etc/ttytypex > /etc/ttytypey", trvaTty.c_str(), letters.c_str()));
+        edit(Fmt("/%s[%s][0-9][0-9]$/D", trvaTty.c_str(), letters.c_str()));
     if (FamilyOpt[FAM_PCYT] && FamilyListed[FAM_PCYT])
-        edit(Fmt("sed -e '/%s[1-7][a-pA-P]$/D' /etc/ttytypex >/etc/ttytypey", ytTty.c_str()));
+        edit(Fmt("/%s[1-7][a-pA-P]$/D", ytTty.c_str()));
     if (FamilyOpt[FAM_CORV] && FamilyListed[FAM_CORV])
-        edit(Fmt("sed -e '/%s[aA]0[0-6][0-9a-f]$/D' /etc/ttytypex >/etc/ttytypey", corvTty.c_str()));
+        edit(Fmt("/%s[aA]0[0-6][0-9a-f]$/D", corvTty.c_str()));
     if (FamilyOpt[FAM_SB6400] && FamilyListed[FAM_SB6400])
-        edit(Fmt("sed -e '/%s[1-7][a-pA-P]$/D' /etc/ttytypex >/etc/ttytypey", sbTty.c_str()));
-    ok = ok && Step("mv /etc/ttytypex /etc/ttytype").ok;
-    Step("rm -f /etc/ttytypex");
-    Step("rm -f /etc/ttytypey");
+        edit(Fmt("/%s[1-7][a-pA-P]$/D", sbTty.c_str()));
+    std::string kept;
+    ok = ok && Checked(ReadFile("/etc/ttytypex", kept));
+    Checked(RemoveFile("/etc/ttytypex"));
+    Checked(RemoveFile("/etc/ttytypey"));
 
     std::string types;
     int corv = 0, yt = 0, sb = 0;
@@ -506,34 +536,33 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
         }
     }
     WriteTmp("/tmp/ttytype.tmp", types);
-    if (ok)
-        Step("cat /tmp/ttytype.tmp >>/etc/ttytype");
-    else
+    // The platform's lines and the new ones replace /etc/ttytype at once.
+    ok = ok && Checked(ReplaceFile("/etc/ttytype", kept + types));
+    if (!ok)
         Log("\t/etc/ttytype could not be edited; it is left as it was.\n");
 }
 
 // The Master and System files of one instance.
-void InstanceFiles(const std::string &name, bool first)
+Outcome InstanceFiles(const std::string &name, bool first)
 {
     const char *n = name.c_str();
-    if (first && HaltkeepOn)
-        WriteTmp("/tmp/Master", Fmt("%s\tIocrwiUD\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, n));
-    else
-        WriteTmp("/tmp/Master", Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, n));
-    WriteTmp("/tmp/System", Fmt("%s\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", n));
+    const char *flags = first && HaltkeepOn ? "IocrwiUD" : "Iocrwi";
+    if (Outcome r = WriteTmp("/tmp/Master", Fmt("%s\t%s\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, flags, n)); !r)
+        return r;
+    return WriteTmp("/tmp/System", Fmt("%s\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", n));
 }
 
 // The first instance takes the space, node and init files along; a later
 // package must not take files that were put at their names since.
 void DropPackageFiles(bool node)
 {
-    unlink("/tmp/Space.c");
-    unlink("/tmp/Init");
+    Checked(RemoveFile("/tmp/Space.c"));
+    Checked(RemoveFile("/tmp/Init"));
     if (node)
-        unlink("/tmp/Node");
+        Checked(RemoveFile("/tmp/Node"));
 }
 
-// Step 26: y or n; any other key beeps and the question comes again.
+// The relink question: y or n; any other key beeps and the question comes again.
 bool AskRelink()
 {
     // A key that is no answer asks again on a cleared window.
@@ -553,10 +582,12 @@ bool AskRelink()
 
 }  // namespace
 
-int TrvaInstall()
+bool TrvaInstall()
 {
-    if (FamilyOpt[FAM_TRVA] && !WriteBackup())
-        return BuildFailed(Fmt("Cannot write %s: %s.", TRVABAK, std::strerror(errno)));
+    if (FamilyOpt[FAM_TRVA]) {
+        if (Outcome r = WriteBackup(); !r)
+            return BuildFailed("Cannot keep the configuration: " + r.Message() + ". Nothing has been installed.");
+    }
     BoardCount = CountBoards();
     MergedFamilies merged;
     ReadOtherFamilies();
@@ -588,18 +619,18 @@ int TrvaInstall()
     BuildLog.reset(std::fopen(TRVALOG, "w"));
     Log("BEGIN:\ttrva installation.\n\n");
     Log("\tcp /etc/vorn/trva/Driver.o /tmp/Driver.o\n");
-    CopyObject("/etc/vorn/trva/Driver.o");
+    if (Outcome r = CopyObject("/etc/vorn/trva/Driver.o"); !r)
+        return BuildFailed(StoppedAt(r));
 
     Progress("Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
-    if (!WritePackageFile("/tmp/Space.c", SpaceWriter))
-        return BuildFailed(Fmt("Cannot create /tmp/Space.c: %s.", std::strerror(errno)));
-    if (!WritePackageFile("/tmp/Node", WriteTrvaNode))
-        return BuildFailed(Fmt("Cannot create /tmp/Node: %s.", std::strerror(errno)));
-    Step("rm -f /tmp/Init >/dev/null");
+    if (Outcome r = WritePackageFile("/tmp/Space.c", SpaceWriter); !r)
+        return BuildFailed(StoppedAt(r));
+    if (Outcome r = WritePackageFile("/tmp/Node", WriteTrvaNode); !r)
+        return BuildFailed(StoppedAt(r));
     Log("\tCreating /etc/conf/init.d/trva file...\n");
-    if (!WritePackageFile("/tmp/Init", WriteTrvaInit))
-        return BuildFailed(Fmt("Cannot create /tmp/Init: %s.", std::strerror(errno)));
+    if (Outcome r = WritePackageFile("/tmp/Init", WriteTrvaInit); !r)
+        return BuildFailed(StoppedAt(r));
 
     if (Exists("/etc/conf/init.d/trva")) {
         Progress("Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
@@ -608,12 +639,19 @@ int TrvaInstall()
             Log(Fmt("Return from edit_init: %d", r));
     }
 
-    Step("cat /etc/vorn/trva/merge >>/tmp/Space.c");
+    std::string merge;
+    if (Outcome r = ReadFile("/etc/vorn/trva/merge", merge); !r || !(r = AppendTmp("/tmp/Space.c", merge)))
+        return BuildFailed(StoppedAt(r));
     std::optional<std::string> release = GetOsRelease();
     if (release && release->substr(0, 80).find("3.2v2") != std::string::npos) {
-        PrepareTmpFile("/tmp/Space2.c");
-        Step("sed -e 's/MRG_CNTLS.*0/0/gp' < /tmp/Space.c > /tmp/Space2.c");
-        Step("mv /tmp/Space2.c /tmp/Space.c");
+        // The merge controls off (sed's p flag doubles each changed line).
+        Outcome r = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", "/tmp/Space.c"}, {"", CmdOut::Capture});
+        if (r)
+            r = WriteTmp("/tmp/Space2.c", r.output);
+        if (r)
+            r = MoveFile("/tmp/Space2.c", "/tmp/Space.c");
+        if (!r)
+            return BuildFailed(StoppedAt(r));
     }
 
     if (std::optional<std::string> entry = RemoveOldEntries())
@@ -626,10 +664,12 @@ int TrvaInstall()
     if (!ConfigureStub())
         return BuildFailed("The link kit could not configure the trv1 driver.");
 
-    StartScript();
+    if (Outcome r = StartScript(); !r)
+        return BuildFailed("The download start script could not be written: " + r.Message() + ".");
     RemoveOldNodes();
-    Step("rm -f /dev/trvadl");
-    Step("echo \"trv1 trvadl c 0\" >> /tmp/Node");
+    Checked(RemoveFile("/dev/trvadl"));
+    if (Outcome r = AppendTmp("/tmp/Node", "trv1 trvadl c 0\n"); !r)
+        return BuildFailed(StoppedAt(r));
 
     if (Outcome r = RemoveIxany(); !r)
         Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
@@ -640,28 +680,31 @@ int TrvaInstall()
     Log("\tCreating Master and System files...\n");
     for (int i = 0; i < instances; i++) {
         std::string name = InstanceName(i);
-        InstanceFiles(name, i == 0);
-        if (i == 0)
-            CopyObject(HaltkeepOn ? "/etc/vorn/trva/Driver.s" : "/etc/vorn/trva/Driver.o");
-        else
-            CopyObject("/etc/vorn/trva/stubDriver.o");
-        Step(Fmt("cd /tmp;/etc/conf/bin/idinstall -d %s", name.c_str()));
+        Outcome r = InstanceFiles(name, i == 0);
+        if (r)
+            r = CopyObject(i > 0 ? "/etc/vorn/trva/stubDriver.o"
+                                 : HaltkeepOn ? "/etc/vorn/trva/Driver.s" : "/etc/vorn/trva/Driver.o");
+        if (!r)
+            return BuildFailed(StoppedAt(r));
         if (i > 0)
             DropPackageFiles(true);
-        if (!LinkKit(Fmt("cd /tmp;/etc/conf/bin/idinstall -a %s", name.c_str())))
+        if (!LinkKit(name))
             return BuildFailed(Fmt("The link kit could not install the %s driver.", name.c_str()));
     }
     Progress("TRVA device drivers installed.");
 
-    WriteTmp("/tmp/Master", "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
-    WriteTmp("/tmp/System", "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
-    CopyObject("/etc/vorn/trva/stubDriver.o");
-    Step("cd /tmp;/etc/conf/bin/idinstall -d trv1");
-    Step("rm -f /dev/trvadl");
+    Outcome stub = WriteTmp("/tmp/Master", "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
+    if (stub)
+        stub = WriteTmp("/tmp/System", "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
+    if (stub)
+        stub = CopyObject("/etc/vorn/trva/stubDriver.o");
+    Checked(RemoveFile("/dev/trvadl"));
     DropPackageFiles(false);
-    PrepareTmpFile("/tmp/Node");
-    Step("echo \"trv1 trvadl c 0\" > /tmp/Node");
-    if (!LinkKit("cd /tmp;/etc/conf/bin/idinstall -a trv1"))
+    if (stub)
+        stub = WriteTmp("/tmp/Node", "trv1 trvadl c 0\n");
+    if (!stub)
+        return BuildFailed(StoppedAt(stub));
+    if (!LinkKit("trv1"))
         return BuildFailed("The link kit could not install the trv1 driver.");
     BuildLog.reset();
 
@@ -673,11 +716,10 @@ int TrvaInstall()
     if (relink || RelinkNow) {
         RelinkKernel();
     } else {
-        PrepareTmpFile("/tmp/relink_log");
-        Step("echo \"1\" >/tmp/relink_log");
+        Checked(WriteMarker("/tmp/relink_log", "1\n"));
     }
     merged.Keep();
-    return TRVA_INSTALLED;
+    return true;
 }
 
 bool BuildAllowed()

@@ -2,11 +2,8 @@
 // package, installed before the trva driver when it was chosen.
 #include "install.h"
 #include "config.h"
-#include "shellrun.h"
+#include "linkbuild.h"
 #include "trvabuild.h"
-#include "trvabuild_priv.h"
-
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -14,24 +11,10 @@
 #include <fstream>
 #include <istream>
 
-using trvabuild::FirstLine;
-
 int LvisTtySize = 0;
 int LvisInfSize = 0;
 
 namespace {
-
-const char LVISLOG[] = "/etc/vorn/lvis/lvislog";
-
-File LvisLog;
-
-void Log(const std::string &text)
-{
-    if (LvisLog) {
-        std::fputs(text.c_str(), LvisLog.get());
-        std::fflush(LvisLog.get());
-    }
-}
 
 bool Quiet() { return QuietMode || BatchMode; }
 
@@ -45,15 +28,13 @@ int LineValue(const std::string &line)
 }
 
 // Ends LvisInstall: the window is cleared, border included.
-int Finish(int result)
+void Finish()
 {
-    LvisLog.reset();
     if (!BatchMode && ProgWin) {
         werase(ProgWin);
         update_panels();
         doupdate();
     }
-    return result;
 }
 
 }  // namespace
@@ -97,103 +78,30 @@ void ReadLvisSize(const std::string &path)
     ReadLvisSizeFrom(in);
 }
 
-int LvisInstall()
+bool LvisInstall()
 {
     int R = 1;
-    auto progress = [&R](const std::string &text) {
-        if (!Quiet())
-            ProgressLine(ProgWin, R++, text);
-    };
+    BuildLines lines;
     if (!Quiet()) {
-        ProgressLine(ProgWin, 1, "Configuring lvis device driver...");
-        R = 2;
-    }
-
-    LvisLog.reset(std::fopen(LVISLOG, "w"));
-    PrepareTmpFile("/tmp/Driver.o");
-    Run("cp /etc/vorn/lvis/lvisDriver.o /tmp/Driver.o");
-    Log("BEGIN:\tlvis installation");
-    Log("Creating Space.c file...\n");
-
-    progress("Creating Space.c file...");
-    WriteTmpFile("/tmp/Space.c", Fmt("long lvis_tty[%d];\n", (LvisTtySize * LvisCount + 3) / 4) +
-                                     Fmt("long lvisdev[%d];\n", (LvisInfSize * LvisCount + 3) / 4) +
-                                     Fmt("long lvis_b[%d];\n", LvisCount) +
-                                     Fmt("long lvis_ndev = %d;\n", LvisCount));
-
-    progress("Creating Master file...");
-    Log("Creating Master file...\n");
-    WriteTmpFile("/tmp/Master", Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", LvisCount));
-
-    Log("Creating System file...\n");
-    progress("Creating System file...");
-    WriteTmpFile("/tmp/System", Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", LvisCount));
-
-    Log("Test if lvis is configured to the system already.\n");
-    std::optional<std::string> old = FirstLine("cd /etc/conf/cf.d;./configure -j lvis");
-    if (old && IsMajor(*old)) {
-        Log("\tYes, remove it from the system.\n");
-        Log("Removing past references to lvis...");
-        progress("Removing past references to lvis...");
-        Run(Fmt("cd /etc/conf/cf.d; ./configure -m %s -c -d", old->c_str()));
-        Run("/etc/conf/bin/idinstall -d lvis");
-        Log("finished.\n");
-    } else if (old) {
-        Log(Fmt("%s\n", old->c_str()));
-    }
-
-    Log("Get next available major device number.\n");
-    std::optional<std::string> major = FirstLine("cd /etc/conf/cf.d;./configure -j NEXTMAJOR");
-    if (!major || !IsMajor(*major)) {
-        Log("Failed to get next major device number.\n");
-        progress("Failed to get next major device number.");
-    } else {
-        Log(Fmt("\tMajor device number is %s\n\n", major->c_str()));
-        if (!Quiet()) {
+        ProgressLine(ProgWin, R++, "Configuring lvis device driver...");
+        lines.progress = [&R](const std::string &text) { ProgressLine(ProgWin, R++, text); };
+        lines.major = [&R](const std::string &major) {
             wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-            mvwaddstr(ProgWin, R++, 2, Fmt("Major device number is %s.", major->c_str()).c_str());
+            mvwaddstr(ProgWin, R++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
             update_panels();
             doupdate();
-        }
-        Run(Fmt("cd /etc/conf/cf.d; ./configure -c -m %s -a lvisopen lvisclose lvisread lviswrite lvisioctl "
-                "lvisinit -l 4",
-                major->c_str()));
+        };
     }
-
-    Log("Creating Node file...\n");
-    progress("Creating Node file...");
-    WriteTmpFile("/tmp/Node", Fmt("lvis\tlty\tc\t%d\n", LvisCount));
-
-    {
-        std::ofstream rc("/etc/rc.d/8/vornlvis", std::ios::trunc);
-        rc << "# Clean Up for Vorn's Lvistra Devices\n"
-              "rm -f /dev/lty?*\n";
+    if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r) {
+        ReportBuildFailure("The Lumivistra driver could not be installed: " + r.Message() +
+                           ". Nothing has been installed.");
+        return false;
     }
-    Run("chmod 744 /etc/rc.d/8/vornlvis");
-
-    Log("Installing lvis driver...");
-    progress("Installing lvis driver...");
-    Run("cd /tmp;/etc/conf/bin/idinstall -d lvis");
-    // The package has no init file: one left in /tmp is not taken along.
-    unlink("/tmp/Init");
-    PrepareTmpFile("/tmp/instlog");
-    PrepareTmpFile("/tmp/vornlog");
-    Run("cd /tmp;/etc/conf/bin/idinstall -a lvis >/tmp/instlog 2>&1;echo $? >/tmp/vornlog");
-
-    switch (ChkErrLog()) {
-    case 0:
-        Log("finished.\n");
-        Log("END:\tlvis installation");
-        if (!Quiet()) {
-            ProgressLine(ProgWin, R, "Lvis driver configuration completed.");
-            ProgressLine(ProgWin, R + 2, "Please press any key to continue: ");
-            ReadKey(ProgWin);
-        }
-        return Finish(0);
-    case 1:
-        ShowErrLog();
-        return Finish(1);
-    default:
-        return Finish(1);
+    if (!Quiet()) {
+        ProgressLine(ProgWin, R, "Lvis driver configuration completed.");
+        ProgressLine(ProgWin, R + 2, "Please press any key to continue: ");
+        ReadKey(ProgWin);
     }
+    Finish();
+    return true;
 }

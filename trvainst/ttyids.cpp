@@ -1,6 +1,7 @@
 // TTY ID letters: the scan of the letters the TRVA driver may use, their
 // automatic assignment, and the two screens that set them by hand.
 #include "install.h"
+#include "linkbuild.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,34 +60,29 @@ void ScanTtyIds()
     IdUsed.clear();
     IdFree.clear();
     IdAlphabet.clear();
-    std::string line;
     for (const char *l = IdLetters; *l; l++) {
-        std::string cmd = "ls /dev/tty" + std::string(1, *l) + "[0-9][0-9] >/dev/null 2>&1;echo $?";
-        if (!PipeLine(cmd, line)) {
+        const Outcome r = RunShell("ls /dev/tty" + std::string(1, *l) + "[0-9][0-9] >/dev/null 2>&1");
+        if (r.status < 0) {
             // A letter that cannot be tested is not offered.
             std::printf("err\n");
             continue;
         }
-        if (line == "0")
+        if (r)
             IdUsed += *l;
         else
             IdFree += *l;
     }
     for (const char *inst : TrvaInstances) {
-        std::string cmd = std::string("cd ") + "/etc/conf/cf.d" + ";./configure -j " + inst + " 2>/dev/null";
-        bool ok = PipeLine(cmd, line);
-        if (!ok)
-            std::printf("err\n");
+        const std::optional<std::string> major = ConfigureAnswer(inst);
         // Only a major number goes on into the next command line.
-        if (!ok || line == "No such device" || !AllDigits(line)) {
+        if (!major || *major == "No such device" || !AllDigits(*major)) {
             IdUsed.clear();
             break;
         }
         std::string stayed;
         for (char l : IdUsed) {
-            std::string test;
-            std::string probe = "ls -l /dev/tty" + std::string(1, l) + "01 | grep " + line + ", >/dev/null 2>&1;echo $?";
-            if (PipeLine(probe, test) && test == "0")
+            const std::string probe = "ls -l /dev/tty" + std::string(1, l) + "01 | grep " + *major + ", >/dev/null 2>&1";
+            if (RunShell(probe))
                 IdOwn += l;
             else
                 stayed += l;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,10 +118,12 @@ TEST(TrvaBuild, BuildOnlyRunInstallsEveryInstance)
     EXPECT_TRUE(t.find("Updating system files...", nullptr, nullptr));
     EXPECT_FALSE(t.find("Creating Space.c file...", nullptr, nullptr));
     // Another key beeps and asks again on a cleared window.
-    t.type("x");
-    t.settle();
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?"));
-    EXPECT_FALSE(t.find("Updating system files...", nullptr, nullptr));
+    const size_t bells = t.bells();
+    t.press("x");
+    ASSERT_TRUE(t.waitUntil("a bell and the question again on a cleared window", [&] {
+        return t.bells() > bells && t.find("Do you want to rebuild the kernel now (y/n)?", nullptr, nullptr) &&
+               !t.find("Updating system files...", nullptr, nullptr);
+    }));
     t.type("n");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -282,14 +285,20 @@ std::string BuildWindowText(const Term &t)
     return text;
 }
 
-bool WaitText(Term &t, const std::string &text, int ms = 60000)
+// The build window shows every one of the texts.
+Term::Result WaitText(Term &t, const std::vector<std::string> &texts, int ms = 60000)
 {
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (Has(BuildWindowText(t), text))
-            return true;
-        t.settle(100);
-    }
-    return false;
+    std::string what = "the build window shows";
+    for (const std::string &text : texts)
+        what += " \"" + text + "\"";
+    return t.waitUntil(what, [&] {
+        const std::string shown = BuildWindowText(t);
+        return std::all_of(texts.begin(), texts.end(), [&](const std::string &text) { return Has(shown, text); });
+    }, ms);
+}
+Term::Result WaitText(Term &t, const std::string &text, int ms = 60000)
+{
+    return WaitText(t, std::vector<std::string>{text}, ms);
 }
 
 std::string Lines(const std::vector<std::string> &lines)
@@ -319,7 +328,7 @@ TEST(TrvaRoad, InstallFromTheFirstScreenAndRelink)
 {
     Sim sim;
     Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
-    ToLvisScreen(t);
+    ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
     EXPECT_TRUE(t.find("Major device number is 60.", nullptr, nullptr)) << t.screen();
@@ -405,7 +414,7 @@ TEST(TrvaRoad, DecliningTheRelinkLeavesItDue)
 {
     Sim sim;
     Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
-    ToLvisScreen(t);
+    ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
     t.type(" ");  // Lumivistra: No
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
@@ -440,7 +449,7 @@ TEST(TrvaRoad, FailedIdinstallCommitsNothing)
         const std::string before = sim.read("/etc/vorn/trva/trvaconf");
         sim.setting(std::string("idinstall.") + k.instance + ".status", "1\n");
         Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
-        ToLvisScreen(t, k.first);
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t, k.first));
         t.type(" ");
         t.key("F5");
         ASSERT_TRUE(t.waitFor("There were errors encountered during the process.", 60000)) << t.screen();
@@ -541,7 +550,7 @@ TEST(TrvaRefusals, MissingSizeFilesEndTheScreenWithAReason)
     {
         Sim sim("TrvaRefusals.MissingLvisSiz");
         Term t(sim, {"/bin/sh", "-c", "rm -f /etc/vorn/lvis/lvis.siz; exec /etc/vorn/trvainst -i -e"});
-        ToLvisScreen(t);
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
         t.key("F5");
         // Back on the screen, nothing built.
         EXPECT_TRUE(WaitText(t, "Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz")) << t.screen();
@@ -764,7 +773,7 @@ TEST(TrvaRefusals, RefusedConfigurationsGoBackToTheScreen)
         const std::string conf = "config_begin\n" + k.boards + "ttyname tty\nprname pr\naltpin 0\nconfig_end\n";
         InstalledTrva(sim, conf);
         Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
-        ToLvisScreen(t);
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
         t.key("F5");
         if (Has(k.reason, "boards are configured")) {
             ASSERT_TRUE(t.waitFor("TOO MANY BOARDS", 30000)) << t.screen();
@@ -803,7 +812,7 @@ TEST(TrvaRefusals, RefusalAfterTheLumivistraBuildSaysWhatWasInstalled)
     sim.write("/etc/vorn/trva/CORV", "TRUE\n");
     sim.write("/etc/vorn/trva/corvconf", "config_begin\nboard\tCorvinth_Yw_8\n\tnports 8\nconfig_end\n");
     Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
-    ToLvisScreen(t);
+    ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
     t.type(" ");
@@ -824,4 +833,69 @@ TEST(TrvaRefusals, RefusalAfterTheLumivistraBuildSaysWhatWasInstalled)
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/lvis"));
     EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
     EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
+}
+
+// A full disk under the files the build replaces: the build stops where the
+// first one cannot be written and says so, nothing is installed, every old
+// file is whole and the installed family keeps its marker.
+TEST(TrvaBuild, FullDiskStopsTheBuildWithTheOldFilesWhole)
+{
+    const struct {
+        const char *folder;  // on the full disk
+        bool lvis;           // Lumivistra chosen
+        const char *says;
+        const char *file;    // the file that could not be replaced
+    } cases[] = {
+        {"/etc", true, "The Lumivistra answers could not be kept:", "/etc/vorn/lvis/lvisinstall"},
+        {"/etc/vorn/trva", false, "Cannot keep the configuration:", "/etc/vorn/trva/trvaconf.bak"},
+        {"/etc/rc.d", true, "The Lumivistra driver could not be installed:", "/etc/rc.d/8/vornlvis"},
+        {"/etc/rc.d", false, "The download start script could not be written:", "/etc/rc.d/5/vorndl"},
+    };
+    const std::vector<std::pair<std::string, std::string>> old = {
+        {"/etc/vorn/lvis/lvisinstall", "Yes\n"},
+        {"/etc/vorn/lvis/lvisno", "32\n"},
+        {"/etc/vorn/trva/trvaconf.bak", "an earlier copy\n"},
+        {"/etc/rc.d/8/vornlvis", "# the clean-up script as it was\n"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.folder) + (k.lvis ? " with Lumivistra" : ""));
+        Sim sim;
+        sim.write("/etc/vorn/trva/TRVA", "TRUE\n");
+        for (const auto &f : old)
+            sim.write(f.first, f.second);
+        const std::string conf = sim.read("/etc/vorn/trva/trvaconf");
+        sim.fullDisk({k.folder});
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+        if (!k.lvis)
+            t.press("Space");
+        t.key("F5");
+        ASSERT_TRUE(WaitText(t, {k.says, k.file, "No space left on device"})) << t.screen();
+        EXPECT_FALSE(t.find("Do you want to rebuild the kernel now", nullptr, nullptr));
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a"));
+        // The files on the full disk are as they were, no new one beside them.
+        for (const auto &f : old) {
+            if (f.first.compare(0, std::strlen(k.folder) + 1, std::string(k.folder) + "/") == 0) {
+                EXPECT_EQ(f.second, sim.read(f.first)) << f.first;
+            }
+        }
+        EXPECT_FALSE(sim.exists("/etc/rc.d/5/vorndl"));
+        EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_EQ("TRUE\n", sim.read("/etc/vorn/trva/TRVA"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVACONFIG"));
+        std::string left;
+        sim.sh("ls -a /etc/rc.d/5 /etc/rc.d/8 /etc/vorn/trva /etc/vorn/lvis | "
+               "grep -E '^[.](vorndl|vornlvis|trvaconf[.]bak|lvisinstall|lvisno)[.]'",
+               &left);
+        EXPECT_EQ("", left);
+    }
 }

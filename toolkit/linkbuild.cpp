@@ -1,0 +1,172 @@
+// Driver builds through the link kit shared by the installers.
+#include "linkbuild.h"
+#include "tkinternal.h"
+
+#include <cerrno>
+#include <cstdio>
+
+void BuildLines::Progress(const std::string &text) const
+{
+    if (progress)
+        progress(text);
+}
+
+void BuildLines::Major(const std::string &text) const
+{
+    if (major)
+        major(text);
+}
+
+void BuildLines::Log(const std::string &text) const
+{
+    if (log)
+        log(text);
+}
+
+Outcome TmpFile(const std::string &path, const std::string &text)
+{
+    if (!WriteTmpFile(path, text))
+        return Outcome::Errno("create " + path, errno);
+    return Outcome();
+}
+
+Outcome TmpCopy(const std::string &from, const std::string &path)
+{
+    if (!PrepareTmpFile(path))
+        return Outcome::Errno("create " + path, errno);
+    return CopyFile(from, path);
+}
+
+std::optional<std::string> ConfigureAnswer(const std::string &query)
+{
+    Outcome r = RunCmd({"./configure", "-j", query}, {"/etc/conf/cf.d", CmdOut::Capture});
+    if (r.output.empty())
+        return std::nullopt;
+    std::string line = r.output.substr(0, r.output.find('\n'));
+    return line.substr(0, 255);
+}
+
+Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const std::string &removedLog,
+                        const BuildLines &lines)
+{
+    const std::string cf = "/etc/conf/cf.d";
+    const std::optional<std::string> old = ConfigureAnswer(drv);
+    if (old && IsMajor(*old)) {
+        lines.Log(removedLog);
+        if (Outcome r = RunCmd({"./configure", "-m", *old, "-c", "-d"}, {cf}); !r)
+            return r;
+        lines.Log("Removing past references to " + drv + "...");
+        lines.Progress("Removing past references to " + drv + "...");
+        if (Outcome r = RunCmd({"/etc/conf/bin/idinstall", "-d", drv}); !r)
+            return r;
+        lines.Log("finished.\n");
+    } else if (old) {
+        lines.Log(*old + "\n");
+    }
+    lines.Log("Get next available major device number.\n");
+    const std::optional<std::string> major = ConfigureAnswer("NEXTMAJOR");
+    if (!major || !IsMajor(*major)) {
+        lines.Log("Failed to get next major device number.\n");
+        lines.Progress("Failed to get next major device number.");
+        return Outcome();
+    }
+    lines.Log(Fmt("\tMajor device number is %s\n\n", major->c_str()));
+    lines.Major(*major);
+    std::vector<std::string> argv = {"./configure", "-c", "-m", *major, "-a"};
+    for (size_t at = 0; at < funcs.size();) {
+        size_t end = funcs.find(' ', at);
+        if (end == std::string::npos)
+            end = funcs.size();
+        if (end > at)
+            argv.push_back(funcs.substr(at, end - at));
+        at = end + 1;
+    }
+    argv.insert(argv.end(), {"-l", "4"});
+    return RunCmd(argv, {cf});
+}
+
+Outcome InstallPackage(const std::string &drv)
+{
+    // A package without its old one: a missing package is no failure here.
+    RunCmd({"/etc/conf/bin/idinstall", "-d", drv}, {"/tmp"});
+    if (!PrepareTmpFile("/tmp/instlog") || !PrepareTmpFile("/tmp/vornlog"))
+        return Outcome::Fail("create /tmp/instlog", "cannot make the link kit's log");
+    RunShell("/etc/conf/bin/idinstall -a " + drv + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog", {"/tmp"});
+    std::string status;
+    if (ReadFirstLine("/tmp/vornlog", status) && !VornlogFailed(status))
+        return Outcome();
+    return Outcome::Fail("/etc/conf/bin/idinstall -a " + drv, "the link kit reported errors");
+}
+
+namespace {
+
+const char LVISLOG[] = "/etc/vorn/lvis/lvislog";
+const char LVISRC[] = "/etc/rc.d/8/vornlvis";
+
+}  // namespace
+
+Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
+{
+    File logFile(std::fopen(LVISLOG, "w"));
+    BuildLines lines = shown;
+    lines.log = [&logFile](const std::string &text) {
+        if (logFile) {
+            std::fputs(text.c_str(), logFile.get());
+            std::fflush(logFile.get());
+        }
+    };
+    // A failed step is said in the log too.
+    auto failed = [&lines](Outcome r) {
+        lines.Log("\t" + r.Message() + "\n");
+        return r;
+    };
+
+    if (Outcome r = TmpCopy("/etc/vorn/lvis/lvisDriver.o", "/tmp/Driver.o"); !r)
+        return failed(r);
+    lines.Log("BEGIN:\tlvis installation");
+    lines.Log("Creating Space.c file...\n");
+    lines.Progress("Creating Space.c file...");
+    if (Outcome r = TmpFile("/tmp/Space.c", Fmt("long lvis_tty[%d];\n", (ttySize * count + 3) / 4) +
+                                                        Fmt("long lvisdev[%d];\n", (infSize * count + 3) / 4) +
+                                                        Fmt("long lvis_b[%d];\n", count) +
+                                                        Fmt("long lvis_ndev = %d;\n", count));
+        !r)
+        return failed(r);
+    lines.Progress("Creating Master file...");
+    lines.Log("Creating Master file...\n");
+    if (Outcome r = TmpFile("/tmp/Master", Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", count)); !r)
+        return failed(r);
+    lines.Log("Creating System file...\n");
+    lines.Progress("Creating System file...");
+    if (Outcome r = TmpFile("/tmp/System", Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", count)); !r)
+        return failed(r);
+
+    lines.Log("Test if lvis is configured to the system already.\n");
+    if (Outcome r = ConfigureDriver("lvis", "lvisopen lvisclose lvisread lviswrite lvisioctl lvisinit",
+                                    "\tYes, remove it from the system.\n", lines);
+        !r)
+        return failed(r);
+
+    lines.Log("Creating Node file...\n");
+    lines.Progress("Creating Node file...");
+    if (Outcome r = TmpFile("/tmp/Node", Fmt("lvis\tlty\tc\t%d\n", count)); !r)
+        return failed(r);
+    if (Outcome r = ReplaceFile(LVISRC, "# Clean Up for Vorn's Lvistra Devices\nrm -f /dev/lty?*\n", 0744); !r)
+        return failed(r);
+    if (Outcome r = RunCmd({"chmod", "744", LVISRC}); !r)
+        return failed(r);
+
+    lines.Log("Installing lvis driver...");
+    lines.Progress("Installing lvis driver...");
+    // The package has no init file: one left in /tmp is not taken along.
+    if (Outcome r = RemoveFile("/tmp/Init"); !r)
+        return failed(r);
+    if (Outcome r = InstallPackage("lvis"); !r) {
+        if (ChkErrLog() == 1)
+            ShowErrLog();
+        return failed(r);
+    }
+    lines.Log("finished.\n");
+    lines.Log("END:\tlvis installation");
+    return Outcome();
+}
