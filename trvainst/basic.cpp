@@ -29,27 +29,27 @@ void ScreenKeyRows(int last)
 
 void SaveBasic(int board, int isKy) { SaveBasicCounts(board, isKy, Count(LINE1_COUNT), Count(LINE2_COUNT)); }
 
-int CheckBasicCount(int board, int field, int isKy, int save, const std::string &text)
+bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std::string &text)
 {
     FIELD *f = Slot().fields[field];
     const int other = Count(field == LINE1_COUNT ? LINE2_COUNT : LINE1_COUNT);
     const int total = other + std::atoi(text.c_str());
     const int limit = isKy ? 8 : 14;
-    int result = 1;
+    bool result = true;
     if (total > limit) {
         SetFieldText(f, NumText(std::max(limit - other, 0)));
         beep();
         scr2win("/etc/vorn/text/info/trva_conc1");
-        result = 0;
+        result = false;
     } else if (total == 0) {
         beep();
         scr2win("/etc/vorn/text/info/trva_conc1");
         SetFieldText(f, "1");
-        result = 0;
+        result = false;
     } else {
         SetFieldText(f, text);
     }
-    if (save) {
+    if (save == CountSave::Save) {
         SaveBasic(board, isKy);
         ScreenKeyRows(0);
         LineDiagram(board);
@@ -102,7 +102,7 @@ int BasicConf(int board, int isKy)
         case ' ':
         case 1: // ^A
             form_driver(s.form, REQ_NEXT_CHOICE);
-            CheckBasicCount(board, field, isKy, 1, FieldText(current_field(s.form)));
+            CheckBasicCount(board, field, isKy, CountSave::Save, FieldText(current_field(s.form)));
             break;
         case '\t':
         case '\r':
@@ -113,7 +113,7 @@ int BasicConf(int board, int isKy)
         case KEY_LEFT:
         case KEY_RIGHT:
             // Every one of these moves on: the form has two count fields.
-            if (CheckBasicCount(board, field, isKy, 1, text))
+            if (CheckBasicCount(board, field, isKy, CountSave::Save, text))
                 form_driver(s.form, REQ_NEXT_FIELD);
             break;
         case KEY_F(1):
@@ -121,11 +121,11 @@ int BasicConf(int board, int isKy)
             break;
         case KEY_F(2): {
             const std::string chosen = ScreenChoices(text, FK_CONCS, board);
-            CheckBasicCount(board, field, isKy, 1, chosen);
+            CheckBasicCount(board, field, isKy, CountSave::Save, chosen);
             break;
         }
         case KEY_F(4):
-            if (CheckBasicCount(board, field, isKy, 0, text)) {
+            if (CheckBasicCount(board, field, isKy, CountSave::Keep, text)) {
                 SaveBasic(board, isKy);
                 ScreenKeyRows(0);
                 LineDiagram(board);
@@ -133,7 +133,7 @@ int BasicConf(int board, int isKy)
             }
             break;
         case KEY_F(5): {
-            if (!CheckBasicCount(board, field, isKy, 1, text))
+            if (!CheckBasicCount(board, field, isKy, CountSave::Save, text))
                 break;
             hide_panel(s.panel);
             UpdateScreen();

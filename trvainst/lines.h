@@ -87,7 +87,6 @@ void StoreLineModels(int board, std::vector<MODELFIELD> &fields);
 
 // The board's records by kind.
 int CountModules(int board);
-int CountConcs(int board);
 std::vector<TRVANODE *> BoardConcs(int board);
 // Unlinks node (which follows prev) and frees it.
 void UnlinkFree(TRVANODE *prev);
@@ -101,7 +100,12 @@ TRVANODE *PrevOf(TRVANODE *node);
 void ScreenKeyRows(int last);
 
 int BasicConf(int board, int isKy);
-int CheckBasicCount(int board, int field, int isKy, int save, const std::string &text);
+// Whether a count field's text keeps the board's concentrators from 1 to the
+// limit (8 Ky, 14 TRV); a count past it or a total of none is corrected in the
+// field and explained. With CountSave::Save the counts go into the records
+// and the diagram is drawn again.
+enum class CountSave { Save, Keep };
+bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std::string &text);
 void SaveBasic(int board, int isKy);
 
 int LineConf(int board);

@@ -397,7 +397,6 @@ std::vector<TRVANODE *> BoardConcs(int board)
     return concs;
 }
 
-int CountConcs(int board) { return static_cast<int>(BoardConcs(board).size()); }
 
 void RefreshConcTable(int board)
 {

@@ -159,9 +159,8 @@ TEST(BasicScreen, ManualIdsThroughF6)
     s.Key("Space", 2);
     s.Key("q");
     ASSERT_TRUE(s->waitGone("ID Selection"));
-    s->settle(200);
-    EXPECT_EQ(Chain("c"), s.Draw(LINE1, 3, Len("c"))) << s.Screen();
-    EXPECT_EQ(" F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID ", s->row(23));
+    EXPECT_TRUE(s.Until([&] { return s.Draw(LINE1, 3, Len("c")) == Chain("c"); })) << s.Screen();
+    EXPECT_TRUE(s->waitAt(23, 0, " F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID "));
     ASSERT_TRUE(s.KeyFor("F5", "Configuration of Line:"));
     ASSERT_TRUE(s.KeyFor("F5", "Lvistra/Altpin"));
     EXPECT_EQ(0, s.Build());

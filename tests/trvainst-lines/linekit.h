@@ -42,43 +42,30 @@ struct Session {
         }
         t = std::make_unique<Term>(sim, argv, rows, 80, "ansi");
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
-        t->settle(300);
+        EXPECT_TRUE(t->waitIdle());
     }
     Term &operator*() { return *t; }
     Term *operator->() { return t.get(); }
 
-    void Key(const std::string &name, int times = 1) { t->press(name, times, 100); }
+    // Each key typed once the program waits for the next.
+    void Key(const std::string &name, int times = 1) { t->press(name, times); }
     // Keys that open a screen or a help window wait for its text.
-    bool KeyFor(const std::string &name, const std::string &text)
+    Term::Result KeyFor(const std::string &name, const std::string &text)
     {
-        t->key(name);
-        bool ok = t->waitFor(text, 8000);
-        t->settle(120);
-        return ok;
+        t->press(name);
+        return t->waitFor(text, 8000);
     }
-    // Re-reads the screen until holds() is true (false after ms).
-    bool Until(const std::function<bool()> &holds, int ms = 8000)
+    // Re-reads the screen until holds() is true.
+    Term::Result Until(const std::function<bool()> &holds, int ms = 8000)
     {
-        for (int waited = 0;; waited += 50) {
-            if (holds())
-                return true;
-            if (waited >= ms)
-                return false;
-            t->settle(50);
-        }
+        return t->waitUntil("the expected screen", holds, ms);
     }
-    size_t Bells() const
-    {
-        const std::string &o = t->output();
-        return static_cast<size_t>(std::count(o.begin(), o.end(), '\a'));
-    }
+    size_t Bells() const { return t->bells(); }
     // Closes a help window that shows text.
-    bool Help(const std::string &text)
+    Term::Result Help(const std::string &text)
     {
-        bool shown = t->waitFor(text, 5000);
-        t->settle(80);
-        t->type(" ");
-        t->settle(120);
+        Term::Result shown = t->waitFor(text, 5000);
+        t->press("Space");
         return shown;
     }
     // From the Lvistra/Altpin screen: saves with F5 and lets the build run,
@@ -86,11 +73,9 @@ struct Session {
     int Build()
     {
         t->key("F5");
-        for (int i = 0; i < 40 && t->running(); i++) {
-            t->settle(300);
-            if (t->running())
-                t->type("n");
-        }
+        // Every question of the build ("n" declines the relink and the log).
+        for (int i = 0; i < 40 && t->waitIdle(60000); i++)
+            t->press("n");
         return t->wait(30000);
     }
     std::string Conf() const { return sim.read(TrvaConf); }

@@ -83,10 +83,11 @@ TEST(LvisScreen, PresetsFromTheFilesAndTheHaltkeepAnswerStays)
     EXPECT_TRUE(s.Help("HALTKEEP DRIVER"));
     s.Key("Space");
     s->key("F6");
-    for (int i = 0; i < 20 && !s->waitFor("Configuration of Line:", 500); i++)
-        s->type("n");
+    // The build's questions and its failure, declined or passed with "n".
+    for (int i = 0; i < 20 && s->waitIdle(60000) && !s->find("Configuration of Line:", nullptr, nullptr); i++)
+        s->press("n");
     ASSERT_TRUE(s->waitFor("Configuration of Line:")) << s.Screen();
-    s->settle(300);
+    ASSERT_TRUE(s->waitIdle());
     EXPECT_EQ("Yes", s.sim.read(LvisInstall));
     EXPECT_EQ("64", s.sim.read(LvisNo));
 

@@ -46,31 +46,19 @@ struct Session {
         sim.write("/etc/vorn/trva/trvaconf", ConfText(boards));
         t = std::make_unique<Term>(sim, Trvainst("-i -e"), 24, cols, term);
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
-        t->settle(300);
+        EXPECT_TRUE(t->waitIdle());
     }
-    void Key(const std::string &name)
+    // A key typed once the program waits for the next.
+    void Key(const std::string &name) { t->press(name); }
+    Term::Result Open()
     {
-        if (name == "Space")
-            t->type(" ");
-        else if (name.size() == 1)
-            t->type(name);
-        else
-            t->key(name);
-        t->settle(100);
+        t->press("F4");
+        return t->waitFor(Prompt);
     }
-    bool Open()
-    {
-        t->key("F4");
-        bool shown = t->waitFor(Prompt);
-        t->settle(150);
-        return shown;
-    }
-    bool Close(const std::string &key)
+    Term::Result Close(const std::string &key)
     {
         Key(key);
-        bool gone = t->waitGone(Prompt, 5000);
-        t->settle(200);
-        return gone;
+        return t->waitGone(Prompt, 5000);
     }
 };
 

@@ -20,11 +20,11 @@ struct Form {
             sim.write("/etc/conf/cf.d/sdevice", sim.read("/etc/conf/cf.d/sdevice") + sdevice);
         t = std::make_unique<Term>(sim, Trvainst(args));
         EXPECT_TRUE(t->waitFor("Board Configuration")) << t->screen();
-        t->settle(300);
+        EXPECT_TRUE(t->waitIdle());
     }
     Term &operator*() { return *t; }
     Term *operator->() { return t.get(); }
-    void Keys(const std::string &name, int times = 1) { t->press(name, times, 80); }
+    void Keys(const std::string &name, int times = 1) { t->press(name, times); }
     bool Shows(int formRow, int formCol, const std::string &text) const
     {
         return At(*t, Row(formRow), Col(formCol), text);
@@ -166,9 +166,8 @@ TEST(BoardForm, SameIoAddressOnTwoBoardsKeepsTheCursor)
     EXPECT_TRUE(f->find("         have the same I/O Port Address: 0x108.", nullptr, nullptr));
     EXPECT_TRUE(f->find("Hit any key to continue: ", nullptr, nullptr));
     EXPECT_GE(Bells(*f), bells + 2);
-    f->type("x");
+    f->press("x");
     ASSERT_TRUE(f->waitGone("WARNING")) << f->screen();
-    f->settle(200);
     EXPECT_TRUE(f.CursorOn(5, 40));
     f.Keys("Esc");
     EXPECT_EQ(1, f->wait());
@@ -192,9 +191,8 @@ TEST(BoardForm, AddressConflictsNameTheOtherDriver)
     EXPECT_EQ(18 + 3, c);
     EXPECT_EQ(4, f->cell(r, c).fg);   // blue on white
     EXPECT_EQ(7, f->cell(r, c).bg);
-    f->type(" ");
+    f->press("Space");
     ASSERT_TRUE(f->waitGone("WARNING"));
-    f->settle(200);
     EXPECT_TRUE(f.CursorOn(5, 40));
     // The TRVA driver's own address is no conflict.
     f.Keys("Space", 2);
@@ -210,9 +208,8 @@ TEST(BoardForm, AddressConflictsNameTheOtherDriver)
     ASSERT_TRUE(f->find("0x000D0000 to 0x0D7FFF", &r, &c));
     EXPECT_EQ(9 + 4, r);
     EXPECT_EQ(18 + 8 + 9, c);
-    f->type(" ");
+    f->press("Space");
     ASSERT_TRUE(f->waitGone("WARNING"));
-    f->settle(200);
     EXPECT_TRUE(f.CursorOn(7, 40));
     f.Keys("Esc");
     EXPECT_EQ(1, f->wait());

@@ -330,11 +330,7 @@ TEST(Program, AltosKernelAsksForHaltkeep)
         t.key("F5");
         ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
         EXPECT_EQ(altos, t.find("Use Haltkeep Driver:", nullptr, nullptr)) << t.screen();
-        t.key("Esc");
-        t.settle(200);
-        t.key("Esc");
-        t.settle(200);
-        t.key("Esc");
+        t.press("Esc", 3);
         ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
         t.key("Esc");
         EXPECT_EQ(1, t.wait());
@@ -354,7 +350,7 @@ TEST(Program, AbandonedRunAfterF5KeepsThePortFiles)
     ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
     t.key("Esc");
     ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-    t.settle(100);
+    ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
@@ -373,13 +369,7 @@ TEST(Program, CompletedRunCommitsTheFormsRecords)
     Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
     ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
     auto keys = [&t](const std::string &k, int n = 1) {
-        for (int i = 0; i < n; i++) {
-            if (k == " ")
-                t.type(k);
-            else
-                t.key(k);
-            t.settle(80);
-        }
+        t.press(k == " " ? "Space" : k, n);
     };
     keys("Down", 2);
     keys(" ", 3);        // I/O 0x208

@@ -60,11 +60,7 @@ inline bool Logged(const Sim &sim, const std::string &prefix)
 }
 
 // Bells the program has rung so far.
-inline size_t Bells(const Term &t)
-{
-    const std::string out = t.output();
-    return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
-}
+inline size_t Bells(const Term &t) { return t.bells(); }
 
 // Whether the screen at row r, from column c, reads text.
 inline bool At(const Term &t, int r, int c, const std::string &text)
@@ -91,14 +87,8 @@ inline std::string Cells(const Term &t, int r, int c, int n)
     return s;
 }
 
-// Re-reads the screen until holds() is true; false after ms.
-inline bool Until(Term &t, const std::function<bool()> &holds, int ms = 10000)
+// Re-reads the screen until holds() is true.
+inline Term::Result Until(Term &t, const std::function<bool()> &holds, int ms = 10000)
 {
-    for (int waited = 0;; waited += 50) {
-        if (holds())
-            return true;
-        if (waited >= ms)
-            return false;
-        t.settle(50);
-    }
+    return t.waitUntil("the expected screen", holds, ms);
 }

@@ -101,10 +101,7 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
     // picks c from the pop-up.
     t.type(" ");
     EXPECT_TRUE(Until(t, [&] { return At(t, r + 1, c, "Concentrator 1: b"); })) << t.screen();
-    t.key("Down");
-    t.key("Down");
-    t.key("Down");
-    t.settle(100);
+    t.press("Down", 3);
     t.key("F2");
     ASSERT_TRUE(t.waitFor(">d")) << t.screen();
     t.key("Up");
@@ -138,14 +135,11 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
-    for (int i = 0; i < 6; i++)
-        t.key("Down");
-    t.settle(100);
+    t.press("Down", 6);
     // The 7th takes b (six others carry it) and may leave with it.
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Concentrator 7: b")) << t.screen();
-    t.key("Down");
-    t.settle(150);
+    t.press("Down");
     EXPECT_FALSE(t.find("IN FULL USE", nullptr, nullptr)) << t.screen();
     // The 8th cannot: Space onto b is refused and the field keeps a.
     t.type(" ");
@@ -163,10 +157,8 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     t.type(" ");
     ASSERT_TRUE(t.waitGone("IN FULL USE"));
     ASSERT_TRUE(t.waitFor(">a")) << t.screen();
-    t.key("Esc");
-    t.settle(200);
-    t.key("Up");
-    t.settle(150);
+    t.press("Esc");
+    t.press("Up");
     EXPECT_FALSE(t.find("IN FULL USE", nullptr, nullptr)) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
@@ -182,9 +174,7 @@ TEST(TtyIds, ALetterCarriesNoMoreThanNinetyNinePorts)
     Term t(sim, {IDPROBE, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
-    for (int i = 0; i < 6; i++)
-        t.key("Down");
-    t.settle(100);
+    t.press("Down", 6);
     t.type(" ");
     ASSERT_TRUE(t.waitFor("IN FULL USE")) << t.screen();
     t.type(" ");
@@ -212,9 +202,8 @@ TEST(TtyIds, SelectIdsForYovModules)
     EXPECT_EQ(4 + 2 + 3, c);
     EXPECT_TRUE(At(t, r + 1, c, "Select ID for PORTS module 2: b"));
     EXPECT_TRUE(At(t, r + 4, c, "Available ID letters: "));
-    t.key("Down");
-    t.type("  ");
-    t.settle(100);
+    t.press("Down");
+    t.press("Space", 2);
     t.key("Esc");
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ("ad", Ids(sim.read("/tmp/ids.out")));
