@@ -1,7 +1,6 @@
 // Title header and the address warnings of the board form: addresses that
 // another configured driver claims (the link kit's idcheck) and boards that
 // share an I/O address.
-#include "addrwarn.h"
 #include "pmcyyinst.h"
 
 #include <cctype>

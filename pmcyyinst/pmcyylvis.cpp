@@ -2,7 +2,6 @@
 // monitor lsn (pcy1 or mcy1), each installed through the link kit.
 #include "pmcyybuild.h"
 #include "config.h"
-#include "linkbuild.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,4 @@
 // Address conflicts with other configured drivers.
-#include "addrwarn.h"
 #include "config.h"
 
 namespace {

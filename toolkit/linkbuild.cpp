@@ -1,5 +1,5 @@
 // Driver builds through the link kit shared by the installers.
-#include "linkbuild.h"
+#include "config.h"
 #include "tkinternal.h"
 
 #include <cerrno>

@@ -1,6 +1,5 @@
 // Address conflict checks: which configured driver claims an I/O address or
 // memory window (the link kit's idcheck), and duplicate I/O addresses.
-#include "addrwarn.h"
 #include "install.h"
 
 #include <cctype>

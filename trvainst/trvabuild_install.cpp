@@ -5,7 +5,6 @@
 #include "install.h"
 #include "config.h"
 #include "trvabuild.h"
-#include "linkbuild.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 // package, installed before the trva driver when it was chosen.
 #include "install.h"
 #include "config.h"
-#include "linkbuild.h"
 #include "trvabuild.h"
 
 #include <cctype>

@@ -1,7 +1,6 @@
 // TTY ID letters: the scan of the letters the TRVA driver may use, their
 // automatic assignment, and the two screens that set them by hand.
 #include "install.h"
-#include "linkbuild.h"
 
 #include <algorithm>
 #include <cctype>
