@@ -115,9 +115,10 @@ PMCNODE *Append(PMCNODE *&tail, int kind)
     return node;
 }
 
-int ReadNumber(std::istream &fp, const char *badText, long long &value, std::string &text)
+int ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
+               std::string &text)
 {
-    return LexNumber(PmcLex, fp, badText, value, text);
+    return LexNumber(PmcLex, fp, field, badText, value, text);
 }
 
 int SaveText(std::string &field, const std::string &text)
@@ -133,7 +134,8 @@ int DoAddress(PMCNODE *tail, std::istream &fp, bool io)
         return Fail(io ? "IO port only vaild for boards" : "memory address only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, io ? "bad number for IO port" : "bad number for memory address", v, text))
+    if (ReadNumber(fp, io ? NUMFIELD::Io : NUMFIELD::Mem,
+                   io ? "bad number for IO port" : "bad number for memory address", v, text))
         return -1;
     PMCBOARDPART &b = tail->board;
     if (SaveText(io ? b.ioText : b.memText, text))
@@ -154,7 +156,7 @@ int DoNports(PMCNODE *tail, std::istream &fp)
         return Fail("nport only valid for concentrators or modules");
     long long v;
     std::string text;
-    if (ReadNumber(fp, "bad number for number of ports", v, text))
+    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
         return -1;
     tail->board.nports = static_cast<uint8_t>(v);
     tail->board.hasNports = true;

@@ -2,6 +2,7 @@
 // monitor lsn (pcy1 or mcy1), each installed through the link kit.
 #include "pmcyybuild.h"
 #include "config.h"
+#include "sizefile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,12 +27,6 @@ struct LOG {
         }
     }
 };
-
-int LineValue(const std::string &line)
-{
-    const size_t at = line.find_first_of("0123456789");
-    return at == std::string::npos ? 0 : static_cast<int>(std::strtol(line.c_str() + at, nullptr, 0));
-}
 
 // The last lines of a build that went its way; waits for a key.
 void Completed(const char *text)
@@ -84,31 +79,14 @@ int Failed(const Outcome &r, LOG *log = nullptr)
 
 void ReadLvisSize(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in) {
+    const std::optional<LVISSIZES> sizes = LvisSizes(path);
+    if (!sizes) {
         if (!BatchMode && stdscr && !isendwin())
             EndCurses();
         std::exit(1);
     }
-    LvisTtySize = 0;
-    LvisInfSize = 0;
-    std::string piece;
-    int c;
-    for (;;) {
-        piece.clear();
-        while (piece.size() < 255 && (c = in.get()) != EOF) {
-            piece += static_cast<char>(c);
-            if (c == '\n')
-                break;
-        }
-        if (piece.empty())
-            break;
-        piece.pop_back();
-        if (piece.compare(0, 8, "SLVISTTY") == 0)
-            LvisTtySize = LineValue(piece);
-        else if (piece.compare(0, 8, "SLVISINF") == 0)
-            LvisInfSize = LineValue(piece);
-    }
+    LvisTtySize = sizes->tty;
+    LvisInfSize = sizes->inf;
 }
 
 int LvisInstall()

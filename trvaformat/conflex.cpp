@@ -2,6 +2,8 @@
 #include "conflex.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <istream>
@@ -139,12 +141,25 @@ int LexWord(CONFLEX &lx, std::istream &fp, std::string &word, const char *eofTex
     return 0;
 }
 
-int LexNumber(CONFLEX &lx, std::istream &fp, const char *badText, long long &value,
-              std::string &text)
+bool FitsField(NUMFIELD field, long long value)
+{
+    switch (field) {
+    case NUMFIELD::Byte: return value >= INT8_MIN && value <= UINT8_MAX;
+    case NUMFIELD::Io:
+        return (value >= INT16_MIN && value <= UINT16_MAX) ||
+               (value >= 0xFFFF8000LL && value <= UINT32_MAX);
+    case NUMFIELD::Mem: return value >= INT32_MIN && value <= UINT32_MAX;
+    case NUMFIELD::Int: return value >= INT_MIN && value <= INT_MAX;
+    }
+    return false;
+}
+
+int LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
+              long long &value, std::string &text)
 {
     if (LexWord(lx, fp, text))
         return -1;
-    if (ConfNumber(text, value))
+    if (ConfNumber(text, value) || !FitsField(field, value))
         return LexFail(lx, badText);
     return 0;
 }
@@ -162,7 +177,7 @@ int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value)
         return 0;
     }
     long long v;
-    if (LexNumber(lx, fp, BadValueText(kind), v, word))
+    if (LexNumber(lx, fp, NUMFIELD::Int, BadValueText(kind), v, word))
         return -1;
     value.num = static_cast<int>(v);
     return 0;
@@ -186,7 +201,7 @@ int ConfNumber(const std::string &token, long long &value)
     char *end = nullptr;
     errno = 0;
     long long v = std::strtoll(s, &end, 0);
-    if (end != s + token.size() || end == s)
+    if (end != s + token.size() || end == s || errno == ERANGE)
         return -1;
     value = v;
     return 0;

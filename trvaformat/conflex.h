@@ -123,9 +123,20 @@ int LexFail(const CONFLEX &lx, const std::string &text);
 // The word after a keyword; eofText at the end of the file.
 int LexWord(CONFLEX &lx, std::istream &fp, std::string &word,
             const char *eofText = "unexpected end of file");
-// The number after a keyword, its text in text; badText when it is no number.
-int LexNumber(CONFLEX &lx, std::istream &fp, const char *badText, long long &value,
-              std::string &text);
+// What a number field of a node holds. A number it cannot hold whole is
+// refused, never cut.
+enum class NUMFIELD {
+    Byte,    // 8 bits, written signed: -128 to 255
+    Io,      // 16 bits, -32768 to 0xffff, or a negative one widened to 32 bits as written
+    Mem,     // 32 bits, signed or not
+    Int      // a value line's int
+};
+bool FitsField(NUMFIELD field, long long value);
+
+// The number after a keyword, its text in text; badText when it is no number
+// or one that field cannot hold.
+int LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
+              long long &value, std::string &text);
 // The value of a value line of that kind: a device-name prefix for kinds 5
 // to 7 (it ends up in device paths and shell command lines), else a number.
 int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value);
@@ -182,7 +193,8 @@ void StoreFree(NODESTORE<NODE> &store, NODE *node)
 }
 
 // A number of the whole token, base 0 (0x hexadecimal, leading 0 octal, else
-// decimal). Returns 0 and sets value, or -1 when the token is no number.
+// decimal). Returns 0 and sets value, or -1 when the token is no number (or
+// none a long long holds).
 int ConfNumber(const std::string &token, long long &value);
 
 // True when text can be a device-name prefix: 1 to 14 letters, digits or

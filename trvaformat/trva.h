@@ -129,16 +129,17 @@ std::optional<std::string> CuName(const std::string &family);
 std::optional<std::string> PrName(const std::string &family);
 
 // Driver sizes: the list's value, overridden by TTYSZ / UNTSIZ or by the size
-// file; an override is stored into the list. A missing size file ends the
-// process with status 1.
+// file; an override is stored into the list. The lookups of the size file
+// give nothing, and change nothing, when it cannot be read.
 constexpr char TRVA_SIZE_FILE[] = "/etc/vorn/trva/trva.siz";
 int TtySize();
 int SchedSize();
-int ChSize(const std::string &sizeFile = TRVA_SIZE_FILE);
-int BoardSize(const std::string &sizeFile = TRVA_SIZE_FILE);
-int F2200Size(const std::string &sizeFile = TRVA_SIZE_FILE);
-int VpixSize(const std::string &sizeFile = TRVA_SIZE_FILE);
-int BdSize(const std::string &sizeFile = TRVA_SIZE_FILE);
-int SizeValue(const std::string &path, const std::string &key);
+std::optional<int> ChSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+std::optional<int> BoardSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+std::optional<int> F2200Size(const std::string &sizeFile = TRVA_SIZE_FILE);
+std::optional<int> VpixSize(const std::string &sizeFile = TRVA_SIZE_FILE);
+// The number of the last line of the size file that begins with key, 0 when
+// none does; nothing when the file cannot be read.
+std::optional<int> SizeValue(const std::string &path, const std::string &key);
 // The same over an open size file.
 int SizeValueIn(std::istream &in, const std::string &key);

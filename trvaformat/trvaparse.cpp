@@ -159,9 +159,10 @@ TRVANODE *Append(PARSESTATE &st, int kind)
 int ReadWord(std::istream &fp, std::string &word) { return LexWord(TrvaLex, fp, word); }
 
 // The number after a keyword; its text in text.
-int ReadNumber(std::istream &fp, const char *badText, long long &value, std::string &text)
+int ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
+               std::string &text)
 {
-    return LexNumber(TrvaLex, fp, badText, value, text);
+    return LexNumber(TrvaLex, fp, field, badText, value, text);
 }
 
 int SaveText(std::string &field, const std::string &text)
@@ -191,7 +192,7 @@ int DoIo(PARSESTATE &st, std::istream &fp)
         return Fail("IO port only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, "bad number for IO port", v, text))
+    if (ReadNumber(fp, NUMFIELD::Io, "bad number for IO port", v, text))
         return -1;
     BOARDPART &b = st.tail->board;
     if (SaveText(b.ioText, text))
@@ -207,7 +208,7 @@ int DoMem(PARSESTATE &st, std::istream &fp)
         return Fail("memory address only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, "bad number for memory address", v, text))
+    if (ReadNumber(fp, NUMFIELD::Mem, "bad number for memory address", v, text))
         return -1;
     BOARDPART &b = st.tail->board;
     if (SaveText(b.memText, text))
@@ -241,7 +242,7 @@ int DoNports(PARSESTATE &st, std::istream &fp)
         return Fail("nports only valid for concentrators or modules");
     long long v;
     std::string text;
-    if (ReadNumber(fp, "bad number for number of ports", v, text))
+    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
         return -1;
     uint8_t n = static_cast<uint8_t>(v);
     if (t->kind == BNODE) {
@@ -292,7 +293,7 @@ int DoSpeed(PARSESTATE &st, std::istream &fp)
         return Fail("speed valid only for lines or concentrators.");
     long long v;
     std::string text;
-    if (ReadNumber(fp, "bad number for line speed", v, text))
+    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for line speed", v, text))
         return -1;
     uint8_t speed = static_cast<uint8_t>(v);
     if (t->kind == LNODE) {

@@ -46,13 +46,15 @@ int EnvSize(int kind, const char *var)
     return result;
 }
 
-int FileSize(int kind, const char *key, const std::string &sizeFile)
+std::optional<int> FileSize(int kind, const char *key, const std::string &sizeFile)
 {
+    const std::optional<int> value = SizeValue(sizeFile, key);
+    if (!value)
+        return std::nullopt;
     TRVANODE *node = FirstValue(kind);
     int result = node ? node->value.num : 0;
-    int value = SizeValue(sizeFile, key);
-    if (value != 0) {
-        result = value;
+    if (*value != 0) {
+        result = *value;
         Record(node, kind, result);
     }
     return result;
@@ -81,22 +83,16 @@ int TotalPorts()
 
 int TtySize() { return EnvSize(V_TTYSIZE, "TTYSZ"); }
 int SchedSize() { return EnvSize(V_SCHEDSIZE, "UNTSIZ"); }
-int ChSize(const std::string &sizeFile) { return FileSize(V_CHSIZE, "CHSIZE", sizeFile); }
-int BoardSize(const std::string &sizeFile) { return FileSize(V_BOARDSIZE, "BSSIZE", sizeFile); }
-int F2200Size(const std::string &sizeFile) { return FileSize(V_F2200SIZE, "FWSIZE", sizeFile); }
-int VpixSize(const std::string &sizeFile) { return FileSize(V_VPIXSIZE, "VPIXSZ", sizeFile); }
+std::optional<int> ChSize(const std::string &sizeFile) { return FileSize(V_CHSIZE, "CHSIZE", sizeFile); }
+std::optional<int> BoardSize(const std::string &sizeFile) { return FileSize(V_BOARDSIZE, "BSSIZE", sizeFile); }
+std::optional<int> F2200Size(const std::string &sizeFile) { return FileSize(V_F2200SIZE, "FWSIZE", sizeFile); }
+std::optional<int> VpixSize(const std::string &sizeFile) { return FileSize(V_VPIXSIZE, "VPIXSZ", sizeFile); }
 
-int BdSize(const std::string &sizeFile)
-{
-    int value = SizeValue(sizeFile, "BDSIZE");
-    return value ? value : 128;
-}
-
-int SizeValue(const std::string &path, const std::string &key)
+std::optional<int> SizeValue(const std::string &path, const std::string &key)
 {
     std::ifstream in(path);
     if (!in)
-        std::exit(1);
+        return std::nullopt;
     return SizeValueIn(in, key);
 }
 

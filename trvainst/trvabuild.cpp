@@ -221,11 +221,17 @@ int LetterPorts(char id)
 int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
 {
     const int tty = SizeOr(TtySize(), 104);
-    const int ch = SizeOr(ChSize(sizeFile), 204);
-    const int board = SizeOr(BoardSize(sizeFile), 128);
+    const std::optional<int> chSize = ChSize(sizeFile);
+    const std::optional<int> boardSize = BoardSize(sizeFile);
     const int sched = SizeOr(SchedSize(), 4);
-    const int vpix = VpixSize(sizeFile);
-    const int f2200 = F2200Size(sizeFile);
+    const std::optional<int> vpixSize = VpixSize(sizeFile);
+    const std::optional<int> f2200Size = F2200Size(sizeFile);
+    if (!chSize || !boardSize || !vpixSize || !f2200Size)
+        return -1;
+    const int ch = SizeOr(*chSize, 204);
+    const int board = SizeOr(*boardSize, 128);
+    const int vpix = *vpixSize;
+    const int f2200 = *f2200Size;
     const int T = TotalPorts();
     const int C = BoardCount;
 

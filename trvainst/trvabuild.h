@@ -15,7 +15,8 @@ constexpr int MAX_LETTER_PORTS = 99;
 // FamilyListed flag (install.h) is set.
 
 // Package files. Each writes its whole file to fp and returns 0. The space
-// definitions read the driver's sizes, the size file included.
+// definitions read the driver's sizes, the size file included: -1, and
+// nothing written, when the size file cannot be read.
 int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile = TRVA_SIZE_FILE);
 int WriteTrvaNode(std::ostream &fp);
 int WriteTrvaInit(std::ostream &fp);

@@ -306,8 +306,7 @@ private:
 Outcome WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
 {
     std::ostringstream text;
-    writer(text);
-    return WriteTmp(path, text.str());
+    return writer(text) == 0 && WriteTmp(path, text.str());
 }
 
 int SpaceWriter(std::ostream &out) { return WriteTrvaSpace(out); }

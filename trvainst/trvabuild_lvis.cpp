@@ -1,6 +1,7 @@
 // The Lumivistra pseudo-tty driver lvis: its size file and its link-kit
 // package, installed before the trva driver when it was chosen.
 #include "install.h"
+#include "sizefile.h"
 #include "config.h"
 #include "trvabuild.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 bool Quiet() { return QuietMode || BatchMode; }
 
-// The value of a size line: the number that starts at its first numeral.
-int LineValue(const std::string &line)
-{
-    size_t at = line.find_first_of("0123456789");
-    if (at == std::string::npos)
-        return 0;
-    return static_cast<int>(std::strtol(line.c_str() + at, nullptr, 0));
-}
-
 // Ends LvisInstall: the window is cleared, border included.
 void Finish()
 {
@@ -40,26 +32,9 @@ void Finish()
 
 void ReadLvisSizeFrom(std::istream &in)
 {
-    LvisTtySize = 0;
-    LvisInfSize = 0;
-    // Pieces of at most 99 characters, each without its last character.
-    std::string piece;
-    int c;
-    while (true) {
-        piece.clear();
-        while (piece.size() < 99 && (c = in.get()) != EOF) {
-            piece += static_cast<char>(c);
-            if (c == '\n')
-                break;
-        }
-        if (piece.empty())
-            break;
-        piece.pop_back();
-        if (piece.compare(0, 8, "SLVISTTY") == 0)
-            LvisTtySize = LineValue(piece);
-        else if (piece.compare(0, 8, "SLVISINF") == 0)
-            LvisInfSize = LineValue(piece);
-    }
+    const LVISSIZES sizes = LvisSizesIn(in);
+    LvisTtySize = sizes.tty;
+    LvisInfSize = sizes.inf;
 }
 
 void ReadLvisSize(const std::string &path)

@@ -201,6 +201,37 @@ TEST_F(PmcTest, NumbersAndHexWrittenInUpperCase)
                          "config_end\n");
 }
 
+// A number its field cannot hold whole is refused with the field's message.
+TEST_F(PmcTest, NumbersOutsideTheirFieldAreRefused)
+{
+    const std::string board = "config_begin\nboard Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n";
+    const struct {
+        std::string text;
+        const char *message;  // null: taken
+    } cases[] = {
+        {board + "io 0xffffffffffff", "bad number for IO port"},
+        {board + "io 0x10000", "bad number for IO port"},
+        {board + "io 0x3e0", nullptr},
+        {board + "mem 0x100000000", "bad number for memory address"},
+        {board + "mem 0xffffffff", nullptr},
+        {board + "nports 256", "bad number for number of ports"},
+        {board + "nports 255", nullptr},
+        {board + "altpin 99999999999", "bad number for altpin"},
+        {board + "major 2147483647", nullptr},
+    };
+    for (const auto &c : cases) {
+        PmcClearConf();
+        PARSED p = Parse(c.text + "\nconfig_end\n");
+        if (!c.message) {
+            EXPECT_EQ(p.result, 0) << c.text << "\n" << p.messages;
+            continue;
+        }
+        EXPECT_EQ(p.result, -1) << c.text;
+        // The line end after the number is read with it.
+        EXPECT_EQ(p.messages, std::string("parse, line 4: ") + c.message + "\n") << c.text;
+    }
+}
+
 TEST_F(PmcTest, WriterWritesBoardCountBoardsAndEveryValue)
 {
     ASSERT_EQ(Parse(ReadFile(YY_DATA "/pcyyconf")).result, 0);

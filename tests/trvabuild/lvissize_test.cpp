@@ -1,10 +1,14 @@
 // The Lumivistra driver's size file.
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "install.h"
+#include "sizefile.h"
 #include "trvabuild.h"
 
 namespace {
@@ -21,11 +25,15 @@ const SIZECASE SizeCases[] = {
     {"MissingKeyStaysZero", "SLVISTTY 104\n", 104, 0},
     {"LastLineWins", "SLVISTTY 104\nSLVISTTY 96\nSLVISINF 30\n", 96, 30},
     {"OtherLinesIgnored", "# SLVISTTY 1\n slvistty 2\nSLVISTTYX 7\nSLVISINF 30\n", 7, 30},
-    {"LastLineWithoutEndLosesItsLastCharacter", "SLVISINF 30\nSLVISTTY 104", 10, 30},
+    {"LastLineWithoutEndReadWhole", "SLVISINF 30\nSLVISTTY 104", 104, 30},
     {"KeyWithoutNumeral", "SLVISTTY none\nSLVISINF 30\n", 0, 30},
-    // A line longer than 99 characters is read in pieces; the key must
-    // begin a piece.
-    {"LongLine", "SLVISTTY 104" + std::string(100, ' ') + "\nSLVISINF 30\n", 104, 30},
+    {"WordAfterTheNumber", "SLVISTTY 104 bytes\nSLVISINF 30\t# info\n", 104, 30},
+    // A value that is not a whole number is refused, never cut to a part.
+    {"NumberWithTrailingCharacters", "SLVISTTY 12x\nSLVISINF 30;\n", 0, 0},
+    {"NumberNoIntHolds", "SLVISTTY 99999999999\nSLVISINF 0x100000000\n", 0, 0},
+    {"RefusedLineReplacesAnEarlierOne", "SLVISTTY 104\nSLVISTTY 104x\nSLVISINF 30\n", 0, 30},
+    // A line is one line however long.
+    {"LongLine", "SLVISTTY" + std::string(300, ' ') + "104\nSLVISINF 30\n", 104, 30},
 };
 
 class LvisSize : public ::testing::TestWithParam<SIZECASE> {};
@@ -41,6 +49,18 @@ TEST_P(LvisSize, Values)
 
 INSTANTIATE_TEST_SUITE_P(Files, LvisSize, ::testing::ValuesIn(SizeCases),
                          [](const ::testing::TestParamInfo<SIZECASE> &i) { return std::string(i.param.name); });
+
+TEST(LvisSizeFile, UnreadableFileGivesNothing)
+{
+    EXPECT_FALSE(LvisSizes("/nonexistent/lvis.siz"));
+    const std::string path = ::testing::TempDir() + "lvis.siz";
+    ASSERT_TRUE(std::ofstream(path) << "SLVISTTY 104\nSLVISINF 30");
+    const std::optional<LVISSIZES> sizes = LvisSizes(path);
+    ASSERT_TRUE(sizes);
+    EXPECT_EQ(104, sizes->tty);
+    EXPECT_EQ(30, sizes->inf);
+    std::remove(path.c_str());
+}
 
 TEST(LvisSizeFile, MissingFileEndsTheRunWithAReason)
 {

@@ -117,7 +117,6 @@ TEST_F(TrvaSizeTest, SizeFileOverridesAndIsRecordedInTheList)
 {
     ASSERT_EQ(Parse("config_begin chsize 100 f2200size 7 config_end\n").result, 0);
     SizeFile("BDSIZE 64\nCHSIZE 204\nBSSIZE 256\nFWSIZE 0\n");
-    EXPECT_EQ(BdSize(path), 64);
     EXPECT_EQ(ChSize(path), 204);
     EXPECT_EQ(BoardSize(path), 256);
     EXPECT_EQ(F2200Size(path), 7);  // a size-file value of 0 never overrides
@@ -132,14 +131,22 @@ TEST_F(TrvaSizeTest, WithoutTheKeyTheListValueStands)
     SizeFile("VPIXSZ 28\n");
     EXPECT_EQ(ChSize(path), 100);
     EXPECT_EQ(BoardSize(path), 0);
-    EXPECT_EQ(BdSize(path), 128);
     EXPECT_EQ(ListLength(), 1);
 }
 
-TEST_F(TrvaSizeTest, MissingSizeFileEndsWithStatusOne)
+// The library ends no process: a size file that cannot be read gives no
+// size, and the list stays as it was.
+TEST_F(TrvaSizeTest, MissingSizeFileGivesNothingAndChangesNothing)
 {
-    EXPECT_EXIT(BoardSize("/nonexistent/trva.siz"), ::testing::ExitedWithCode(1), "^$");
-    EXPECT_EXIT(BdSize("/nonexistent/trva.siz"), ::testing::ExitedWithCode(1), "^$");
+    ASSERT_EQ(Parse("config_begin chsize 100 config_end\n").result, 0);
+    const std::string missing = "/nonexistent/trva.siz";
+    EXPECT_FALSE(SizeValue(missing, "CHSIZE"));
+    EXPECT_FALSE(ChSize(missing));
+    EXPECT_FALSE(BoardSize(missing));
+    EXPECT_FALSE(F2200Size(missing));
+    EXPECT_FALSE(VpixSize(missing));
+    EXPECT_EQ(ListLength(), 1);
+    EXPECT_EQ(Node(0)->value.num, 100);
 }
 
 TEST_F(TrvaSizeTest, EnvironmentOverrides)

@@ -1,4 +1,5 @@
 // The TRVA keyword table, the lexer and the reader.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -362,6 +363,61 @@ TEST_F(TrvaTest, NumbersUseTheirBaseAndFieldWidth)
     EXPECT_EQ(Node(1)->line.speed, 8);
     EXPECT_EQ(Node(2)->conc.speed, 74);
     EXPECT_EQ(Node(3)->value.num, -3);
+}
+
+// A number its field cannot hold whole is refused with the field's message,
+// never cut; up to the field's whole width it is taken.
+TEST_F(TrvaTest, NumbersOutsideTheirFieldAreRefused)
+{
+    const std::string isa = "config_begin\nboard Vorn_Sorrelband_TRV/Y_ISA mem 0xd0000\n";
+    const std::string corv = "config_begin\nboard Corvinth_Yw_8\n";
+    const std::string line = "config_begin\nboard Vorn_Sorrelband_K/Y_PCI line\n";
+    const std::string conc = line + "speed 1 conc ky speed 1 id a\n";
+    const std::string mod = conc + "nports 16 module ports id b\n";
+    const char *io = "bad number for IO port", *mem = "bad number for memory address",
+               *ports = "bad number for number of ports", *speed = "bad number for line speed";
+    const struct {
+        std::string text;
+        const char *message;  // null: taken
+    } cases[] = {
+        {isa + "io 0xffffffffffff", io},
+        {isa + "io 0x10000", io},
+        {isa + "io -32769", io},
+        {isa + "io 0xffff7fff", io},
+        {isa + "io 0xffff", nullptr},
+        {isa + "io 0xffff8000", nullptr},  // how a negative io is written
+        {isa + "io 99999999999999999999", io},
+        {corv + "mem 0x100000000", mem},
+        {corv + "mem -2147483649", mem},
+        {corv + "mem 0xffffffff", nullptr},
+        {corv + "nports 256", ports},
+        {corv + "nports 300", ports},
+        {corv + "nports -129", ports},
+        {corv + "nports 255", nullptr},
+        {corv + "nports -128", nullptr},
+        {line + "speed 256", speed},
+        {conc + "nports 0x100", ports},
+        {line + "speed 1 conc ky speed 1000", speed},
+        {mod + "nports 256", ports},
+        {mod + "nports 127", nullptr},
+        {"config_begin\nmajor 2147483648", "bad number for major number"},
+        {"config_begin\nchsize 99999999999", "bad number for chsize"},
+        {"config_begin\nvpixsize -2147483649", "bad number for vpixsize"},
+        {"config_begin\nmajor -2147483648", nullptr},
+        {"config_begin\nttysize 2147483647", nullptr},
+    };
+    for (const auto &c : cases) {
+        ClearConf();
+        PARSED p = Parse(c.text + "\nconfig_end\n");
+        if (!c.message) {
+            EXPECT_EQ(p.result, 0) << c.text << "\n" << p.messages;
+            continue;
+        }
+        // The line end after the number is read with it.
+        const auto lineNo = std::count(c.text.begin(), c.text.end(), '\n') + 2;
+        EXPECT_EQ(p.result, -1) << c.text;
+        EXPECT_EQ(p.messages, "parse, line " + std::to_string(lineNo) + ": " + c.message + "\n") << c.text;
+    }
 }
 
 TEST_F(TrvaTest, CableAndConnectElsewhereAreIgnored)
