@@ -43,9 +43,6 @@ extern int BoardCount;
 
 // Lexer state of the Yy reader.
 extern CONFLEX PmcLex;
-extern std::string &PmcTokenBuf;
-extern int &PmcLineNo;
-extern std::string &PmcLastToken;
 
 // A new zero-filled node of that kind, not linked; null when memory is exhausted.
 PMCNODE *PmcNewNode(int kind);
@@ -65,7 +62,8 @@ int PmcParseConf(std::istream &fp, std::ostream *err = nullptr);
 const std::string *PmcGetToken(std::istream &fp);
 int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName = false);
 void PmcParseErr(const std::string &text);
-int PmcCheckNode(PMCNODE *node);
+// True when the node holds what its kind needs; false after the message.
+bool PmcCheckNode(PMCNODE *node);
 
 // Writer: the first BoardCount boards, then every value node.
 void PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);

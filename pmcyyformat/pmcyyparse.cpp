@@ -5,9 +5,6 @@
 PMCNODE PmcList;
 
 CONFLEX PmcLex;
-std::string &PmcTokenBuf = PmcLex.TokenBuf;
-int &PmcLineNo = PmcLex.LineNo;
-std::string &PmcLastToken = PmcLex.LastToken;
 
 const KEYWORD PmcKeyTable[] = {
     {42, "Corvinth_Yw_8"},
@@ -166,7 +163,7 @@ int DoNports(PMCNODE *tail, std::istream &fp)
 int DoValue(PMCNODE *&tail, std::istream &fp, int code)
 {
     int kind = ValueKindOf(code);
-    if (PmcCheckNode(tail))
+    if (!PmcCheckNode(tail))
         return -1;
     PMCNODE *node = Append(tail, kind);
     if (!node)
@@ -216,7 +213,7 @@ int ParseBody(std::istream &fp)
         if (code == K_CONFIG_END)
             return 0;
         if (code == K_BOARD) {
-            if (PmcCheckNode(tail) || !Append(tail, BNODE))
+            if (!PmcCheckNode(tail) || !Append(tail, BNODE))
                 return -1;
             boardName = true;
             continue;
@@ -264,7 +261,7 @@ int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName)
     const std::string *tok = PmcGetToken(fp);
     if (!tok)
         return 0;
-    PmcLastToken = *tok;
+    PmcLex.LastToken = *tok;
     if (int code = KeywordCode(PmcKeyTable, *tok))
         return code;
     int code = tok->find("MC") != std::string::npos ? BT_YB8_MC : BT_YB8_ISA;
@@ -275,13 +272,13 @@ int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName)
     return code;
 }
 
-int PmcCheckNode(PMCNODE *node)
+bool PmcCheckNode(PMCNODE *node)
 {
     if (node->kind == BNODE && !node->board.hasType) {
         PmcParseErr("board type not specified");
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 int PmcParseConf(std::istream &fp, std::ostream *err)

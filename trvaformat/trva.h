@@ -81,7 +81,7 @@ extern TRVANODE ConfList;
 extern const KEYWORD KeyTable[];
 
 // Usable TTY ID letters, built by the installer's scan; ParseConf with
-// keepIds 0 replaces a letter that is not in it by its first letter.
+// without keepIds replaces a letter that is not in it by its first letter.
 extern std::string IdAlphabet;
 
 // Boards of the running installer; defined by each program that links
@@ -109,12 +109,14 @@ const char *KeywordOf(int code);
 
 // Reader. Appends the file's content to ConfList; 0 when config_end was
 // reached, -1 after one "parse, line %d: %s" message on err (standard error
-// by default). keepIds 1 keeps id letters as read.
-int ParseConf(std::istream &fp, int keepIds, std::ostream *err = nullptr);
+// by default). keepIds keeps id letters as read.
+int ParseConf(std::istream &fp, bool keepIds, std::ostream *err = nullptr);
 const std::string *GetToken(std::istream &fp);
 int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName = false);
 void ParseErr(const std::string &text);
-int CheckNode(TRVANODE *node);
+// True when the node holds what its kind needs; false after the message
+// naming what it lacks.
+bool CheckNode(TRVANODE *node);
 
 // Writer.
 void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);

@@ -135,7 +135,7 @@ struct PARSESTATE {
     TRVANODE *line = nullptr;    // current line
     TRVANODE *conc = nullptr;    // current concentrator
     int lineIndex = -1;          // line of the current board, -1 right after board
-    int keepIds = 0;
+    bool keepIds = false;
 };
 
 bool TailIs(const PARSESTATE &st, int kind) { return st.tail->kind == kind; }
@@ -174,7 +174,7 @@ int SaveText(std::string &field, const std::string &text)
 
 int DoBoard(PARSESTATE &st)
 {
-    if (CheckNode(st.tail))
+    if (!CheckNode(st.tail))
         return -1;
     TRVANODE *node = Append(st, BNODE);
     if (!node || SaveText(node->board.status, "No"))
@@ -264,7 +264,7 @@ int DoLine(PARSESTATE &st)
         return Fail("must specify board before line info");
     if (IsYovBoard(st.board->board.code))
         return Fail("line not vaild for PC/ov");
-    if (CheckNode(st.tail))
+    if (!CheckNode(st.tail))
         return -1;
     TRVANODE *node = Append(st, LNODE);
     if (!node)
@@ -310,7 +310,7 @@ int DoConc(PARSESTATE &st)
 {
     if (!st.line)
         return Fail("must specify line info before concentrator");
-    if (CheckNode(st.tail))
+    if (!CheckNode(st.tail))
         return -1;
     TRVANODE *node = Append(st, CNODE);
     if (!node)
@@ -347,7 +347,7 @@ int DoModule(PARSESTATE &st)
     bool yov = IsYovBoard(st.board->board.code);
     if (!yov && !st.conc)
         return Fail("must specify concentrator info before HMX module");
-    if (CheckNode(st.tail))
+    if (!CheckNode(st.tail))
         return -1;
     if (yov)
         st.lineIndex = 0;
@@ -367,10 +367,10 @@ int DoModType(PARSESTATE &st, int code)
     return 0;
 }
 
-// The letter stored for one read: kept as read, or with keepIds 0 replaced
+// The letter stored for one read: kept as read, or without keepIds replaced
 // by the first usable letter when it is not usable. An alphabet without a
 // letter (not built, or every letter taken) keeps the letter read.
-char IdLetter(char letter, int keepIds)
+char IdLetter(char letter, bool keepIds)
 {
     if (keepIds || IdAlphabet.find(letter) != std::string::npos)
         return letter;
@@ -402,7 +402,7 @@ int DoId(PARSESTATE &st, std::istream &fp)
 int DoValue(PARSESTATE &st, std::istream &fp, int code)
 {
     int kind = ValueKindOf(code);
-    if (CheckNode(st.tail))
+    if (!CheckNode(st.tail))
         return -1;
     TRVANODE *node = Append(st, kind);
     if (!node)
@@ -443,7 +443,7 @@ int DoKeyword(PARSESTATE &st, std::istream &fp, int code)
     }
 }
 
-int ParseBody(std::istream &fp, int keepIds)
+int ParseBody(std::istream &fp, bool keepIds)
 {
     PARSESTATE st;
     st.keepIds = keepIds;
@@ -529,7 +529,7 @@ int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName)
     return code;
 }
 
-int CheckNode(TRVANODE *node)
+bool CheckNode(TRVANODE *node)
 {
     const char *text = nullptr;
     switch (node->kind) {
@@ -576,12 +576,12 @@ int CheckNode(TRVANODE *node)
         break;
     }
     if (!text)
-        return 0;
+        return true;
     ParseErr(text);
-    return 1;
+    return false;
 }
 
-int ParseConf(std::istream &fp, int keepIds, std::ostream *err)
+int ParseConf(std::istream &fp, bool keepIds, std::ostream *err)
 {
     return LexRead(TrvaLex, err, [&] { return ParseBody(fp, keepIds); });
 }
