@@ -306,7 +306,9 @@ private:
 Outcome WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
 {
     std::ostringstream text;
-    return writer(text) == 0 && WriteTmp(path, text.str());
+    if (writer(text) != 0)
+        return Outcome::Fail("write " + path, "the driver's size file cannot be read");
+    return WriteTmp(path, text.str());
 }
 
 int SpaceWriter(std::ostream &out) { return WriteTrvaSpace(out); }
