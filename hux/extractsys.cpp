@@ -2,7 +2,6 @@
 // uucp Devices file and the port devices; the module port files it writes.
 #include "huxports.h"
 #include "config.h"
-#include "shellrun.h"
 
 #include <cstring>
 #include <fstream>
@@ -59,7 +58,8 @@ public:
     {
         if (!Prepared(PRNFILE))
             return {};
-        Run("lpstat -v | cut -d \" \" -f 4 >/tmp/prnfile 2>&1");
+        if (!RunShell("lpstat -v | cut -d \" \" -f 4 >/tmp/prnfile 2>&1"))
+            return {};
         return FileLines(PRNFILE);
     }
     std::optional<std::string> GrepLpstat(const std::string &dev) override

@@ -86,8 +86,9 @@ void showve(const std::string &mem, const std::string &io, const std::string &ty
 void show2b(const std::string &mem, const std::string &io, const std::string &type);
 void showpcyt(const std::string &mem, const std::string &io, const std::string &type);
 void ReadLvisSize(const std::string &path);
-int LvisInstall();
-int LsnInstall(int pcyySide);
+// The Lumivistra and lsn stub driver builds: true when the driver is installed.
+bool LvisInstall();
+bool LsnInstall(int pcyySide);
 // The pcyy and mcyy driver builds: true when the driver is installed.
 bool PcyyInstall();
 bool McyyInstall();

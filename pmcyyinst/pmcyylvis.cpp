@@ -57,14 +57,15 @@ BuildLines Shown(LOG &log)
 
 // A failed step of a build: said in its window (on standard error in
 // BatchMode) before the run ends; in the build's log when one is given.
-int Failed(const Outcome &r, LOG *log = nullptr)
+// False, for the build to return.
+bool Failed(const Outcome &r, LOG *log = nullptr)
 {
     const std::string what = "The driver installation has not been completed: " + r.Message() + ".";
     if (log)
         (*log)("\t" + r.Message() + "\n");
     if (BatchMode) {
         std::fprintf(stderr, "%s\n", what.c_str());
-        return 1;
+        return false;
     }
     ProgRow++;
     Progress(what);
@@ -72,7 +73,7 @@ int Failed(const Outcome &r, LOG *log = nullptr)
     Progress("Please press any key to continue: ");
     ReadKey(ProgWin);
     HideProg();
-    return 1;
+    return false;
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void ReadLvisSize(const std::string &path)
     LvisInfSize = sizes->inf;
 }
 
-int LvisInstall()
+bool LvisInstall()
 {
     OpenProgWin("Error return from newwin LvisInstall", "Configuring lvis device driver...");
     BuildLines lines;
@@ -99,10 +100,10 @@ int LvisInstall()
         return Failed(r);
     Completed("Lvis driver configuration completed.");
     HideProg();
-    return 0;
+    return true;
 }
 
-int LsnInstall(int pc)
+bool LsnInstall(int pc)
 {
     const std::string drv = pc ? "pcy1" : "mcy1";
     const std::string dir = pc ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
@@ -144,5 +145,5 @@ int LsnInstall(int pc)
     Log("END: lsn installation");
     Completed("LSN stub driver configuration completed.");
     HideProg();
-    return 0;
+    return true;
 }

@@ -177,11 +177,11 @@ bool ReadLvisNo()
         End(1);
     if (OptBigD) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-        if (!ReadLvisNo() || LvisInstall() != 0)
+        if (!ReadLvisNo() || !LvisInstall())
             End(1);
     }
     if (OptP) {
-        if (LsnInstall(1) != 0)
+        if (!LsnInstall(1))
             End(1);
         ReadFamily(Pcyy);
         KeepBoardLimit(Pcyy);
@@ -193,7 +193,7 @@ bool ReadLvisNo()
         Commit(Pcyy);
     }
     if (OptM) {
-        if (LsnInstall(0) != 0)
+        if (!LsnInstall(0))
             End(1);
         ReadFamily(Mcyy);
         KeepBoardLimit(Mcyy);
@@ -220,7 +220,7 @@ void Background()
 void Lvis()
 {
     ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-    if (LvisWanted && LvisInstall() != 0)
+    if (LvisWanted && !LvisInstall())
         ClearAndEnd(1);
 }
 
@@ -232,7 +232,7 @@ void Lvis()
             ClearAndEnd(1);
         WriteBak(Pcyy);
         Lvis();
-        if (LsnInstall(1) != 0)
+        if (!LsnInstall(1))
             ClearAndEnd(1);
         // A failed build leaves the family file as it was.
         if (!PcyyInstall())
@@ -243,7 +243,7 @@ void Lvis()
             ClearAndEnd(1);
         WriteBak(Mcyy);
         Lvis();
-        if (LsnInstall(0) != 0)
+        if (!LsnInstall(0))
             ClearAndEnd(1);
         if (!McyyInstall())
             ClearAndEnd(1);

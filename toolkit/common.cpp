@@ -272,7 +272,7 @@ void ProgressLine(WINDOW *win, int row, const std::string &msg)
     doupdate();
 }
 
-ITEM **MakeItems(const MENTRY *entries, ITEM ** /*old*/)
+ITEM **MakeItems(const MENTRY *entries)
 {
     const size_t MAX_ITEMS = 512;
     size_t n = 0;

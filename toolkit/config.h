@@ -98,8 +98,8 @@ void FieldEnter(FORM *form);
 void FieldLeave(FORM *form);
 void ProgressLine(WINDOW *win, int row, const std::string &msg);
 // One item per entry up to the first null name (at most 512), each item's
-// user pointer its entry; null-terminated. `old` is ignored.
-ITEM **MakeItems(const MENTRY *entries, ITEM **old);
+// user pointer its entry; null-terminated.
+ITEM **MakeItems(const MENTRY *entries);
 const char *ItemName(const ITEM *item);
 
 // printf-style formatting into a string; checked by the compiler as printf is.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "config.h"
-#include "shellrun.h"
 
 #include <cstdio>
 #include <cstdlib>

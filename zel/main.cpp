@@ -72,7 +72,7 @@ void MainKeyHelp()
 
 void ResetMenu()
 {
-    MainItems = MakeItems(MainTable, nullptr);
+    MainItems = MakeItems(MainTable);
     MainMenu = new_menu(MainItems);
     if (!MainMenu)
         FatalExit("Error return from new_menu in ResetMenu().", ProgName);
@@ -343,7 +343,7 @@ void free_items(ITEM **items)
 void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
                     const std::string &menuMsg, const std::string &winMsg, const char *place)
 {
-    ms.items = MakeItems(table, nullptr);
+    ms.items = MakeItems(table);
     ms.menu = new_menu(ms.items);
     if (!ms.menu)
         FatalExit(menuMsg, place);

@@ -415,7 +415,7 @@ std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const 
     for (const std::string &n : names)
         table.push_back({n.c_str(), ""});
     table.push_back({nullptr, nullptr});
-    ITEM **items = MakeItems(table.data(), nullptr);
+    ITEM **items = MakeItems(table.data());
     MENU *menu = new_menu(items);
     if (!menu) {
         free_items(items);

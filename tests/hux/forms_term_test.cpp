@@ -119,6 +119,7 @@ struct Hux {
         ASSERT_TRUE(t->waitFor("Adapter Select")) << t->screen();
         t->key("Enter");
         ASSERT_TRUE(WaitRow(7, "ttyi1h")) << t->screen();
+        ASSERT_TRUE(t->waitIdle()); // the whole form drawn, its key help too
     }
     void Keys(const std::string &name, int times = 1) { t->press(name, times, 60); }
     std::string At(int row, int col, size_t n) const { return t->cells(row, col, static_cast<int>(n)); }
@@ -204,7 +205,7 @@ TEST(HuxForms, PortFormLayoutColoursAndFieldRules)
 {
     Hux h;
     h.Start();
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     Term &t = *h.t;
     const std::pair<int, const char *> headings[] = {{ColDevice, "Device"}, {ColType, "Type"},   {ColLogin, "Login"},
                                                      {ColSpeed, "Speed"},   {ColData, "Data"},   {ColSwflow, "Swflow"},
@@ -324,7 +325,7 @@ TEST(HuxForms, PrinterFormCustomTypesOneDefaultAndEsc)
 {
     Hux h;
     h.Start();
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     Term &t = *h.t;
     h.Keys("F5");
     ASSERT_TRUE(t.waitFor(" Printer Configuration ")) << t.screen();
@@ -398,7 +399,7 @@ TEST(HuxForms, NothingChangedAndOptionNReusesTheFiles)
 {
     Hux h;
     h.Start();
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     Term &t = *h.t;
     h.Keys("F5");
     ASSERT_TRUE(t.waitFor(" Printer Configuration ")) << t.screen();
@@ -417,7 +418,7 @@ TEST(HuxForms, NothingChangedAndOptionNReusesTheFiles)
     h.sim.write("/etc/inittab", h.sim.read("/etc/inittab") + "i1e:234:respawn:/etc/getty ttyi1e 9600\n");
     h.sim.write("/etc/vorn/inittab.built", h.sim.read("/etc/inittab"));
     h.Start({"-n"});
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     for (int p = 0; p < 8; ++p)
         EXPECT_TRUE(h.WaitRow(p, Rows[p])) << p << "\n" << h.t->screen();
     EXPECT_FALSE(Has(h.Log(), "Extracting configuration")) << h.Log();
@@ -434,7 +435,7 @@ TEST(HuxForms, WithoutPrinterModelsTheFormsSaySo)
     h.Start();
     ASSERT_TRUE(h.t->waitFor("NO PRINTER MODELS")) << h.t->screen();
     h.Keys("Enter");
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     Term &t = *h.t;
     h.Keys("F5");
     ASSERT_TRUE(t.waitFor(" Printer Configuration ")) << t.screen();
@@ -478,7 +479,7 @@ TEST(HuxForms, AbandonedFormsEndTheRunAsEsc)
     Hux h;
     // The listing after the group's forms were left with Esc.
     h.Start();
-    h.OpenGroup();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
     h.Keys("F5");
     ASSERT_TRUE(h.t->waitFor(" Printer Configuration ")) << h.t->screen();
     h.Keys("Esc");
@@ -510,7 +511,7 @@ TEST(HuxForms, AbandonedFormsEndTheRunAsEsc)
         }
         if (k.sig) {
             h.Start({"-n"});
-            h.OpenGroup();
+            ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
             for (const std::string &key : keys)
                 h.Keys(key);
             ASSERT_TRUE(h.t->waitFor(k.shown)) << h.t->screen();

@@ -122,7 +122,9 @@ TEST(SimsysIsolation, OwnProcessesOnlyAndAReadOnlyKernelView)
         _exit(0);
     }
     std::string out;
-    int st = sim.sh("ps -e -o comm= >/tmp/ps; grep -vx init /tmp/ps | sort; kill -TERM " + std::to_string(host) +
+    // The platform's init is started in the background through chroot: under
+    // load ps may still see it as chroot.
+    int st = sim.sh("ps -e -o comm= >/tmp/ps; grep -vx -e init -e chroot /tmp/ps | sort; kill -TERM " + std::to_string(host) +
                         " 2>/dev/null && echo reached-host; awk '$5 == \"/sys\" || $5 == \"/proc/sys\" "
                         "{ split($6, o, \",\"); print $5, o[1] }' /proc/self/mountinfo",
                     &out);

@@ -164,7 +164,7 @@ const MENTRY DemoEntries[] = {
 int MenuDemo()
 {
     StartScreen();
-    ITEM **items = MakeItems(DemoEntries, nullptr);
+    ITEM **items = MakeItems(DemoEntries);
     MENU *menu = new_menu(items);
     WINDOW *w = newwin(7, 50, 5, 5);
     PANEL *p = new_panel(w);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -226,7 +227,7 @@ TEST_F(OffScreen, MakeItemsUpToTheNullNameAndAtMost512)
     for (size_t len : {size_t{3}, size_t{600}}) {
         std::vector<MENTRY> t(table.begin(), table.begin() + static_cast<long>(len));
         t.push_back({nullptr, nullptr});
-        ITEM **items = MakeItems(t.data(), nullptr);
+        ITEM **items = MakeItems(t.data());
         size_t n = 0;
         while (items[n])
             n++;
@@ -418,7 +419,7 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(tmpl));
         dir = tmpl;
     }
-    void TearDown() override { ::Run("rm -rf '" + dir + "'"); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string Slurp(const std::string &p)
     {
         std::ifstream in(p);

@@ -24,7 +24,7 @@ void ToLvis(Session &s)
 TEST(LvisScreen, DefaultsAnswersAndAltpinRecords)
 {
     Session s;
-    ToLvis(s);
+    ASSERT_NO_FATAL_FAILURE(ToLvis(s));
     EXPECT_TRUE(s.At(5, 32, " Lvistra/Altpin ")) << s.Screen();
     EXPECT_TRUE(s.At(ANSWER_ROW, 12, "Do you wish to install Lumivistra?  Yes"));
     EXPECT_TRUE(s.At(COUNT_ROW, 17, "Number of Lumivistra devices:  32"));
@@ -65,7 +65,7 @@ TEST(LvisScreen, PresetsFromTheFilesAndTheHaltkeepAnswerStays)
                   // comes back to the line screen.
                   sim.setting("idinstall.lvis.status", "1");
               });
-    ToLvis(s);
+    ASSERT_NO_FATAL_FAILURE(ToLvis(s));
     EXPECT_TRUE(s.At(ANSWER_ROW, VALUE_COL, "No ")) << s.Screen();
     EXPECT_TRUE(s.At(COUNT_ROW, VALUE_COL, "32 "));
     EXPECT_TRUE(s.At(ALTPIN_ROW, ALTPIN_COL, "On "));
@@ -109,7 +109,7 @@ TEST(LvisScreen, AnswerFilesHoldingNoChoiceGiveTheDefaults)
         sim.write(LvisInstall, "Maybe");
         sim.write(LvisNo, "-1\n");
     });
-    ToLvis(s);
+    ASSERT_NO_FATAL_FAILURE(ToLvis(s));
     EXPECT_TRUE(s.At(ANSWER_ROW, VALUE_COL, "Yes")) << s.Screen();
     EXPECT_TRUE(s.At(COUNT_ROW, VALUE_COL, "32 "));
     EXPECT_EQ(0, s.Build());
