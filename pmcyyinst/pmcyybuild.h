@@ -15,9 +15,6 @@ extern int LvisTtySize, LvisInfSize;
 
 namespace pmcyybuild {
 
-// First line of a command's output, up to 255 characters, without its last
-// character; nullopt when it prints nothing.
-inline std::optional<std::string> FirstLine(const std::string &cmd) { return ::FirstLine(cmd, 255); }
 // The progress window of a build (none in BatchMode).
 void OpenProgWin(const char *failure, const char *firstLine);
 void Progress(const std::string &text);

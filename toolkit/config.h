@@ -107,13 +107,10 @@ std::string Fmt(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Small helpers (util.cpp). Trim: without its trailing blanks (form fields
 // are blank-filled). Exists: anything at the path; IsDir: a folder (links
-// followed). PipeLine: the first line of what a shell command line prints,
-// without its newline and at most max characters; false when it could not
-// be run.
+// followed).
 std::string Trim(const std::string &text);
 bool Exists(const std::string &path);
 bool IsDir(const std::string &path);
-bool PipeLine(const std::string &command, std::string &line, size_t max = SIZE_MAX);
 // The first line of a file, without its newline and at most max characters;
 // false when it cannot be opened.
 bool ReadFirstLine(const std::string &path, std::string &line, size_t max = SIZE_MAX);
@@ -140,9 +137,6 @@ void RelinkKernel();
 
 // Helpers of the driver builds and removals that run link-kit commands
 // (linkcmd.cpp).
-// The first line a command prints, cut to `max` characters, without its
-// last character (the line end); nullopt when it prints nothing.
-std::optional<std::string> FirstLine(const std::string &cmd, size_t max);
 // configure's answers go into later command lines: only a whole decimal
 // number (of at most five figures) is a major number.
 bool IsMajor(const std::string &text);

@@ -7,24 +7,6 @@
 #include <cctype>
 #include <cstdio>
 
-std::optional<std::string> FirstLine(const std::string &cmd, size_t max)
-{
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return std::nullopt;
-    std::string line;
-    int c;
-    while (line.size() < max && (c = std::fgetc(p.get())) != EOF) {
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    if (line.empty())
-        return std::nullopt;
-    line.pop_back();
-    return line;
-}
-
 bool IsMajor(const std::string &text)
 {
     if (text.empty() || text.size() > 5)

@@ -20,15 +20,3 @@ bool IsDir(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PipeLine(const std::string &command, std::string &line, size_t max)
-{
-    line.clear();
-    Pipe p(popen(command.c_str(), "r"));
-    if (!p)
-        return false;
-    int c;
-    while (line.size() < max && (c = std::fgetc(p.get())) != EOF && c != '\n')
-        line += static_cast<char>(c);
-    // The rest of the output is not wanted; the pipe is closed.
-    return true;
-}
