@@ -241,6 +241,9 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     ASSERT_TRUE(t.waitFor("UNABLE TO CONFIGURE THE PORTS.", 90000)) << t.screen();
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(40));
+    // The whole failure screen, drawn and waiting for its key.
+    ASSERT_TRUE(t.waitFor("Press Any Key to continue.")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
     int r, c;
     ASSERT_TRUE(t.find("UNABLE TO CONFIGURE THE PORTS.", &r, &c));
     EXPECT_EQ(r, 4 + 8);
@@ -248,7 +251,6 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     ASSERT_TRUE(t.find("PLEASE MAKE SURE THE PORTS ARE ACCESSIBLE BEFORE RUNNING HUX.", &r, &c));
     EXPECT_EQ(r, 4 + 9);
     EXPECT_EQ(c, 1 + 8);
-    EXPECT_TRUE(t.waitFor("Press Any Key to continue.")) << t.screen();
     // While the failure screen waits, the heartbeat has stopped.
     ASSERT_TRUE(sim.waitFileHas("/var/log/cadel.beat", "\n"));
     std::string beat = sim.read("/var/log/cadel.beat");
