@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -57,7 +58,7 @@ bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std:
     return result;
 }
 
-int BasicConf(int board, int isKy)
+ScreenEnd BasicConf(int board, int isKy)
 {
     Unconfigured = CountUnconfigured();
     FORMSLOT &s = Slot();
@@ -79,8 +80,8 @@ int BasicConf(int board, int isKy)
         FatalExit("Error return from new_form in BasicConf.", ProgName.c_str());
     set_field_init(s.form, FieldEnter);
     set_field_term(s.form, FieldLeave);
-    if (MakeFormWin(s, BottomRow - 5, COLS - 2, 4, 1))
-        return 1;
+    if (!MakeFormWin(s, BottomRow - 5, COLS - 2, 4, 1))
+        return ScreenEnd::Back;
     wattrset(s.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(s.win, 0, CenterCol(s.win, 21), " Basic Configuration ");
     wattrset(s.win, A_NORMAL);
@@ -92,8 +93,8 @@ int BasicConf(int board, int isKy)
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    int answer = -1;
-    while (answer < 0) {
+    std::optional<ScreenEnd> answer;
+    while (!answer) {
         const int c = FormKey(s.win);
         const int field = CurrentIndex(s);
         form_driver(s.form, REQ_VALIDATION);
@@ -129,7 +130,7 @@ int BasicConf(int board, int isKy)
                 SaveBasic(board, isKy);
                 ScreenKeyRows(0);
                 LineDiagram(board);
-                answer = 1;
+                answer = ScreenEnd::Back;
             }
             break;
         case KEY_F(5): {
@@ -137,13 +138,13 @@ int BasicConf(int board, int isKy)
                 break;
             hide_panel(s.panel);
             UpdateScreen();
-            const int r = LineConf(board);
-            if (r == 0) {
-                answer = 0;
+            const ScreenEnd r = LineConf(board);
+            if (r == ScreenEnd::Built) {
+                answer = r;
                 break;
             }
             show_panel(s.panel);
-            if (r == 1) {
+            if (r == ScreenEnd::Back) {
                 ScreenKeyRows(0);
                 LineDiagram(board);
             } else {
@@ -163,7 +164,7 @@ int BasicConf(int board, int isKy)
         case 27:
         case 'q':
         case 'Q':
-            answer = 1;
+            answer = ScreenEnd::Back;
             break;
         default:
             beep();
@@ -176,5 +177,5 @@ int BasicConf(int board, int isKy)
     hide_panel(s.panel);
     UpdateScreen();
     Unconfigured = 0;
-    return answer;
+    return *answer;
 }

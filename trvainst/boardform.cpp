@@ -140,7 +140,7 @@ void Refresh()
 void Rebuild(int page, int kind = 0)
 {
     unpost_form(Slot().form);
-    if (BoardConf(BoardCount))
+    if (!BoardConf(BoardCount))
         FatalExit("Create panel1 failed in trvainst.", ProgName.c_str());
     post_form(Slot().form);
     if (page >= Pages())
@@ -198,19 +198,19 @@ void ApplyCount(int n, bool assignIds)
     Rebuild(page);
 }
 
-// The checks of leaving an I/O address field; 1 when the cursor stays.
-int CheckIo(const std::string &text)
+// The checks of leaving an I/O address field; true when the cursor stays.
+bool CheckIo(const std::string &text)
 {
     if (ChkIoAddr(text))
-        return 1;
+        return true;
     const int page = CurPage();
-    int stay = 0;
+    bool stay = false;
     for (int p = 0; p < Pages(); p++) {
         FIELD *f = p == page ? nullptr : FieldOn(p, FK_IOADDR);
         if (f && FieldText(f) == text) {
             beep();
             SameIoMsg(p, page, text);
-            stay = 1;
+            stay = true;
         }
     }
     touchwin(Slot().win);
@@ -223,26 +223,26 @@ void TtyFromText(const std::string &text)
     SetTtyFields();
 }
 
-// The checks a field's kind asks for when it is left; 1 when the cursor
+// The checks a field's kind asks for when it is left; true when the cursor
 // stays. Board count changes are applied.
-int LeaveChecks(int kind, const std::string &text, bool countChanges)
+bool LeaveChecks(int kind, const std::string &text, bool countChanges)
 {
     switch (kind) {
     case FK_BOARDS:
         if (countChanges)
             ApplyCount(std::atoi(text.c_str()), true);
-        return 0;
+        return false;
     case FK_MEMADDR:
         ChkMemAddr(text);
         touchwin(Slot().win);
-        return 0;
+        return false;
     case FK_IOADDR:
         return CheckIo(text);
     case FK_TTYID:
         TtyFromText(text);
-        return 0;
+        return false;
     default:
-        return 0;
+        return false;
     }
 }
 
@@ -252,7 +252,7 @@ void Validate(int key)
     FIELD *f = Current();
     const int kind = CurKind();
     const std::string text = FieldText(f);
-    int stay = 0;
+    bool stay = false;
     if (kind == FK_ADAPTER && field_status(f)) {
         set_field_status(f, FALSE);
         const int page = CurPage();
@@ -396,8 +396,8 @@ void Picture()
     Refresh();
 }
 
-// F5: 0 when a screen completed the build.
-int Continue()
+// F5: Built when a screen completed the build, else Back.
+ScreenEnd Continue()
 {
     form_driver(Slot().form, REQ_VALIDATION);
     int page = CurPage();
@@ -414,7 +414,7 @@ int Continue()
     SaveBrdConf();
     Rebuild(page);
     KeyHelp();
-    int answer = 1;
+    ScreenEnd answer = ScreenEnd::Back;
     hide_panel(Slot().panel);
     UpdateScreen();
     if (IsKyType(type)) {
@@ -431,21 +431,21 @@ int Continue()
         DeferRemoval("rm -f /etc/vorn/trva/YOV*");
         answer = YovConf(page, count);
     }
-    if (answer == 0)
-        return 0;
+    if (answer == ScreenEnd::Built)
+        return answer;
     show_panel(Slot().panel);
     KeyHelp();
     set_form_page(Slot().form, std::min(page, Pages() - 1));
     form_driver(Slot().form, REQ_NEXT_FIELD);
     Refresh();
-    return 1;
+    return ScreenEnd::Back;
 }
 
 } // namespace
 
 std::string NumText(int n) { return std::to_string(n); }
 
-int BoardConf(int n)
+bool BoardConf(int n)
 {
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
@@ -458,17 +458,17 @@ int BoardConf(int n)
     }
     s.form = new_form(s.fields);
     if (!s.form)
-        return 1;
+        return false;
     for (int i = 0; i < s.count; i++)
         set_field_status(s.fields[i], FALSE);
     set_field_init(s.form, FieldEnter);
     set_field_term(s.form, FieldLeave);
-    if (MakeFormWin(s, BottomRow - 6, COLS - 14, 5, 7))
-        return 1;
+    if (!MakeFormWin(s, BottomRow - 6, COLS - 14, 5, 7))
+        return false;
     wattrset(s.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(s.win, 0, CenterCol(s.win, 21), " Board Configuration ");
     wattrset(s.win, A_NORMAL);
-    return 0;
+    return true;
 }
 
 void SetTtyFields()
@@ -486,7 +486,7 @@ int PageBoardType()
     return f ? BrdTypeCode(FieldText(f)) : 0;
 }
 
-int PageIsCustom(int page)
+bool PageIsCustom(int page)
 {
     FIELD *f = FieldOn(page, FK_METHOD);
     return f && FieldText(f) == "Custom";
@@ -509,9 +509,9 @@ int CountUnconfigured()
     return n;
 }
 
-int BoardLoop()
+ScreenEnd BoardLoop()
 {
-    if (BoardConf(BoardCount))
+    if (!BoardConf(BoardCount))
         FatalExit("Create panel1 failed in trvainst.", ProgName.c_str());
     KeyHelp();
     post_form(Slot().form);
@@ -546,13 +546,13 @@ int BoardLoop()
             Picture();
             break;
         case KEY_F(5):
-            if (Continue() == 0)
-                return 0;
+            if (Continue() == ScreenEnd::Built)
+                return ScreenEnd::Built;
             break;
         case 27:
         case 'q':
         case 'Q':
-            return 1;
+            return ScreenEnd::Quit;
         default:
             beep();
             break;

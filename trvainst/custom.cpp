@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -149,11 +150,11 @@ int KeepCount(FIELD *f, const std::string &text, int total, int limit, int other
 }
 
 // The count check of the TRV/Y screen: both lines and the board's HMX
-// modules at most 14, at least 1.
-int TrvCount(int board, int field, const std::string &text)
+// modules at most 14, at least 1: true when text stands.
+bool TrvCount(int board, int field, const std::string &text)
 {
     if (Slot().kind[field] != FK_CONCS2)
-        return 1;
+        return true;
     FIELD *f = Slot().fields[field];
     const int other = Number(field == COUNT ? LINE_FIELDS + COUNT : COUNT);
     const int m = CountModules(board);
@@ -161,7 +162,7 @@ int TrvCount(int board, int field, const std::string &text)
     return KeepCount(f, text, total, 14, other + m);
 }
 
-int CountCheck(const CUSTOM &cs, int field, const std::string &text)
+bool CountCheck(const CUSTOM &cs, int field, const std::string &text)
 {
     return cs.ky ? CheckKyCount(field, text) : TrvCount(cs.board, field, text);
 }
@@ -221,7 +222,7 @@ void BuildFields(const CUSTOM &cs)
     }
 }
 
-int Run(const CUSTOM &cs)
+ScreenEnd Run(const CUSTOM &cs)
 {
     Unconfigured = CountUnconfigured();
     FORMSLOT &s = Slot();
@@ -231,8 +232,8 @@ int Run(const CUSTOM &cs)
         FatalExit("Error return from new_form in the line configuration.", ProgName.c_str());
     set_field_init(s.form, FieldEnter);
     set_field_term(s.form, FieldLeave);
-    if (cs.ky ? MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1) : MakeFormWin(s, BottomRow - 3, COLS - 2, 2, 1))
-        return 1;
+    if (!(cs.ky ? MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1) : MakeFormWin(s, BottomRow - 3, COLS - 2, 2, 1)))
+        return ScreenEnd::Back;
     const char *title = cs.ky ? " K/Y Line Configuration " : " TRV/Y Line Configuration ";
     wattrset(s.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(s.win, 0, CenterCol(s.win, static_cast<int>(std::string(title).size())), title);
@@ -243,8 +244,8 @@ int Run(const CUSTOM &cs)
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    int answer = -1;
-    while (answer < 0) {
+    std::optional<ScreenEnd> answer;
+    while (!answer) {
         const int c = FormKey(s.win);
         form_driver(s.form, REQ_VALIDATION);
         const int field = CurrentIndex(s);
@@ -264,7 +265,7 @@ int Run(const CUSTOM &cs)
         case KEY_DOWN:
         case KEY_LEFT:
         case KEY_RIGHT: {
-            const int ok = CountCheck(cs, field, Text(field));
+            const bool ok = CountCheck(cs, field, Text(field));
             Changed(cs, field);
             if (ok)
                 form_driver(s.form, MoveRequest(c));
@@ -286,7 +287,7 @@ int Run(const CUSTOM &cs)
         case KEY_F(4):
             CountCheck(cs, field, Text(field));
             Store(cs);
-            answer = 1;
+            answer = ScreenEnd::Back;
             break;
         case KEY_F(5): {
             // A corrected count does not stop the key.
@@ -294,13 +295,13 @@ int Run(const CUSTOM &cs)
             Store(cs);
             hide_panel(s.panel);
             UpdateScreen();
-            const int r = LineConf(cs.board);
-            if (r == 0) {
-                answer = 0;
+            const ScreenEnd r = LineConf(cs.board);
+            if (r == ScreenEnd::Built) {
+                answer = r;
                 break;
             }
             show_panel(s.panel);
-            if (r == 2 && cs.ky) {
+            if (r == ScreenEnd::Quit && cs.ky) {
                 TtyAuto ? KeysScreen(0) : KeysScreenId(0);
             } else {
                 ScreenKeyRows(0);
@@ -320,7 +321,7 @@ int Run(const CUSTOM &cs)
         case 27:
         case 'q':
         case 'Q':
-            answer = 1;
+            answer = ScreenEnd::Back;
             break;
         default:
             beep();
@@ -333,7 +334,7 @@ int Run(const CUSTOM &cs)
     hide_panel(s.panel);
     UpdateScreen();
     Unconfigured = 0;
-    return answer;
+    return *answer;
 }
 
 } // namespace
@@ -346,10 +347,10 @@ void SaveTrvCustom(int board)
 
 void SaveKyCustom(int board) { SaveKyCustomLines(board, LineOf(0, true, false), LineOf(LINE_FIELDS, true, false)); }
 
-int CheckKyCount(int field, const std::string &text)
+bool CheckKyCount(int field, const std::string &text)
 {
     if (field < 0 || Slot().kind[field] != FK_CONCS2)
-        return 1;
+        return true;
     FIELD *f = Slot().fields[field];
     const int other = Number(field == COUNT ? LINE_FIELDS + COUNT : COUNT);
     const int total = other + std::atoi(text.c_str());
@@ -363,6 +364,6 @@ void KyCableChange(int board, int field, const std::string &text, int typeCode)
     Store({board, true, typeCode});
 }
 
-int TrvCustomConf(int board) { return Run({board, false, TypeOf(board)}); }
+ScreenEnd TrvCustomConf(int board) { return Run({board, false, TypeOf(board)}); }
 
-int KyCustomConf(int board) { return Run({board, true, TypeOf(board)}); }
+ScreenEnd KyCustomConf(int board) { return Run({board, true, TypeOf(board)}); }

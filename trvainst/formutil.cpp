@@ -100,7 +100,7 @@ void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win)
     }
 }
 
-int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
+bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
 {
     int frows = 0, fcols = 0;
     if (slot.form)
@@ -118,10 +118,10 @@ int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
     DropWindows(slot.panel, slot.sub, slot.win);
     slot.win = newwin(rows, cols, y, x);
     if (!slot.win)
-        return 1;
+        return false;
     slot.panel = new_panel(slot.win);
     if (!slot.panel)
-        return 1;
+        return false;
     if (slot.form) {
         slot.sub = derwin(slot.win, frows, fcols, 1, 1);
         set_form_win(slot.form, slot.win);
@@ -129,7 +129,7 @@ int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
     }
     DrawBox(slot.win);
     keypad(slot.win, TRUE);
-    return 0;
+    return true;
 }
 
 void UpdateScreen()

@@ -124,8 +124,8 @@ void FreeSlotForm(FORMSLOT &slot);
 int CurrentIndex(const FORMSLOT &slot);
 // Makes the slot's window (rows x cols at y, x, widened and moved left when
 // the form is wider), its panel, the form's sub-window at (1, 1), border and
-// keypad. 1 when the window or panel cannot be made.
-int MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
+// keypad. False when the window or panel cannot be made.
+bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
 // Deletes a panel, a sub-window and their window, those that are made, and
 // nulls the three.
 void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win);
@@ -137,26 +137,37 @@ void UpdateScreen();
 extern int TtyAuto;       // TTY ID mode Auto
 extern int Unconfigured;  // boards not yet configured (line and module screens)
 
-int BoardConf(int n);
+// How a configuration screen ended: the driver was built (the board form
+// ends and the run is completed), the administrator went back to the screen
+// before (F4; on the Basic, custom and module screens also Esc, Q and q, or
+// a window that could not be made), or left the line screen or the Board
+// Configuration form with Esc, Q or q.
+enum class ScreenEnd { Built, Back, Quit };
+
+// Builds the board form for the first n boards; false when its window or
+// panel cannot be made.
+bool BoardConf(int n);
 std::string NumText(int n);
 // text without its trailing blanks.
 std::string Trimmed(const std::string &text);
 void SetTtyFields();
 int PageBoardType();
-int PageIsCustom(int page);
+bool PageIsCustom(int page);
 void ShowBoard(int n);
 void SetConfigured(int page);
 int CountUnconfigured();
-// The key loop of the board form: 0 when a screen completed the build, 1
-// when the run is abandoned.
-int BoardLoop();
+// The key loop of the board form: Built when a screen completed the build,
+// Quit when the run is abandoned.
+ScreenEnd BoardLoop();
 
-// The screens that F5 opens (answer 0 when the build completed).
-int BasicConf(int board, int isKy);
-int KyCustomConf(int board);
-int TrvCustomConf(int board);
-int YovConf(int board, int n);
-int SaveYov(int board, int n);
+// The screens that F5 opens: Built when the build completed, else Back.
+ScreenEnd BasicConf(int board, int isKy);
+ScreenEnd KyCustomConf(int board);
+ScreenEnd TrvCustomConf(int board);
+ScreenEnd YovConf(int board, int n);
+// The board's module records rebuilt for n modules from the screen's fields
+// (or, away from the screen, from the records).
+void SaveYov(int board, int n);
 // The board's module records cut or grown to n: the first n kept, new ones
 // PORTS/16ov with the next free letter; noMemory ends the run when a record
 // cannot be made.

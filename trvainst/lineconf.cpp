@@ -261,7 +261,7 @@ bool ChecksPass(int i)
 {
     if (!DeviceCheck())
         return false;
-    return CheckModel(i, Text(i), PageSpeed(0), PageSpeed(1)) == 1;
+    return CheckModel(i, Text(i), PageSpeed(0), PageSpeed(1));
 }
 
 // Every concentrator of the board against the model rules (not only the
@@ -270,7 +270,7 @@ bool AllModelsPass()
 {
     FORMSLOT &s = Slot();
     for (int i = 0; i < s.count; i++) {
-        if (s.kind[i] == FK_MODEL && CheckModel(i, Text(i), PageSpeed(0), PageSpeed(1)) == 0) {
+        if (s.kind[i] == FK_MODEL && !CheckModel(i, Text(i), PageSpeed(0), PageSpeed(1))) {
             set_current_field(s.form, Field(i));
             return false;
         }
@@ -333,11 +333,11 @@ int CountDevices()
     return n;
 }
 
-int CheckModel(int field, const std::string &text, const std::string &speed1, const std::string &speed2)
+bool CheckModel(int field, const std::string &text, const std::string &speed1, const std::string &speed2)
 {
     FORMSLOT &s = Slot();
     if (field < 0 || field >= s.count)
-        return 1;
+        return true;
     FIELDINFO &in = Info[field];
     if (s.kind[field] == FK_MODEL && (text == "K/NOD-16  " || text == "K/NOD-8   ")) {
         const std::string &speed = in.page == 0 ? speed1 : speed2;
@@ -348,7 +348,7 @@ int CheckModel(int field, const std::string &text, const std::string &speed1, co
                 SetFieldText(s.fields[field], "TRV/NOD-16");
                 // The port count follows the model it is set back to.
                 Immediate(field);
-                return 0;
+                return false;
             }
         }
         for (int n = 0; n < SLOTS; n++) {
@@ -365,7 +365,7 @@ int CheckModel(int field, const std::string &text, const std::string &speed1, co
                 Show(f, false, false);
             }
         }
-        return 1;
+        return true;
     }
     if (s.kind[field] == FK_HMX && in.conc >= 0) {
         const FIELDINFO &c = Info[in.conc];
@@ -376,7 +376,7 @@ int CheckModel(int field, const std::string &text, const std::string &speed1, co
                 Show(c.labels[n], false, false);
                 Show(c.slots[n], false, false);
             }
-            return 1;
+            return true;
         }
         const int before = in.slot == 0 ? in.conc : c.slots[in.slot - 1];
         const std::string prev = Text(before);
@@ -389,7 +389,7 @@ int CheckModel(int field, const std::string &text, const std::string &speed1, co
             Show(c.slots[in.slot + 1], true, true);
         }
     }
-    return 1;
+    return true;
 }
 
 void SaveTrvLineInfo(int board)
@@ -408,7 +408,7 @@ void SaveTrvLineInfo(int board)
         Info[index[j]].node = fields[j].node;
 }
 
-int LineConf(int board)
+ScreenEnd LineConf(int board)
 {
     Board = board;
     FORMSLOT &s = Slot();
@@ -418,8 +418,8 @@ int LineConf(int board)
         FatalExit("Error return from new_form in LineConf.", ProgName.c_str());
     set_field_init(s.form, FieldEnter);
     set_field_term(s.form, FieldLeave);
-    if (MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1))
-        return 1;
+    if (!MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1))
+        return ScreenEnd::Back;
     const char *title = IsTrvType(BoardType) ? " TRV/Y Line Configuration " : " K/Y Line Configuration ";
     wattrset(s.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(s.win, 0, CenterCol(s.win, static_cast<int>(std::string(title).size())), title);
@@ -485,7 +485,7 @@ int LineConf(int board)
                 SaveTrvLineInfo(board);
                 hide_panel(s.panel);
                 UpdateScreen();
-                return 1;
+                return ScreenEnd::Back;
             }
             break;
         case KEY_F(5): {
@@ -503,11 +503,10 @@ int LineConf(int board)
             RefreshConcTable(board);
             hide_panel(s.panel);
             UpdateScreen();
-            const int r = LvisConf();
-            if (r == 0 && BuildDrivers()) {
+            if (LvisConf() == LvisEnd::Saved && BuildDrivers()) {
                 hide_panel(s.panel);
                 UpdateScreen();
-                return 0;
+                return ScreenEnd::Built;
             }
             show_panel(s.panel);
             KeyRows();
@@ -531,7 +530,7 @@ int LineConf(int board)
             DropNoneModules();
             hide_panel(s.panel);
             UpdateScreen();
-            return 2;
+            return ScreenEnd::Quit;
         default:
             break;
         }

@@ -99,7 +99,6 @@ TRVANODE *PrevOf(TRVANODE *node);
 // Auto every concentrator and module gets its letter again.
 void ScreenKeyRows(int last);
 
-int BasicConf(int board, int isKy);
 // Whether a count field's text keeps the board's concentrators from 1 to the
 // limit (8 Ky, 14 TRV); a count past it or a total of none is corrected in the
 // field and explained. With CountSave::Save the counts go into the records
@@ -108,28 +107,33 @@ enum class CountSave { Save, Keep };
 bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std::string &text);
 void SaveBasic(int board, int isKy);
 
-int LineConf(int board);
+// The line screen: Built after the driver builds, Back after F4 (the page
+// saved), Quit after Esc, q or Q (the screen itself saves nothing).
+ScreenEnd LineConf(int board);
 void SaveTrvLineInfo(int board);
 int CountDevices();
-int CheckModel(int field, const std::string &text, const std::string &speed1, const std::string &speed2);
+// The model rules for the text of a model or module field (the speeds of
+// line 1 and 2 as shown): false when the field had to be set back.
+bool CheckModel(int field, const std::string &text, const std::string &speed1, const std::string &speed2);
 
-int TrvCustomConf(int board);
 void SaveTrvCustom(int board);
-int KyCustomConf(int board);
-int CheckKyCount(int field, const std::string &text);
+// Whether a K/Y custom count field's text stands (both lines at most 8, at
+// least 1); a count that does not is corrected in the field.
+bool CheckKyCount(int field, const std::string &text);
 void KyCableChange(int board, int field, const std::string &text, int typeCode);
 void SaveKyCustom(int board);
 
 void LineDiagram(int board);
 void TrvLineDiagram(int board);
 
-int YovConf(int board, int n);
-int SaveYov(int board, int n);
 void YovModTypes(int board);
 void ModuleChain(int board);
 
-int LvisConf();
+// How the Lvistra/Altpin screen ended: the answers saved (F5, F6: the build
+// follows), back to the screen before (F4), or left with Esc, q or Q.
+enum class LvisEnd { Saved, Back, Quit };
+LvisEnd LvisConf();
 
-// The build that F5 on the last screen leads to, after LvisConf answered 0:
+// The build that F5 on the last screen leads to, after LvisConf saved:
 // 1 when the driver was built (the screen ends with 0), 0 to stay.
 int BuildDrivers();

@@ -158,7 +158,7 @@ void Help(int field)
 
 } // namespace
 
-int LvisConf()
+LvisEnd LvisConf()
 {
     if (HaltkeepAsked < 0)
         HaltkeepAsked = HaltkeepOn ? 1 : 0;
@@ -168,7 +168,7 @@ int LvisConf()
         FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
     set_field_init(Slot.form, FieldEnter);
     set_field_term(Slot.form, FieldLeave);
-    if (MakeFormWin(Slot, BottomRow - 6, COLS - 14, 5, 7))
+    if (!MakeFormWin(Slot, BottomRow - 6, COLS - 14, 5, 7))
         FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
     wattrset(Slot.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(Slot.win, 0, CenterCol(Slot.win, 16), " Lvistra/Altpin ");
@@ -209,17 +209,17 @@ int LvisConf()
             Save();
             hide_panel(Slot.panel);
             UpdateScreen();
-            return 0;
+            return LvisEnd::Saved;
         case KEY_F(4):
             hide_panel(Slot.panel);
             UpdateScreen();
-            return 1;
+            return LvisEnd::Back;
         case 27:
         case 'q':
         case 'Q':
             hide_panel(Slot.panel);
             UpdateScreen();
-            return 2;
+            return LvisEnd::Quit;
         default:
             beep();
             break;

@@ -175,9 +175,9 @@ void RunBoardForm()
         AddDefaultBoard();
         BoardCount = 1;
     }
-    int r = BoardLoop();
+    const ScreenEnd r = BoardLoop();
     hide_panel(ScreenRec->board.panel);
-    if (r == 0) {
+    if (r == ScreenEnd::Built) {
         SetMarker("TRVA");
         DropMarker("TRVACONFIG");
         // The driver is installed; a configuration that cannot be committed

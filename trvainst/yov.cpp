@@ -3,6 +3,7 @@
 #include "install.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -122,11 +123,11 @@ void FitModules(TRVANODE *b, int n, const char *noMemory)
     }
 }
 
-int SaveYov(int board, int n)
+void SaveYov(int board, int n)
 {
     TRVANODE *b = BoardNode(board);
     if (!b)
-        return 0;
+        return;
     std::vector<char> letters;
     std::vector<std::string> models;
     for (TRVANODE *c = b->next; c && (c->kind == LNODE || c->kind == CNODE || c->kind == MNODE);) {
@@ -173,7 +174,6 @@ int SaveYov(int board, int n)
         last->next = node;
         last = node;
     }
-    return 0;
 }
 
 void YovModTypes(int board)
@@ -234,7 +234,7 @@ void ModuleChain(int board)
     touchwin(w);
 }
 
-int YovConf(int board, int n)
+ScreenEnd YovConf(int board, int n)
 {
     Unconfigured = CountUnconfigured();
     const int unconfigured = Unconfigured;
@@ -246,8 +246,8 @@ int YovConf(int board, int n)
         FatalExit("Error return from new_form in YovConf.", ProgName.c_str());
     set_field_init(s.form, FieldEnter);
     set_field_term(s.form, FieldLeave);
-    if (MakeFormWin(s, BottomRow - 6, COLS - 4, 5, 2))
-        return 1;
+    if (!MakeFormWin(s, BottomRow - 6, COLS - 4, 5, 2))
+        return ScreenEnd::Back;
     wattrset(s.win, Attr(A_BOLD, 7, 1));
     mvwaddstr(s.win, 0, CenterCol(s.win, 22), " Module Configuration ");
     wattrset(s.win, A_NORMAL);
@@ -258,8 +258,8 @@ int YovConf(int board, int n)
     ModuleChain(board);
     Redraw();
 
-    int answer = -1;
-    while (answer < 0) {
+    std::optional<ScreenEnd> answer;
+    while (!answer) {
         const int c = FormKey(s.win);
         form_driver(s.form, REQ_VALIDATION);
         FIELD *cur = current_field(s.form);
@@ -296,7 +296,7 @@ int YovConf(int board, int n)
         case KEY_F(4):
             YovModTypes(board);
             KeyHelp();
-            answer = 1;
+            answer = ScreenEnd::Back;
             break;
         case KEY_F(5): {
             if (unconfigured != 0) {
@@ -309,13 +309,13 @@ int YovConf(int board, int n)
             pos_form_cursor(s.form);
             hide_panel(s.panel);
             UpdateScreen();
-            const int r = LvisConf();
-            if (r == 0 && BuildDrivers()) {
-                answer = 0;
+            const LvisEnd r = LvisConf();
+            if (r == LvisEnd::Saved && BuildDrivers()) {
+                answer = ScreenEnd::Built;
                 break;
             }
             show_panel(s.panel);
-            if (r == 1)
+            if (r == LvisEnd::Back)
                 ModuleChain(board);
             KeyHelp();
             break;
@@ -332,7 +332,7 @@ int YovConf(int board, int n)
         case 27:
         case 'q':
         case 'Q':
-            answer = 1;
+            answer = ScreenEnd::Back;
             break;
         default:
             beep();
@@ -344,5 +344,5 @@ int YovConf(int board, int n)
     hide_panel(s.panel);
     UpdateScreen();
     Unconfigured = 0;
-    return answer;
+    return *answer;
 }
