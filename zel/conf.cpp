@@ -97,13 +97,9 @@ void ircscreen(int mode)
     WINDOW *confWin = ConfWin;
 
     MenuScreen ms;
-    MakeMenuWindow(ms, table.data(), " Pick List ", MenuRow + 6, MenuCol + 15, "Error return from new_menu.",
-                   "Error return from newwin.", "ircscreen()");
-    show_panel(ms.pan);
-    update_panels();
-    doupdate();
-    if (post_menu(ms.menu) != E_OK)
-        FatalExit("Error return from post_menu.", "ircscreen()");
+    OpenMenu(ms, table.data(),
+             {" Pick List ", MenuRow + 6, MenuCol + 15, "Error return from new_menu.", "Error return from newwin.",
+              "Error return from post_menu.", "ircscreen()"});
 
     for (;;) {
         const int key = MenuKey(ms.win);
@@ -144,66 +140,17 @@ void ircscreen(int mode)
 
 void confscreen()
 {
-    MenuScreen ms;
-    MakeMenuWindow(ms, ConfTable, " Config ", MenuRow + 2, MenuCol + 10, "Error return from new_menu.",
-                   "Error return from newwin.", "confscreen()");
-    ConfWin = ms.win;
-    show_panel(ms.pan);
-    update_panels();
-    doupdate();
-    if (post_menu(ms.menu) != E_OK)
-        FatalExit("Error return from post_menu.", "confscreen()");
-
-    ITEM **items = ms.items;
-    auto act = [&](const std::string &name) {
-        if (name == "Install")
-            ircscreen(PICK_INSTALL);
-        else if (name == "Change")
-            ircscreen(PICK_CHANGE);
-        else if (name == "Remove")
-            ircscreen(PICK_REMOVE);
-    };
-    for (;;) {
-        const int key = MenuKey(ms.win);
-        const int r = menu_driver(ms.menu, key);
-        if (r == E_UNKNOWN_COMMAND) {
-            if (key == 13) {
-                const int idx = item_index(current_item(ms.menu));
-                act(ItemName(current_item(ms.menu)));
-                set_current_item(ms.menu, items[idx]);
-            } else if (key == 27) {
-                break;
-            } else if (key == KEY_F(1)) {
-                scr2win("/etc/vorn/text/info/zel_conf");
-            } else {
-                beep();
-            }
-            Repost(ms.menu);
-            doupdate();
-        } else if (r == E_OK) {
-            ITEM *matched = current_item(ms.menu);
-            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
-            if (key == 'i' || key == 'I')
-                act("Install");
-            else if (key == 'c' || key == 'C')
-                act("Change");
-            else if (key == 'r' || key == 'R')
-                act("Remove");
-            set_current_item(ms.menu, matched);
-            Repost(ms.menu);
-            doupdate();
-        } else if (key == 'q' || key == 'Q') {
-            break;
-        }
-        wrefresh(ms.win);
-        update_panels();
-        doupdate();
-    }
-    hide_panel(ms.pan);
-    update_panels();
-    doupdate();
-    // Built anew at the next call; this one is freed rather than kept.
-    FreeMenuWindow(ms);
-    ConfWin = nullptr;
-    RedrawAll();
+    RunSubMenu({ConfTable,
+                {" Config ", MenuRow + 2, MenuCol + 10, "Error return from new_menu.", "Error return from newwin.",
+                 "Error return from post_menu.", "confscreen()"},
+                [](const std::string &) { return "/etc/vorn/text/info/zel_conf"; },
+                [](const std::string &name) {
+                    if (name == "Install")
+                        ircscreen(PICK_INSTALL);
+                    else if (name == "Change")
+                        ircscreen(PICK_CHANGE);
+                    else if (name == "Remove")
+                        ircscreen(PICK_REMOVE);
+                },
+                &ConfWin});
 }

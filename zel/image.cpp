@@ -429,48 +429,12 @@ int InstallImage(const std::string &drive)
 
 void imagescreen()
 {
-    MenuScreen ms;
-    MakeMenuWindow(ms, ImageTable, " Image ", MenuRow + 5, MenuCol + 20, "Error return from new_menu in imagescreen().",
-                   "error return from newwin in imagescreen().", "system");
-    ImgWin = ms.win;
-    update_panels();
-    doupdate();
-    if (post_menu(ms.menu) != E_OK)
-        FatalExit("error return from post_menu in imagescreen().", "system");
-    for (;;) {
-        const int key = MenuKey(ms.win);
-        const int r = menu_driver(ms.menu, key);
-        if (r == E_UNKNOWN_COMMAND) {
-            if (key == 13) {
-                const int idx = item_index(current_item(ms.menu));
-                ImageForm(std::string(ItemName(current_item(ms.menu))) == "Make");
-                set_current_item(ms.menu, ms.items[idx]);
-            } else if (key == 27) {
-                break;
-            } else if (key == KEY_F(1)) {
-                scr2win(std::string(ItemName(current_item(ms.menu))) == "Make" ? "/etc/vorn/text/info/zel_image"
-                                                                              : "/etc/vorn/text/info/zel_image1");
-            } else {
-                beep();
-            }
-            Repost(ms.menu);
-        } else if (r == E_OK) {
-            ITEM *matched = current_item(ms.menu);
-            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
-            if (key == 'm' || key == 'M')
-                ImageForm(true);
-            else if (key == 'r' || key == 'R')
-                ImageForm(false);
-            set_current_item(ms.menu, matched);
-            Repost(ms.menu);
-        } else if (key == 'q' || key == 'Q') {
-            break;
-        }
-        wrefresh(ms.win);
-        doupdate();
-    }
-    hide_panel(ms.pan);
-    FreeMenuWindow(ms);
-    ImgWin = nullptr;
-    RedrawAll({SysWin});
+    RunSubMenu({ImageTable,
+                {" Image ", MenuRow + 5, MenuCol + 20, "Error return from new_menu in imagescreen().",
+                 "error return from newwin in imagescreen().", "error return from post_menu in imagescreen().",
+                 "system"},
+                [](const std::string &item) {
+                    return item == "Make" ? "/etc/vorn/text/info/zel_image" : "/etc/vorn/text/info/zel_image1";
+                },
+                [](const std::string &item) { ImageForm(item == "Make"); }, &ImgWin, SysWin});
 }

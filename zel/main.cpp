@@ -3,6 +3,7 @@
 #include "zel.h"
 #include "config.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -193,19 +194,6 @@ bool MainAction(const std::string &name)
     return false;
 }
 
-// Item name chosen by a letter typed in the main menu, or "" for none.
-std::string LetterItem(int key)
-{
-    switch (key) {
-    case 'c': case 'C': return "Config";
-    case 's': case 'S': return "System";
-    case 'p': case 'P': return "Ports";
-    case 'm': case 'M': return "Monitor";
-    case 'n': case 'N': return "Notes";
-    default: return "";
-    }
-}
-
 // One pass of the key loop; false when the administrator left.
 bool MainKey()
 {
@@ -233,8 +221,7 @@ bool MainKey()
             RelinkNeeded();
             return false;
         }
-        const std::string name = LetterItem(key);
-        if (!name.empty()) {
+        if (const char *name = LetterItem(MainTable, key)) {
             ITEM *matched = current_item(MainMenu);
             full = MainAction(name);
             set_current_item(MainMenu, matched);
@@ -340,20 +327,19 @@ void free_items(ITEM **items)
     std::free(items);
 }
 
-void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
-                    const std::string &menuMsg, const std::string &winMsg, const char *place)
+void OpenMenu(MenuScreen &ms, const MENTRY *table, const MenuPlace &at)
 {
     ms.items = MakeItems(table);
     ms.menu = new_menu(ms.items);
     if (!ms.menu)
-        FatalExit(menuMsg, place);
-    set_menu_userptr(ms.menu, const_cast<char *>(title));
+        FatalExit(at.newMenuFail, at.place);
+    set_menu_userptr(ms.menu, const_cast<char *>(at.title));
     set_menu_mark(ms.menu, " ");
     int rows = 0, cols = 0;
     scale_menu(ms.menu, &rows, &cols);
-    ms.win = newwin(rows + 2, cols + 2, row, col);
+    ms.win = newwin(rows + 2, cols + 2, at.row, at.col);
     if (!ms.win)
-        FatalExit(winMsg, place);
+        FatalExit(at.newWinFail, at.place);
     ms.pan = new_panel(ms.win);
     set_menu_win(ms.menu, ms.win);
     set_menu_sub(ms.menu, derwin(ms.win, rows, cols, 1, 1));
@@ -361,9 +347,73 @@ void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int 
     set_menu_back(ms.menu, Attr(0, 2, 0));
     DrawBox(ms.win);
     keypad(ms.win, TRUE);
-    const int len = static_cast<int>(std::strlen(title));
+    const int len = static_cast<int>(std::strlen(at.title));
     wattrset(ms.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(ms.win, 0, CenterCol(ms.win, len), title);
+    mvwaddstr(ms.win, 0, CenterCol(ms.win, len), at.title);
+    update_panels();
+    doupdate();
+    if (post_menu(ms.menu) != E_OK)
+        FatalExit(at.postFail, at.place);
+}
+
+const char *LetterItem(const MENTRY *table, int key)
+{
+    if (key <= 0 || key > 255 || !std::isalpha(key))
+        return nullptr;
+    for (const MENTRY *e = table; e->name; ++e)
+        if (std::tolower(static_cast<unsigned char>(e->name[0])) == std::tolower(key))
+            return e->name;
+    return nullptr;
+}
+
+void RunSubMenu(const SubMenu &m)
+{
+    MenuScreen ms;
+    OpenMenu(ms, m.table, m.at);
+    if (m.shown)
+        *m.shown = ms.win;
+    for (;;) {
+        const int key = MenuKey(ms.win);
+        const int r = menu_driver(ms.menu, key);
+        if (r == E_UNKNOWN_COMMAND) {
+            if (key == 27)
+                break;
+            if (key == 13) {
+                const int idx = item_index(current_item(ms.menu));
+                m.act(ItemName(current_item(ms.menu)));
+                set_current_item(ms.menu, ms.items[idx]);
+            } else if (key == KEY_F(1)) {
+                scr2win(m.help(ItemName(current_item(ms.menu))));
+            } else {
+                beep();
+            }
+            update_panels();
+            Repost(ms.menu);
+            doupdate();
+        } else if (r == E_OK) {
+            // The item the letter matched stays current after its action.
+            ITEM *matched = current_item(ms.menu);
+            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
+            doupdate();
+            if (const char *name = LetterItem(m.table, key))
+                m.act(name);
+            set_current_item(ms.menu, matched);
+            Repost(ms.menu);
+            doupdate();
+        } else if (key == 'q' || key == 'Q') {
+            break;
+        }
+        wrefresh(ms.win);
+        update_panels();
+        doupdate();
+    }
+    hide_panel(ms.pan);
+    update_panels();
+    doupdate();
+    FreeMenuWindow(ms);
+    if (m.shown)
+        *m.shown = nullptr;
+    RedrawAll({m.under});
 }
 
 int main(int argc, char **argv)

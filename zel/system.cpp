@@ -639,66 +639,21 @@ int updatescreen()
 void sysscreen()
 {
     SetBottomRow();
-    MenuScreen ms;
-    MakeMenuWindow(ms, SysTable, " System ", MenuRow + 2, MenuCol + 20, "error return from new_menu in sysscreen().",
-                   "error return from newwin in sysscreen().", "system");
-    SysWin = ms.win;
-    update_panels();
-    doupdate();
-    if (post_menu(ms.menu) != E_OK)
-        FatalExit("error return from post_menu in sysscreen().", "system");
-
-    auto act = [&](const std::string &name) {
-        if (name == "Build") {
-            // The relink leaves the flag due when it failed or was declined.
-            RelinkKernel();
-        } else if (name == "Image") {
-            imagescreen();
-        } else if (name == "Update") {
-            updatescreen();
-            SysKeyHelp();
-        }
-        RedrawAll({SysWin});
-    };
-    for (;;) {
-        const int key = MenuKey(ms.win);
-        const int r = menu_driver(ms.menu, key);
-        if (r == E_UNKNOWN_COMMAND) {
-            if (key == 13) {
-                const int idx = item_index(current_item(ms.menu));
-                act(ItemName(current_item(ms.menu)));
-                set_current_item(ms.menu, ms.items[idx]);
-                doupdate();
-            } else if (key == 27) {
-                break;
-            } else if (key == KEY_F(1)) {
-                scr2win("/etc/vorn/text/info/zel_system");
-            } else {
-                beep();
-            }
-            update_panels();
-            Repost(ms.menu);
-        } else if (r == E_OK) {
-            ITEM *matched = current_item(ms.menu);
-            menu_driver(ms.menu, REQ_CLEAR_PATTERN);
-            doupdate();
-            if (key == 'b' || key == 'B')
-                act("Build");
-            else if (key == 'i' || key == 'I')
-                act("Image");
-            else if (key == 'u' || key == 'U')
-                act("Update");
-            set_current_item(ms.menu, matched);
-            Repost(ms.menu);
-            doupdate();
-        } else if (key == 'q' || key == 'Q') {
-            break;
-        }
-        wrefresh(ms.win);
-        doupdate();
-    }
-    hide_panel(ms.pan);
-    FreeMenuWindow(ms);
-    SysWin = nullptr;
-    RedrawAll();
+    RunSubMenu({SysTable,
+                {" System ", MenuRow + 2, MenuCol + 20, "error return from new_menu in sysscreen().",
+                 "error return from newwin in sysscreen().", "error return from post_menu in sysscreen().", "system"},
+                [](const std::string &) { return "/etc/vorn/text/info/zel_system"; },
+                [](const std::string &name) {
+                    if (name == "Build") {
+                        // The relink leaves the flag due when it failed or was declined.
+                        RelinkKernel();
+                    } else if (name == "Image") {
+                        imagescreen();
+                    } else if (name == "Update") {
+                        updatescreen();
+                        SysKeyHelp();
+                    }
+                    RedrawAll({SysWin});
+                },
+                &SysWin});
 }

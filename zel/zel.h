@@ -26,18 +26,40 @@ void RedrawAll(std::initializer_list<WINDOW *> extra = {});
 void ClearRelinkFlag();
 void CloseMenu(MENU *menu);
 void free_items(ITEM **items);
+// Where a menu stands, its title on the top border, and what its fatal
+// messages say.
+struct MenuPlace {
+    const char *title;
+    int row, col;
+    const char *newMenuFail, *newWinFail, *postFail;
+    const char *place; // the place the fatal messages name
+};
 // The menu window, its sub-window and the menu, placed and coloured as the
-// main menu's, titled on the top border. Fatal messages name `place`.
+// main menu's.
 struct MenuScreen {
     ITEM **items = nullptr;
     MENU *menu = nullptr;
     WINDOW *win = nullptr;
     PANEL *pan = nullptr;
 };
-void MakeMenuWindow(MenuScreen &ms, const MENTRY *table, const char *title, int row, int col,
-                    const std::string &menuMsg, const std::string &winMsg, const char *place);
-// Frees what MakeMenuWindow made: menu, items, sub-window, panel, window.
+// Makes the menu of `table` at its place, shows and posts it.
+void OpenMenu(MenuScreen &ms, const MENTRY *table, const MenuPlace &at);
+// Frees what OpenMenu made: menu, items, sub-window, panel, window.
 void FreeMenuWindow(MenuScreen &ms);
+// The item of `table` that a typed letter begins (either case), or null.
+const char *LetterItem(const MENTRY *table, int key);
+// A menu opened from the main menu. Enter acts on the current item, a letter
+// on the item it begins; the item chosen stays current. F1 shows the help
+// file for the current item; Esc, q and Q leave.
+struct SubMenu {
+    const MENTRY *table;
+    MenuPlace at;
+    std::function<std::string(const std::string &item)> help;
+    std::function<void(const std::string &item)> act;
+    WINDOW **shown = nullptr; // holds the menu's window while it is up, for the redraws of what it opens
+    WINDOW *under = nullptr;  // the window it stands on, redrawn when it is left
+};
+void RunSubMenu(const SubMenu &m);
 void Repost(MENU *menu);
 
 // conf.cpp
