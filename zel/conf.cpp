@@ -13,6 +13,8 @@ const char *const FamilyNames[4] = {
 
 namespace {
 
+const Family Families[] = {FAM_TRVA, FAM_PCYT, FAM_PCYY, FAM_MCYY}; // in the Pick List's order
+
 WINDOW *ConfWin = nullptr; // the Config menu's window, redrawn under the Pick List
 
 const MENTRY ConfTable[] = {
@@ -22,7 +24,7 @@ const MENTRY ConfTable[] = {
     {nullptr, nullptr},
 };
 
-bool Offered(int family, int mode)
+bool Offered(Family family, PickMode mode)
 {
     const bool install = mode == PICK_INSTALL;
     switch (family) {
@@ -41,25 +43,25 @@ bool Offered(int family, int mode)
     return false;
 }
 
-void RunPick(const std::string &name, int mode, WINDOW *pickWin, WINDOW *confWin)
+void RunPick(const std::string &name, PickMode mode, WINDOW *pickWin, WINDOW *confWin)
 {
-    for (int f = 0; f < 4; f++)
+    for (Family f : Families)
         if (name == FamilyNames[f])
             ShellEscape(PickCommand(f, mode), {confWin, pickWin});
 }
 
 } // namespace
 
-std::vector<int> PickFamilies(int mode)
+std::vector<Family> PickFamilies(PickMode mode)
 {
-    std::vector<int> found;
-    for (int f = FAM_TRVA; f <= FAM_MCYY; f++)
+    std::vector<Family> found;
+    for (Family f : Families)
         if (Offered(f, mode))
             found.push_back(f);
     return found;
 }
 
-std::string PickCommand(int family, int mode)
+std::string PickCommand(Family family, PickMode mode)
 {
     const std::string m = OptP ? " -m" : "";
     switch (family) {
@@ -81,16 +83,16 @@ std::string PickCommand(int family, int mode)
     return "";
 }
 
-void ircscreen(int mode)
+void ircscreen(PickMode mode)
 {
-    const std::vector<int> fams = PickFamilies(mode);
+    const std::vector<Family> fams = PickFamilies(mode);
     if (fams.empty()) {
         scr2win(mode == PICK_CHANGE ? "/etc/vorn/text/info/zel_noinstall"
                                     : "/etc/vorn/text/info/zel_nofound");
         return;
     }
     std::vector<MENTRY> table;
-    for (int f : fams)
+    for (Family f : fams)
         table.push_back({FamilyNames[f], ""});
     table.push_back({nullptr, nullptr});
 

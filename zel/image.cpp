@@ -134,9 +134,12 @@ bool KnownDrive(const std::string &drive)
 
 WINDOW *ImgWin = nullptr;
 
-// The Make Image (make 1) or Restore Image (make 0) form.
-void ImageForm(bool make)
+enum class ImageAction { Make, Restore };
+
+// The Make Image or the Restore Image form.
+void ImageForm(ImageAction action)
 {
+    const bool make = action == ImageAction::Make;
     SetBottomRow();
     FIELD *fields[3];
     fields[0] = make ? new_field(1, 18, 1, 2, 0, 0) : new_field(1, 15, 1, 5, 0, 0);
@@ -178,9 +181,9 @@ void ImageForm(bool make)
                      DriveChoices, [&] {
                          const std::string drive = Trim(FieldText(fields[1]));
                          if (make) {
-                             if (CreateImage(drive) == 0)
+                             if (CreateImage(drive))
                                  scr2win("/etc/vorn/text/info/zel_image2");
-                         } else if (InstallImage(drive) == 0) {
+                         } else if (InstallImage(drive)) {
                              MsgBox("The image has been made successfully.");
                          }
                      },
@@ -204,13 +207,13 @@ std::string ImageFormat(const std::string &drive)
 
 std::string DriveChoices(FORM *form, const std::string &text)
 {
-    return ChoiceList(form, std::vector<std::string>(DriveList, DriveList + 6), text, true);
+    return ChoiceList(form, std::vector<std::string>(DriveList, DriveList + 6), text, Border::Drawn);
 }
 
-int CreateImage(const std::string &drive)
+bool CreateImage(const std::string &drive)
 {
     if (!KnownDrive(drive))
-        return 1;
+        return false;
     const std::string cpioZ = std::string(CPIO) + ".Z";
     int fd = CreateTmpFile(LIST);
     File list(fd >= 0 ? fdopen(fd, "w") : nullptr);
@@ -219,11 +222,11 @@ int CreateImage(const std::string &drive)
             close(fd);
         MsgBox(std::string("Sorry, ") + LIST + " is not accessable!");
         std::fputs("Program halted, an error occurred!\n", stderr);
-        return 1;
+        return false;
     }
     PanelWin work(14, 66, 9, 8);
     if (!work.ok())
-        return 1;
+        return false;
     WINDOW *w = work.win;
     wattrset(w, static_cast<int>(Attr(0, 6, 0)));
     DrawBox(w);
@@ -236,11 +239,11 @@ int CreateImage(const std::string &drive)
         list.reset();
         const std::string left = RemoveWorkFiles({LIST, FINDLIST, CPIO, cpioZ, RESTORER, ARCHIVE, RTNLOG});
         MsgBox(what + (why ? "" : "\n" + why.Message()) + "\nNo image has been made." + left);
-        return 1;
+        return false;
     };
     if (!Exists("/etc/vorn")) {
         MsgBox("No Vorn ZEL package installed");
-        return 1;
+        return false;
     }
     update_panels();
     doupdate();
@@ -267,7 +270,7 @@ int CreateImage(const std::string &drive)
             return failed("The list of tty's could not be written.", r);
     if (!Exists("/usr/bin/compress")) {
         MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
-        return 1;
+        return false;
     }
     if (std::fflush(list.get()) != 0 || std::fclose(list.release()) != 0)
         return failed(listFailed, Outcome::Errno(std::string("write ") + LIST, errno));
@@ -295,20 +298,20 @@ int CreateImage(const std::string &drive)
     if (!copied) {
         left += RemoveWorkFiles({RESTORER, ARCHIVE, RTNLOG});
         MsgBox("Error encounted when executing the tar command." + (r ? "" : "\n" + r.Message()) + left);
-        return 1;
+        return false;
     }
     if (!left.empty())
         MsgBox(left.substr(1));
-    return 0;
+    return true;
 }
 
-int InstallImage(const std::string &drive)
+bool InstallImage(const std::string &drive)
 {
     if (!KnownDrive(drive))
-        return 1;
+        return false;
     PanelWin work(14, 66, 9, 8);
     if (!work.ok())
-        return 1;
+        return false;
     WINDOW *w = work.win;
     wattrset(w, static_cast<int>(Attr(A_BOLD, 6, 0)));
     DrawBox(w);
@@ -323,18 +326,18 @@ int InstallImage(const std::string &drive)
     const std::string cpioZ = std::string(CPIO) + ".Z";
     if (!WriteWorkFile(RTNLOG, "")) {
         MsgBox(std::string("Error opening the file: ") + RTNLOG);
-        return 1;
+        return false;
     }
     if (Outcome r = RemoveFile(cpioZ); !r) {
         MsgBox(r.Message() + "\nNothing has been restored.");
-        return 1;
+        return false;
     }
     const TmpGuard tmp;
     const Outcome extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
     if (!tmp.Kept()) {
         const std::string left = RemoveWorkFiles({cpioZ, RESTORER});
         MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored." + left);
-        return 1;
+        return false;
     }
     std::string line;
     if (!extracted || (ReadFirstLine(RTNLOG, line, 98) && line != "0")) {
@@ -345,22 +348,22 @@ int InstallImage(const std::string &drive)
         mvwaddstr(w, 5, 2, "Press any key to go back:");
         wrefresh(w);
         ReadKey(w);
-        return 1;
+        return false;
     }
     if (!Exists("/usr/bin/compress")) {
         MsgBox("/usr/bin/compress does not exist, please install this and retry!");
-        return 1;
+        return false;
     }
     if (!Exists(cpioZ)) {
         MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
-        return 1;
+        return false;
     }
     // A damaged image changes nothing: it is uncompressed and read through
     // before anything is replaced.
     auto damaged = [&](const std::string &what) {
         const std::string left = RemoveWorkFiles({CPIO, cpioZ});
         MsgBox(what + "\nNothing has been restored." + left);
-        return 1;
+        return false;
     };
     if (Outcome r = RemoveFile(CPIO); !r)
         return damaged(r.Message());
@@ -377,27 +380,27 @@ int InstallImage(const std::string &drive)
     if (!WriteWorkFile(RTNLOG, "")) {
         const std::string left = RemoveWorkFiles({CPIO});
         MsgBox(std::string("Error opening the file: ") + RTNLOG + left);
-        return 1;
+        return false;
     }
     const Outcome restored = RunShell(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
     if (!tmp.Kept()) {
         const std::string left = RemoveWorkFiles({CPIO});
         MsgBox("The image changed /tmp; it has been set back." + left);
-        return 1;
+        return false;
     }
     int status = 0;
     {
         File f(std::fopen(RTNLOG, "r"));
         if (!f) {
             MsgBox(std::string("Error opening the file: ") + RTNLOG);
-            return 1;
+            return false;
         }
         if (std::fscanf(f.get(), "%d", &status) != 1)
             status = 0;
     }
     if (status != 0 || !restored) {
         MsgBox("An error occurred while extracting the files!");
-        return 1;
+        return false;
     }
     mvwaddstr(w, 4, 2, "Files were extracted successfully.");
     wrefresh(w);
@@ -424,7 +427,7 @@ int InstallImage(const std::string &drive)
     mvwaddstr(w, 9, 2, "Please press any key to continue: ");
     wrefresh(w);
     ReadKey(w);
-    return 0;
+    return true;
 }
 
 void imagescreen()
@@ -436,5 +439,5 @@ void imagescreen()
                 [](const std::string &item) {
                     return item == "Make" ? "/etc/vorn/text/info/zel_image" : "/etc/vorn/text/info/zel_image1";
                 },
-                [](const std::string &item) { ImageForm(item == "Make"); }, &ImgWin, SysWin});
+                [](const std::string &item) { ImageForm(item == "Make" ? ImageAction::Make : ImageAction::Restore); }, &ImgWin, SysWin});
 }

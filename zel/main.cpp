@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 const char *ProgName = "zel";
-int OptP = 0;
+bool OptP = false;
 int MenuRow = 5, MenuCol = 5;
 WINDOW *TitleWin = nullptr;
 WINDOW *MainWin = nullptr;
@@ -440,7 +440,7 @@ int main(int argc, char **argv)
         int c;
         while ((c = getopt(argc, argv, "p")) != -1)
             if (c == 'p')
-                OptP = 1;
+                OptP = true;
     }
 
     BackWin = newwin(0, 0, 0, 0);

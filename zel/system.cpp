@@ -202,8 +202,8 @@ void UpdateFailed(WINDOW *w, Log &log, const std::vector<std::string> &failures)
     ReadKey(w);
 }
 
-// The update of driver d from drive v (F5); 1 when compress is missing.
-int RunUpdate(const std::string &d, const std::string &v)
+// The update of driver d from drive v (F5).
+UpdateEnd RunUpdate(const std::string &d, const std::string &v)
 {
     PanelWin work(LINES - 9, COLS - 14, 5, 7);
     if (!work.ok())
@@ -216,7 +216,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     doupdate();
     if (!Exists("/usr/bin/compress")) {
         MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
-        return 1;
+        return UpdateEnd::NoCompress;
     }
     mvwaddstr(w, 1, 2, "Please insert the media then press any key to continue: ");
     wrefresh(w);
@@ -230,23 +230,23 @@ int RunUpdate(const std::string &d, const std::string &v)
         mvwaddstr(w, 6, 2, "Please press any key to return: ");
         wrefresh(w);
         ReadKey(w);
-        return 0;
+        return UpdateEnd::Closed;
     }
     Outcome r = PrepareLogs();
     if (r)
         r = RunShell("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
     if (!r) {
         UpdateFailed(w, log, {r.Message()});
-        return 0;
+        return UpdateEnd::Closed;
     }
     std::string line;
     if (!ReadFirstLine(RTNLOG, line, 510)) {
         doupdate();
-        return 0;
+        return UpdateEnd::Closed;
     }
     if (line != "0") {
         UpdateError(w, log, line);
-        return 0;
+        return UpdateEnd::Closed;
     }
     ProgressLine(w, 5, "Copying the new driver and associated files to the system...");
     log.put("OK...buf=" + line + "\n");
@@ -259,27 +259,27 @@ int RunUpdate(const std::string &d, const std::string &v)
     if (dir.path.empty() || !PrepareLogs() ||
         !(listed = RunCmd({"tar", "tf", v}, {dir.path, CmdOut::Capture})) || !OnlyTmpMembers(listed.output)) {
         UpdateFailed(w, log, {"The diskette holds members outside ./tmp, or cannot be listed."});
-        return 0;
+        return UpdateEnd::Closed;
     }
     const std::string &listing = listed.output;
     if (!(r = RunShell("cd " + dir.path + ";tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
         UpdateFailed(w, log, {r.Message()});
-        return 0;
+        return UpdateEnd::Closed;
     }
     std::string xline;
     if (!tmp.Kept()) {
         UpdateFailed(w, log, {"The diskette changed /tmp; it has been set back."});
-        return 0;
+        return UpdateEnd::Closed;
     }
     if (!ReadFirstLine(RTNLOG, xline, 510) || xline != "0") {
         UpdateError(w, log, xline);
-        return 0;
+        return UpdateEnd::Closed;
     }
     log.put("Extracted files.\n");
     if (!Carried(dir, d + ".o")) {
         UpdateFailed(w, log, {"The driver object on the diskette cannot be uncompressed.",
                               "The installed " + d + " driver stays."});
-        return 0;
+        return UpdateEnd::Closed;
     }
     std::vector<std::string> failures;
     std::string why = InstallDriver(dir.tmp(d + ".o"), pack);
@@ -323,7 +323,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     }
     if (!failures.empty()) {
         UpdateFailed(w, log, failures);
-        return 0;
+        return UpdateEnd::Closed;
     }
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
     mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
@@ -334,7 +334,7 @@ int RunUpdate(const std::string &d, const std::string &v)
     wrefresh(w);
     ReadKey(w);
     doupdate();
-    return 0;
+    return UpdateEnd::Closed;
 }
 
 } // namespace
@@ -408,7 +408,7 @@ void MsgBox(const std::string &text)
 }
 
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
-                       bool drawBox)
+                       Border border)
 {
     SetBottomRow();
     std::vector<MENTRY> table;
@@ -440,7 +440,7 @@ std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const 
         set_menu_fore(menu, Attr(A_BOLD, 7, 4));
         set_menu_back(menu, Attr(0, 2, 0));
         wattrset(w, static_cast<int>(Attr(0, 6, 0)));
-        if (drawBox)
+        if (border == Border::Drawn)
             DrawBox(w);
         else
             box(w, 0, 0);
@@ -494,9 +494,9 @@ std::string UpdateChoices(FORM *form, const std::string &text)
 {
     FIELD **fields = form_fields(form);
     if (current_field(form) == fields[1])
-        return ChoiceList(form, FoundDrivers(), text, false);
+        return ChoiceList(form, FoundDrivers(), text, Border::Plain);
     std::vector<std::string> drives(DriveList, DriveList + 6);
-    return ChoiceList(form, drives, text, false);
+    return ChoiceList(form, drives, text, Border::Plain);
 }
 
 void RunForm(FORM *form, WINDOW *w, const FormRoad &road)
@@ -551,13 +551,13 @@ void RunForm(FORM *form, WINDOW *w, const FormRoad &road)
     }
 }
 
-int updatescreen()
+UpdateEnd updatescreen()
 {
     SetBottomRow();
     const std::vector<std::string> found = FoundDrivers();
     if (found.empty()) {
         scr2win("/etc/vorn/text/info/zel_noupdate");
-        return 0;
+        return UpdateEnd::Closed;
     }
     std::vector<const char *> drvList;
     for (const std::string &d : found)
@@ -591,7 +591,7 @@ int updatescreen()
     int rows = 0, cols = 0;
     scale_form(form, &rows, &cols);
 
-    int result = 0;
+    UpdateEnd result = UpdateEnd::Closed;
     {
         PanelWin fw(LINES - 16, COLS - 34, 10, 18);
         if (!fw.ok())

@@ -11,7 +11,7 @@
 
 // main.cpp
 extern const char *ProgName;  // argv[0]
-extern int OptP;              // -p: the Yt family on every system, -m to trvainst
+extern bool OptP;             // -p: the Yt family on every system, -m to trvainst
 extern int MenuRow, MenuCol;  // origin of the main menu; sub-screens sit relative to it
 extern WINDOW *TitleWin;
 extern WINDOW *MainWin;
@@ -63,22 +63,27 @@ void RunSubMenu(const SubMenu &m);
 void Repost(MENU *menu);
 
 // conf.cpp
-enum { PICK_CHANGE = 0, PICK_INSTALL = 1, PICK_REMOVE = 2 };
-enum { FAM_TRVA, FAM_PCYT, FAM_PCYY, FAM_MCYY };
+// The three actions of the Config menu, each with its Pick List.
+enum PickMode { PICK_CHANGE = 0, PICK_INSTALL = 1, PICK_REMOVE = 2 };
+// The board families of the Pick List, in its order.
+enum Family { FAM_TRVA, FAM_PCYT, FAM_PCYY, FAM_MCYY };
 extern const char *const FamilyNames[4];
 // Families offered for the mode on this system, in table order.
-std::vector<int> PickFamilies(int mode);
+std::vector<Family> PickFamilies(PickMode mode);
 // The command the Pick List runs for a family and mode.
-std::string PickCommand(int family, int mode);
+std::string PickCommand(Family family, PickMode mode);
 void confscreen();
-void ircscreen(int mode);
+void ircscreen(PickMode mode);
 
 // system.cpp
 extern WINDOW *SysWin;
 extern const char *const DriveList[7]; // null-terminated
 void SetBottomRow();
 void sysscreen();
-int updatescreen();
+// How the update screen ended: NoCompress when /usr/bin/compress is missing
+// (the update did not start), else Closed.
+enum class UpdateEnd { Closed, NoCompress };
+UpdateEnd updatescreen();
 std::string UpdateChoices(FORM *form, const std::string &text);
 // Shows text in a centred " Message " box and waits for a key; a line end
 // starts a new line, and a line wider than the screen is wrapped at blanks.
@@ -86,8 +91,10 @@ void MsgBox(const std::string &text);
 // The lines MsgBox shows for text at most width columns wide.
 std::vector<std::string> MsgLines(const std::string &text, size_t width);
 // The F2 list over `names` below the field, as UpdateChoices and DriveChoices show it.
+// The border of a choice list: the plain curses box or DrawBox's.
+enum class Border { Plain, Drawn };
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
-                       bool drawBox);
+                       Border border);
 void FormKeyHelp();
 // The key loop of zel's forms: Up, Down and Enter go to the next field once
 // `move` (when set) agrees, else the form ends; Space takes the field's next
@@ -105,7 +112,9 @@ void RunForm(FORM *form, WINDOW *w, const FormRoad &road);
 // image.cpp
 void imagescreen();
 std::string DriveChoices(FORM *form, const std::string &text);
-int CreateImage(const std::string &drive);
-int InstallImage(const std::string &drive);
+// The image made on the diskette in the drive: false when it stopped early.
+bool CreateImage(const std::string &drive);
+// The image of the diskette in the drive restored: false when it failed.
+bool InstallImage(const std::string &drive);
 // Blocking factor and volume size of the image on a drive.
 std::string ImageFormat(const std::string &drive);
