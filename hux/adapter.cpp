@@ -29,7 +29,7 @@ int FunctionKey(int k)
 
 // ---------------------------------------------------------------- keys
 
-int HuxFormKeyMap(const std::function<int()> &readKey, int typing)
+int HuxFormKeyMap(const std::function<int()> &readKey, bool typing)
 {
     const int k = readKey();
     if (int f = FunctionKey(k); f >= 0)
@@ -115,7 +115,7 @@ int HuxGetKey(WINDOW *win)
     }
 }
 
-int HuxFormKey(WINDOW *win, int typing)
+int HuxFormKey(WINDOW *win, bool typing)
 {
     return HuxFormKeyMap([win] { return HuxGetKey(win); }, typing);
 }
@@ -261,15 +261,15 @@ void DrawAdapterList(WINDOW *w, int top)
 
 } // namespace
 
-int AdapterSelect()
+AdapterPick AdapterSelect()
 {
     OptionLine(KeyLine, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
     ShowKeyLine(KL_ADAPTER, KeyLine);
     show_panel(AdapterW.pan);
     WINDOW *w = AdapterW.win;
     int top = 0;
-    int result = -1;
-    while (result < 0) {
+    std::optional<AdapterPick> result;
+    while (!result) {
         top = FirstShown(top, slot, LIST_ROWS);
         DrawAdapterList(w, top);
         update_panels();
@@ -280,9 +280,9 @@ int AdapterSelect()
         else if (k == 'j' || k == Ctrl('J') || k == KEY_DOWN)
             slot = CursorStep(slot, 1, adapters);
         else if (k == Ctrl('M') || k == KEY_ENTER)
-            result = 0;
+            result = AdapterPick::Chosen;
         else if (k == ESC || k == 'q' || k == 'Q')
-            result = 1;
+            result = AdapterPick::Left;
         else if (k == KEY_F(1))
             scr2win(HelpPath("hux_brdsel"));
         else if (k == Ctrl('R'))
@@ -298,5 +298,5 @@ int AdapterSelect()
     for (int i = 0; i <= slot; i++)
         if (BoardRow(i).name.find("CRYY") != std::string::npos)
             CorvOrdinal++;
-    return result;
+    return *result;
 }

@@ -108,13 +108,13 @@ void ReloadPortTexts(int i)
 // blocks of the module files, its choices, and its form texts.
 void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
 {
-    RestorePort(i, 0);
-    RestorePort(i, 1);
+    RestorePort(i, PortFile::Conf);
+    RestorePort(i, PortFile::Prnt);
     for (int c = 0; c < 9; ++c)
         table[i][c] = SavedChoices[i][c];
     ReloadPortTexts(i);
-    PortRecs[i].changed = 0;
-    PortRecs[i].prnchanged = 0;
+    PortRecs[i].changed = false;
+    PortRecs[i].prnchanged = false;
 }
 
 // Waits until no process holds the device, at most 180 seconds.
@@ -246,7 +246,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
     if (!r.prnchanged && r.changed) {
         if (r.lpflag && type != T_PRN) {
             RemovePrinter(Bare(r.lpname));
-            r.lpflag = 0;
+            r.lpflag = false;
         }
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
             return false;
@@ -264,10 +264,10 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
         if (!PortCadel(i, table, type == T_PRN))
             return false;
     } else if (r.prnchanged) {
-        r.prnchanged = 0;
+        r.prnchanged = false;
         if (r.xpflag && Bare(r.xprint) != "Yes") {
             RemovePrinter(Bare(r.xpname));
-            r.xpflag = 0;
+            r.xpflag = false;
         }
         if (Bare(r.type) == "Prn") {
             if (!r.lpflag && saved[PT_LOGIN] == 1) {
@@ -277,7 +277,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
                     return false;
             }
             pradmin(i, table);
-            if (!PortCadel(i, table, 1))
+            if (!PortCadel(i, table, true))
                 return false;
         } else {
             if (Bare(r.login) == "Enable" && type == T_MIO) {
@@ -292,7 +292,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
             }
             if (Bare(r.xprint) == "Yes")
                 pradmin(i, table);
-            if (!PortCadel(i, table, 0))
+            if (!PortCadel(i, table, false))
                 return false;
         }
     }
@@ -341,19 +341,18 @@ void PortsUnreachable()
     HuxExit(1);
 }
 
-int EnableDisable(const std::string &device, int enable, int port)
+bool EnableDisable(const std::string &device, Logins logins)
 {
-    (void)port;
     if (!PrepareTmpFile(HuxErr))
-        return 1;
-    std::string cmd = std::string(enable ? "enable " : "disable ") + device +
+        return false;
+    std::string cmd = std::string(logins == Logins::Enable ? "enable " : "disable ") + device +
                       " >/tmp/HUX_ERR 2>&1 >/dev/null;echo $?";
     if (FirstLineOf(cmd).compare(0, 1, "0") == 0)
-        return 0;
+        return true;
     std::string report = ReadAll(HuxErr);
     ShowMsg(report + (report.empty() || report.back() == '\n' ? "" : "\n") + device +
             " configuration has not been changed.\n");
-    return 1;
+    return false;
 }
 
 bool SetDevicesEntry(const std::string &device, const std::string &speed)
@@ -379,7 +378,7 @@ void ChmodDev(const std::string &device)
 void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
 {
     PortRec &r = PortRecs[i];
-    int result = 0;
+    bool ok = true; // the last enable or disable that counts worked
     if (r.changed) {
         std::string type = Bare(r.type), login = Bare(r.login);
         if (type == "Min" || type == "Mout" || type == "Mio") {
@@ -387,40 +386,42 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
             std::string n = DevNameFor(i, 0, table[i][PT_TYPE], &w);
             if (login.compare(0, 6, "Enable") != 0) {
                 HuxTrace("ABLE_PROC 2\n");
-                EnableDisable(n, 0, i);
-                result = EnableDisable(w, 0, i);
+                EnableDisable(n, Logins::Disable);
+                ok = EnableDisable(w, Logins::Disable);
             } else {
                 HuxTrace("ABLE_PROC 1\n");
-                EnableDisable(w, 0, i);
-                result = EnableDisable(n, 1, i);
+                EnableDisable(w, Logins::Disable);
+                ok = EnableDisable(n, Logins::Enable);
             }
             HuxTrace("add type=%s to the devices file\n", type.c_str());
             if ((type == "Mio" || type == "Mout") &&
                 !SetDevicesEntry(w, SpeedOf(r)))
-                result = 1;
+                ok = false;
             if (type == "Mio" || type == "Mout")
                 ChmodDev(w);
         } else if (type == "Term") {
             std::string d = Device(i);
             if (SavedChoices[i][PT_TYPE] >= T_MIN) {
                 HuxTrace("ABLE_PROC 3\n");
-                result = EnableDisable(Bare(r.twin), 0, i);
+                ok = EnableDisable(Bare(r.twin), Logins::Disable);
             }
             if (login == "Enable") {
                 HuxTrace("ABLE_PROC 4\n");
                 if (table[i][PT_SPEED] != SavedChoices[i][PT_SPEED] && SavedChoices[i][PT_LOGIN] == 1)
-                    EnableDisable(d, 0, i);
-                result |= EnableDisable(d, 1, i);
+                    EnableDisable(d, Logins::Disable);
+                if (!EnableDisable(d, Logins::Enable))
+                    ok = false;
             } else if (PrepareTmpFile(HuxTmp) &&
                        FirstLineOf("ps -ef >/tmp/HUX_TMP 2>&1;echo $?").compare(0, 1, "0") == 0 &&
                        Holds(ReadAll(HuxTmp), d)) {
                 HuxTrace("ABLE_PROC 5\n");
-                result |= EnableDisable(d, 0, i);
+                if (!EnableDisable(d, Logins::Disable))
+                    ok = false;
             }
         }
-        r.changed = 0;
+        r.changed = false;
     }
-    if (result) {
+    if (!ok) {
         RestoreAll(table, i);
         return;
     }
@@ -428,12 +429,12 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         SavedChoices[i][c] = table[i][c];
 }
 
-bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, int printer)
+bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
 {
     PortRec &r = PortRecs[i];
     CadelTokens t = MakeCadelTokens(SpeedOf(r), table[i][PT_FBAUD] == 1,
                                     Bare(r.data), table[i][PT_SWFLOW] == 0,
-                                    static_cast<Hwflow>(table[i][PT_HWFLOW]), printer != 0);
+                                    static_cast<Hwflow>(table[i][PT_HWFLOW]), printer);
     if (initpipe(CadelCommand(t.List(), Device(i))) != PipeEnd::Quiet)
         return false;
     if (Bare(r.xprint) == "Yes" &&
@@ -449,11 +450,11 @@ void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
         return;
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
-    if (UpdateInitd(InitdFile(ChosenType), 0, i))
-        UpdateInitd("/etc/inittab", 1, i);
+    if (UpdateInitd(InitdFile(ChosenType), Getty::Keep, i))
+        UpdateInitd("/etc/inittab", Getty::Kill, i);
 }
 
-bool UpdateInitd(const std::string &path, int kill, int i)
+bool UpdateInitd(const std::string &path, Getty getty, int i)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -477,7 +478,7 @@ bool UpdateInitd(const std::string &path, int kill, int i)
         unlink(msgfile.c_str());
         return false;
     }
-    if (kill)
+    if (getty == Getty::Kill)
         KillGetty(d);
     return true;
 }

@@ -16,17 +16,22 @@ PipeEnd initpipe(const std::string &cmd);
 
 // The steps of one port.
 void AbleProc(std::array<PortEntry, MAXPORTS> &table, int port);
-// 1 when enable/disable of the device failed (the port is then restored).
-int EnableDisable(const std::string &device, int enable, int port);
+// Logins enabled or disabled on a device; false (after showing why) when
+// the command failed.
+enum class Logins { Disable, Enable };
+bool EnableDisable(const std::string &device, Logins logins);
 // The device's "Direct" line in /usr/lib/uucp/Devices; false when the file
 // could not be rewritten (it then stays as it was).
 bool SetDevicesEntry(const std::string &device, const std::string &speed);
 void ChmodDev(const std::string &device);
 
 // false when a cadel command kept failing.
-bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, int printer);
+bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, bool printer);
 void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int port);
-// false when the file could not be replaced (it stays as it was).
-bool UpdateInitd(const std::string &path, int kill, int port);
+// The port's getty line rewritten for its speed; with Kill the getty that
+// runs on the port is ended so that init starts it anew. False when the
+// file could not be replaced (it stays as it was).
+enum class Getty { Keep, Kill };
+bool UpdateInitd(const std::string &path, Getty getty, int port);
 void KillGetty(const std::string &device);
 void pradmin(int port, std::array<PortEntry, MAXPORTS> &table);

@@ -21,24 +21,24 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     for (size_t i = 0; i < MAXPORTS; ++i) {
         PortRec &r = PortRecs[i];
         const std::array<int, 9> &saved = SavedChoices[i];
-        r.changed = Differs(table[i], saved) ? 1 : 0;
+        r.changed = Differs(table[i], saved);
         int was = saved[PT_XPRINT], now = table[i][PT_XPRINT];
         bool modemWas = saved[PT_TYPE] >= T_MIN, modemNow = table[i][PT_TYPE] >= T_MIN;
         if ((was == 1) != (now == 1) || (was == 1 && now == 1 && modemWas != modemNow))
-            r.prnchanged = 1;
+            r.prnchanged = true;
         if (r.prnchanged)
-            r.changed = 1;
+            r.changed = true;
         any = any || r.changed;
     }
     return any;
 }
 
-int ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
+Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = WorkW.win;
     werase(w);
     if (!MarkChangedPorts(table))
-        return 'N';
+        return Confirm::Unchanged;
     std::string keys;
     OptionLine(keys, {"F1=Help"});
     ShowKeyLine(KL_CONFIRM, keys);
@@ -76,5 +76,5 @@ int ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     hide_panel(KeyLineW[KL_CONFIRM].pan);
     update_panels();
     doupdate();
-    return key;
+    return key == 'y' ? Confirm::Applied : Confirm::Declined;
 }

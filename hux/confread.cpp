@@ -52,34 +52,34 @@ int KindFor(int ports, bool modem)
 
 } // namespace
 
-int ConfReader::Next(const char *key1, const char *key2, const char *key3, const char *key4)
+ConfKey ConfReader::Next(const char *key1, const char *key2, const char *key3, const char *key4)
 {
     std::string line;
     while (ReadLine(f, line)) {
         const std::string sq = Squeeze(line);
         if (key1 && sq.find(key1) != std::string::npos) {
             value1 = After(sq, key1);
-            return 1;
+            return ConfKey::Key1;
         }
         keytext = " ";
         if (key2 && sq.find(key2) != std::string::npos) {
             value2 = After(sq, key2);
             keytext = "board";
-            return 2;
+            return ConfKey::Key2;
         }
         keytext = " ";
         if (key3 && sq.find(key3) != std::string::npos) {
             value3 = After(sq, key3);
             keytext = "line";
-            return 3;
+            return ConfKey::Key3;
         }
         if (key4 && sq.find(key4) != std::string::npos) {
             keytext = After(sq, key4);
-            return 4;
+            return ConfKey::Key4;
         }
     }
     keytext = " "; // the end: no board follows
-    return 0;
+    return ConfKey::End;
 }
 
 // The ID letter of the position just read: one letter a to z.
@@ -108,7 +108,8 @@ void AddPos(BoardLine &line, int kind, char letter)
     line.chained.push_back({0, 0, 0});
 }
 
-int ReadYovBoard(ConfReader &rd, std::string &name)
+// One Yov board; true when another board follows (its name into `name`).
+bool ReadYovBoard(ConfReader &rd, std::string &name)
 {
     BOARDROW &row = rd.Row(*rd.adapters);
     row.confname = name;
@@ -116,9 +117,9 @@ int ReadYovBoard(ConfReader &rd, std::string &name)
     row.number = ++YovCounter;
     int total = 0;
     BoardLine &l1 = row.lines[0];
-    while (rd.Next("module", "board", "ttyname") == 1) {
+    while (rd.Next("module", "board", "ttyname") == ConfKey::Key1) {
         const bool modem = rd.value1.find("modem") != std::string::npos;
-        if (rd.Next("nports", "board", "ttyname") != 1)
+        if (rd.Next("nports", "board", "ttyname") != ConfKey::Key1)
             break;
         const int ports = Number(rd.value1);
         total += ports;
@@ -130,34 +131,34 @@ int ReadYovBoard(ConfReader &rd, std::string &name)
     row.prnprefix = "pr";
     (*rd.adapters)++;
     name = rd.value2;
-    return rd.keytext == "board" ? 2 : 0;
+    return rd.keytext == "board";
 }
 
 // Up to three modules chained behind the concentrator at `conc`; the first
-// module line was just read. Returns the result that ended the chain, or 1
+// module line was just read. Returns the key that ended the chain, or Key1
 // after three modules.
-int ReadChain(ConfReader &rd, BoardLine &line, int conc, bool second)
+ConfKey ReadChain(ConfReader &rd, BoardLine &line, int conc, bool second)
 {
     bool modem = rd.value1.find("modem") != std::string::npos;
     const char *board = second ? "board" : nullptr;
     for (int j = 0; j < 3; j++) {
         if (j == 2) {
-            int r = second ? rd.Next("module", "board", "conc", "ttyname")
-                           : rd.Next("module", nullptr, "conc", "line");
-            if (r != 1)
+            const ConfKey r = second ? rd.Next("module", "board", "conc", "ttyname")
+                                     : rd.Next("module", nullptr, "conc", "line");
+            if (r != ConfKey::Key1)
                 return r;
             modem = rd.value1.find("modem") != std::string::npos;
         }
-        int r = second ? rd.Next("nports", board, nullptr, "conc")
-                       : rd.Next("nports", nullptr, "conc", "line");
-        if (r != 1)
+        const ConfKey r = second ? rd.Next("nports", board, nullptr, "conc")
+                                 : rd.Next("nports", nullptr, "conc", "line");
+        if (r != ConfKey::Key1)
             return r;
         const int ports = Number(rd.value1);
         rd.total += ports;
         AddPos(line, KindFor(ports, modem), rd.Letter());
         line.chained[static_cast<size_t>(conc)][static_cast<size_t>(j)] = ports;
     }
-    return 1;
+    return ConfKey::Key1;
 }
 
 void AddConc(ConfReader &rd, BoardLine &line, int &conc)
@@ -168,23 +169,26 @@ void AddConc(ConfReader &rd, BoardLine &line, int &conc)
     AddPos(line, ports == 31 ? KIND_31 : KIND_CONC, rd.Letter());
 }
 
-int ReadLineBoard(ConfReader &rd, std::string &name, int type)
+// One K/Y or TRV/Y board; true when another board follows (its name into
+// `name`).
+bool ReadLineBoard(ConfReader &rd, std::string &name, int type)
 {
     BOARDROW &row = rd.Row(*rd.adapters);
     row.confname = name;
     row.BoardType = type;
     row.number = ++LineCounter;
-    if (rd.Next("line") != 1)
+    if (rd.Next("line") != ConfKey::Key1)
         throw ConfError{42};
     row.ttyprefix = "tty";
     row.prnprefix = "pr";
     rd.total = 0;
-    int r = 0, conc = 0;
+    ConfKey r = ConfKey::End;
+    int conc = 0;
     bool line2 = rd.value1.compare(0, 1, "0") != 0;
 
     while (!line2) {
         r = rd.Next("nports", "board", "line", "module");
-        if (r != 1) {
+        if (r != ConfKey::Key1) {
             line2 = rd.keytext == "line";
             if (!line2)
                 goto end;
@@ -192,69 +196,72 @@ int ReadLineBoard(ConfReader &rd, std::string &name, int type)
         }
         AddConc(rd, row.lines[0], conc);
         r = rd.Next("module", nullptr, "conc", "line");
-        if (r == 1)
+        if (r == ConfKey::Key1)
             r = ReadChain(rd, row.lines[0], conc, false);
-        if (r == 4)
+        if (r == ConfKey::Key4) // "line": line 2 follows
             line2 = true;
     }
     for (;;) {
         r = rd.Next("nports", "board", "ttyname", "status");
-        if (r != 1)
+        if (r != ConfKey::Key1)
             break;
         AddConc(rd, row.lines[1], conc);
         r = rd.Next("module", "board", "conc", "ttyname");
-        if (r == 2 || r == 4)
+        if (r == ConfKey::Key2 || r == ConfKey::Key4)
             break;
-        if (r == 1)
+        if (r == ConfKey::Key1)
             ReadChain(rd, row.lines[1], conc, true);
     }
 end:
     row.ports = rd.total;
     (*rd.adapters)++;
     name = rd.value2;
-    if (rd.keytext.find("tty") != std::string::npos && r == 4)
-        return 0;
-    return rd.keytext == "board" || r == 4 ? 2 : 0;
+    // The value lines after the last board end the file's boards; a
+    // "status" line belongs to the next board, read in the module loop.
+    if (rd.keytext.find("tty") != std::string::npos && r == ConfKey::Key4)
+        return false;
+    return rd.keytext == "board" || r == ConfKey::Key4;
 }
 
 } // namespace
 
-int ReadTrvaRows(std::FILE *f, std::vector<BOARDROW> &tab, int &adapters)
+std::optional<ConfError> ReadTrvaRows(std::FILE *f, std::vector<BOARDROW> &tab, int &adapters)
 {
     ConfReader rd(f, &tab, &adapters);
     try {
-        if (rd.Next("board") != 1)
-            return 40;
+        if (rd.Next("board") != ConfKey::Key1)
+            return ConfError{40};
         std::string name = rd.value1;
-        int r = 2;
-        while (r == 2) {
+        bool more = true;
+        while (more) {
             if (name.find("Yov") != std::string::npos)
-                r = ReadYovBoard(rd, name);
+                more = ReadYovBoard(rd, name);
             else if (name.find("TRV") != std::string::npos)
-                r = ReadLineBoard(rd, name, BT_TRV);
+                more = ReadLineBoard(rd, name, BT_TRV);
             else if (name.find("K/Y") != std::string::npos)
-                r = ReadLineBoard(rd, name, BT_KY);
+                more = ReadLineBoard(rd, name, BT_KY);
             else
                 break;
         }
     } catch (const ConfError &e) {
-        return e.number;
+        return e;
     }
-    return 0;
+    return std::nullopt;
 }
 
-int ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab, int &adapters)
+std::optional<ConfError> ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab,
+                                    int &adapters)
 {
     ConfReader rd(f, &tab, &adapters);
     const int first = adapters;
     int number = 0;
     for (;;) {
-        int r = rd.Next("board", "ttyname");
-        if (r == 2)
+        const ConfKey r = rd.Next("board", "ttyname");
+        if (r == ConfKey::Key2)
             break;
         const std::string name = rd.value1;
-        if (r != 1 || rd.Next("nports") != 1)
-            return 45;
+        if (r != ConfKey::Key1 || rd.Next("nports") != ConfKey::Key1)
+            return ConfError{45};
         BOARDROW &row = rd.Row(first + number);
         row.confname = name;
         row.ports = Number(rd.value1);
@@ -262,14 +269,14 @@ int ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab, int &ada
         row.number = ++number;
     }
     const std::string tty = rd.value2;
-    if (rd.Next("prname") != 1 || !ValidDevName(tty) || !ValidDevName(rd.value1))
-        return 46;
+    if (rd.Next("prname") != ConfKey::Key1 || !ValidDevName(tty) || !ValidDevName(rd.value1))
+        return ConfError{46};
     for (int i = first; i < first + number; i++) {
         rd.Row(i).ttyprefix = tty;
         rd.Row(i).prnprefix = rd.value1;
     }
     adapters = first + number;
-    return 0;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- gettydefs

@@ -84,7 +84,7 @@ const char *BusText(unsigned word)
     }
 }
 
-BoardLabel LabelFor(unsigned word, int yt740)
+BoardLabel LabelFor(unsigned word, Yt740 yt740)
 {
     const unsigned family = word & BD_FAMILY, model = word & BD_MODEL;
     const bool mc = (word & BD_BUS) == BUS_MC;
@@ -113,9 +113,9 @@ BoardLabel LabelFor(unsigned word, int yt740)
     case 0x20:
         if (model == 3) {
             b.label += "Yt";
-            if (yt740 == 1)
+            if (yt740 == Yt740::Yes)
                 b.label += " 740 ";
-            else if (yt740 < 0)
+            else if (yt740 == Yt740::Unread)
                 b.label += " ";
             b.type = BT_YT;
             b.conf = ConfRead::Pcyt;
@@ -252,10 +252,13 @@ void DetectBoards()
         HuxTrace("afd=%d, board=%o, %x\n", fd, desc.board, desc.word16);
 
         const unsigned family = desc.board & BD_FAMILY, model = desc.board & BD_MODEL;
-        int yt740 = 0;
+        Yt740 yt740 = Yt740::No;
         if (family == 0x20 && model == 3) {
             uint8_t b = 0;
-            yt740 = ReadBoardMem(DlFd[DL_TRVA], i - PcyyCount, MEM_YT740, 1, &b) ? (b == 1) : -1;
+            if (!ReadBoardMem(DlFd[DL_TRVA], i - PcyyCount, MEM_YT740, 1, &b))
+                yt740 = Yt740::Unread;
+            else if (b == 1)
+                yt740 = Yt740::Yes;
         }
         BoardLabel lab = LabelFor(desc.board, yt740);
         const size_t which = static_cast<size_t>(lab.conf);

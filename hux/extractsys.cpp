@@ -218,7 +218,7 @@ void ExtractConfig()
     const std::string base = VornLayout() ? "/etc/vorn/" : "/etc/vora/";
     ExtractInput in;
     in.ports = CurPorts;
-    in.reuse = ReuseFiles != 0;
+    in.reuse = ReuseFiles;
     in.oldCopies = access(ConfPath.c_str(), F_OK) == 0 && access(PrntPath.c_str(), F_OK) == 0 &&
                    CopyFile(ConfPath, base + "screen_conf") && CopyFile(PrntPath, base + "screen_prnt");
     for (const GETTYDEF &g : GettyTab)
@@ -247,22 +247,23 @@ void ExtractConfig()
     doupdate();
 }
 
-void RestorePort(int p, int which)
+void RestorePort(int p, PortFile which)
 {
-    const std::string &current = which == 0 ? ConfPath : PrntPath;
-    const std::string &saved = which == 0 ? ConfSav : PrntSav;
+    const bool conf = which == PortFile::Conf;
+    const std::string &current = conf ? ConfPath : PrntPath;
+    const std::string &saved = conf ? ConfSav : PrntSav;
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
     std::string cur, sav;
     if (!ReadFile(current, cur))
-        FatalError(open, which == 0 ? 27 : 28);
+        FatalError(open, conf ? 27 : 28);
     if (!ReadFile(saved, sav))
-        FatalError(open, which == 0 ? 29 : 30);
+        FatalError(open, conf ? 29 : 30);
     std::optional<std::string> name;
-    if (which == 1)
+    if (!conf)
         name = PortRecs[static_cast<size_t>(p)].oldname;
     std::string merged;
-    switch (MergePortBlock(cur, sav, CurPorts, which == 0 ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+    switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            name, merged)) {
     case MergeFailure::None: break;
     case MergeFailure::SavedPort: FatalError(read, 31);
@@ -273,5 +274,5 @@ void RestorePort(int p, int which)
     if (!ReplaceFile(WorkFile, merged))
         FatalError(open, 26);
     if (!ReplaceFile(current, merged))
-        FatalError(open, which == 0 ? 27 : 28);
+        FatalError(open, conf ? 27 : 28);
 }

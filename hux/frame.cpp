@@ -15,12 +15,13 @@
 
 const char *ProgName = "hux";
 std::string HuxDir, InittabCopy, LogPath, ConfSav, PrntSav, WorkFile;
-int ReuseFiles = 0;
+bool ReuseFiles = false;
 std::string Version;
 std::FILE *HuxLog = nullptr;
 
 int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
-int GroupOffset = 0, UbrGroups = 0, T1Mode = 0, T1Upper = 0;
+int GroupOffset = 0;
+bool UbrGroups = false, T1Mode = false, T1Upper = false;
 char CurLetter = 0;
 std::string TtyPrefix, PrnPrefix;
 std::string ConfPath, PrntPath, RcPath;
@@ -33,7 +34,7 @@ std::string KeyLine;
 std::array<PortEntry, MAXPORTS> PortTable{};
 std::array<std::array<int, 9>, MAXPORTS> SavedChoices{};
 std::array<PortRec, MAXPORTS> PortRecs;
-int FormFresh = 0;
+bool FormFresh = false;
 std::string DevName;
 
 namespace {
@@ -71,7 +72,7 @@ void ReadOptions(int argc, char **argv)
     int c;
     while ((c = getopt(argc, argv, "dlno")) != -1)
         if (c == 'n')
-            ReuseFiles = 1;
+            ReuseFiles = true;
 }
 
 // A differing inittab.built means the link kit's table was not put in place:
@@ -115,8 +116,8 @@ void ResetPortState()
         e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
     }
     for (PortRec &r : PortRecs)
-        r.prnchanged = r.lpflag = 0;
-    FormFresh = 1;
+        r.prnchanged = r.lpflag = false;
+    FormFresh = true;
 }
 
 // A file that is absent or has size 0 (one whose status cannot be read
@@ -172,21 +173,18 @@ enum class Step { Adapter, Group, Forms };
 Step SelectGroup(int &group)
 {
     GroupOffset = 0;
-    UbrGroups = 0;
+    UbrGroups = false;
     group = 1;
     const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
-    auto concentrators = [](int (*screen)()) {
+    // A T1 bank chosen on this board reopens first; F4 there goes back to
+    // the board's own screen.
+    auto concentrators = [](SelectEnd (*screen)()) {
         if (T1Mode) {
-            int r = T1BankSelect();
-            if (r == KEY_F(4)) {
-                T1Upper = T1Mode = 0;
-                return screen() != KEY_F(4);
-            }
-            CurPorts = r == 2 ? 8 : 16;
-            T1Upper = r == 2;
-            return true;
+            if (T1BankSelect() == SelectEnd::Accept)
+                return true;
+            T1Upper = T1Mode = false;
         }
-        return screen() != KEY_F(4);
+        return screen() == SelectEnd::Accept;
     };
     switch (row.BoardType) {
     case BT_KY:
@@ -194,21 +192,22 @@ Step SelectGroup(int &group)
     case BT_TRV:
         return concentrators(TrvSelect) ? Step::Forms : Step::Adapter;
     case BT_YOV:
-        return YovSelect() == KEY_F(4) ? Step::Adapter : Step::Forms;
+        return YovSelect() == SelectEnd::Accept ? Step::Forms : Step::Adapter;
     default:
         break;
     }
     if (row.BoardType == BT_SB6400 && row.ports > 16) {
         CurPorts = row.ports;
-        UbrGroups = 1;
-        int r = UBRconf();
-        HuxTrace("UBRconf() return = %d\n", r);
-        if (r == KEY_F(4)) {
-            GroupOffset = UbrGroups = 0;
+        UbrGroups = true;
+        const std::optional<int> r = UBRconf();
+        HuxTrace("UBRconf() return = %d\n", r ? *r : KEY_F(4));
+        if (!r) {
+            GroupOffset = 0;
+            UbrGroups = false;
             return Step::Adapter;
         }
-        group = r;
-        GroupPorts(r, row.ports, GroupOffset, CurPorts);
+        group = *r;
+        GroupPorts(group, row.ports, GroupOffset, CurPorts);
     } else {
         CurLine = CurModule = 1;
         CurPorts = row.ports;
@@ -229,32 +228,18 @@ Step FormCycle()
     enum { PORT, PRINTER, CONFIRM } at = PORT;
     for (;;) {
         if (at == PORT) {
-            int r = PortForm(PortTable);
-            if (r == HuxEsc || r == HuxF1 + 3)
+            if (PortForm(PortTable) != FormEnd::SaveConf)
                 return back;
-            if (r == HuxF1 + 4)
-                at = PortTable[0][PT_PRNROWS] ? PRINTER : CONFIRM;
-            else if (r == 18) {
-                RedrawScreen();
-                at = PRINTER;
-            } else
-                at = CONFIRM;
+            at = PortTable[0][PT_PRNROWS] ? PRINTER : CONFIRM;
         } else if (at == PRINTER) {
-            int r = PrinterForm(PortTable);
-            if (r == HuxEsc || r == HuxF1 + 3)
-                at = PORT;
-            else {
-                if (r == 18)
-                    RedrawScreen();
-                at = CONFIRM;
-            }
+            at = PrinterForm(PortTable) == FormEnd::SaveConf ? CONFIRM : PORT;
         } else {
-            int a = ApplyChanges(PortTable);
-            if (a == 'y') {
+            const Confirm a = ApplyChanges(PortTable);
+            if (a == Confirm::Applied) {
                 WriteRcScript();
                 return Step::Adapter;
             }
-            if (a == 'N') {
+            if (a == Confirm::Unchanged) {
                 WriteTmpFile("/tmp/MSG", "No Changes to this screen have been made.\n");
                 scr2win("/tmp/MSG");
             }
@@ -326,7 +311,7 @@ void GroupPorts(int group, int boardPorts, int &offset, int &ports)
     }
 }
 
-std::string ModuleBase(int boardType, int boardNo, int line, int module, int t1Mode, int ports,
+std::string ModuleBase(int boardType, int boardNo, int line, int module, bool t1Mode, int ports,
                        int group, bool vorn)
 {
     std::string base = vorn ? "/etc/vorn/" : "/etc/vora/";
@@ -500,13 +485,13 @@ void FatalError(const std::string &msg, int number)
 
 // ---------------------------------------------------------------- drivers
 
-int ChkDrivers()
+Drivers ChkDrivers()
 {
     const char *const files[] = {"/etc/conf/init.d/trva", "/etc/conf/init.d/pcyy",
                                  "/etc/conf/pack.d/kol", "/etc/conf/init.d/mcyy"};
     for (const char *f : files)
         if (access(f, F_OK) == 0)
-            return 0;
+            return Drivers::Present;
     beep();
     PanelWin w(12, 56, 10, 18);
     if (w.ok()) {
@@ -525,7 +510,7 @@ int ChkDrivers()
         doupdate();
         ReadKey(w.win);
     }
-    return 1;
+    return Drivers::Missing;
 }
 
 // ---------------------------------------------------------------- main
@@ -552,7 +537,7 @@ int HuxMain(int argc, char **argv)
     });
 
     StartCurses();
-    if (ChkDrivers()) {
+    if (ChkDrivers() == Drivers::Missing) {
         EndCurses();
         std::exit(1);
     }
@@ -569,8 +554,8 @@ int HuxMain(int argc, char **argv)
     for (;;) {
         if (step == Step::Adapter) {
             ResetPortState();
-            T1Mode = T1Upper = 0; // a bank chosen on one board is no choice on the next
-            if (AdapterSelect() == 1)
+            T1Mode = T1Upper = false; // a bank chosen on one board is no choice on the next
+            if (AdapterSelect() == AdapterPick::Left)
                 HuxExit(0);
             if (BoardTab[static_cast<size_t>(ChosenRow)].status.compare(0, 2, "OK") != 0) {
                 beep();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ extern std::string LogPath;     // HuxDir + "huxlog"
 extern std::string ConfSav;     // HuxDir + "conf_sav"
 extern std::string PrntSav;     // HuxDir + "prnt_sav"
 extern std::string WorkFile;    // HuxDir + "newfile"
-extern int ReuseFiles;          // -n
+extern bool ReuseFiles;         // -n: module port files that hold settings are kept
 extern std::string Version;     // "1.5.2"
 extern std::FILE *HuxLog;       // trace log, null when it could not be opened
 
@@ -167,7 +168,10 @@ template <typename... Args> void HuxTrace(const char *format, Args... args)
 
 // The chosen group.
 extern int CurBoardNo, CurLine, CurModule, CurPorts;
-extern int GroupOffset, UbrGroups, T1Mode, T1Upper;
+extern int GroupOffset;
+extern bool UbrGroups; // the chosen board is edited in port groups
+extern bool T1Mode;    // the chosen concentrator is a T1 modem bank
+extern bool T1Upper;   // its second half (ports 17 to 24) is chosen
 extern char CurLetter;
 extern std::string TtyPrefix, PrnPrefix;
 extern std::string ConfPath, PrntPath, RcPath;
@@ -186,7 +190,7 @@ void GroupPorts(int group, int boardPorts, int &offset, int &ports);
 
 // Module file base of the chosen group ("/etc/vorn/trva/KY11A", ...); `group`
 // is the port-group result of a large Umbrelix/6400 board (1 to 4, else 1).
-std::string ModuleBase(int boardType, int boardNo, int line, int module, int t1Mode,
+std::string ModuleBase(int boardType, int boardNo, int line, int module, bool t1Mode,
                        int ports, int group, bool vorn);
 
 // ---------------------------------------------------------------------------
@@ -236,10 +240,11 @@ constexpr int HuxEnter = 1037;
 
 // One key from win; the run ends when the input is gone.
 int HuxGetKey(WINDOW *win);
-int HuxFormKey(WINDOW *win, int typing);
+// typing: the field takes typed text, so h, j, k and l are letters.
+int HuxFormKey(WINDOW *win, bool typing);
 int HuxMenuKey(WINDOW *win);
 // The same translations over a key source (one key, or two after ^F).
-int HuxFormKeyMap(const std::function<int()> &readKey, int typing);
+int HuxFormKeyMap(const std::function<int()> &readKey, bool typing);
 int HuxMenuKeyMap(const std::function<int()> &readKey);
 void ClearForm(FORM *form);
 // Key line of evenly spread options; -1 (output untouched) when there is no
@@ -253,14 +258,17 @@ extern int DlFd[3]; // /dev/pcyydl, /dev/trvadl, /dev/koldl; -1 when not open
 enum { DL_PCYY = 0, DL_TRVA = 1, DL_KOL = 2 };
 extern int PcyyCount, TrvaCount, KolCount; // boards per driver
 
-int ChkDrivers();
+// Missing (after its warning) when none of the drivers' link kit files is
+// there.
+enum class Drivers { Present, Missing };
+Drivers ChkDrivers();
 void OpenDlDevs();
 // Driver requests: the board count (0 when refused), one board, a memory read.
 int GetBoardCount(int fd);
 bool GetBoard(int fd, int index, BDDESC &desc);
 bool ReadBoardMem(int fd, int board, uint32_t addr, int size, uint8_t *out);
 // Detection's logic on its own: the label, type and configuration file of a
-// board word (`yt740` 1 for a 740 model, 0 not, -1 when the read failed);
+// board word (with what the Yt board's model byte said);
 // a Yov module byte's text; the status letters of a row from the 16
 // concentrator state bytes (null: the read failed).
 enum class ConfRead { None, Trva, Pcyt, Corv, Sb6400 };
@@ -269,7 +277,8 @@ struct BoardLabel {
     int type = 0;
     ConfRead conf = ConfRead::None;
 };
-BoardLabel LabelFor(unsigned word, int yt740);
+enum class Yt740 { No, Yes, Unread };
+BoardLabel LabelFor(unsigned word, Yt740 yt740);
 const char *BusText(unsigned word);
 std::string ModuleIdText(uint8_t b);
 std::string StatusLetters(const BOARDROW &row, const uint8_t *states);
@@ -277,9 +286,10 @@ void DetectBoards();
 void ConcStatus();
 
 // The keyword line reader: Next reads lines until one holds a key (a null
-// key is not tested): key1 gives value1 and 1; key2 value2, keytext "board"
-// and 2; key3 value3, keytext "line" and 3; key4 keytext and 4; 0 at the end.
-// The values persist between calls.
+// key is not tested) and says which: key1 gives value1; key2 value2 and
+// keytext "board"; key3 value3 and keytext "line"; key4 keytext. End at the
+// end of the file. The values persist between calls.
+enum class ConfKey { End, Key1, Key2, Key3, Key4 };
 struct ConfReader {
     ConfReader(std::FILE *fp, std::vector<BOARDROW> *t, int *a) : f(fp), tab(t), adapters(a) {}
     std::FILE *f;
@@ -287,18 +297,20 @@ struct ConfReader {
     int *adapters;              // the next row to fill
     std::string value1, value2, value3, keytext;
     int total = 0; // ports of the board being read
-    int Next(const char *key1, const char *key2 = nullptr, const char *key3 = nullptr,
-             const char *key4 = nullptr);
+    ConfKey Next(const char *key1, const char *key2 = nullptr, const char *key3 = nullptr,
+                 const char *key4 = nullptr);
     char Letter(); // the next "id" value: one letter a to z, else ConfError 42
     BOARDROW &Row(int i);
 };
 struct ConfError {
     int number; // the fatal error the file draws
 };
-// The readers on their own: rows from `adapters` on; 0, or the number of the
-// fatal error the file draws (40, 42 for TRVA files; 45, 46 for Yy files).
-int ReadTrvaRows(std::FILE *f, std::vector<BOARDROW> &tab, int &adapters);
-int ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab, int &adapters);
+// The readers on their own: rows from `adapters` on; nullopt when the file
+// was read whole, else the fatal error it draws (40, 42 for TRVA files; 45,
+// 46 for Yy files).
+std::optional<ConfError> ReadTrvaRows(std::FILE *f, std::vector<BOARDROW> &tab, int &adapters);
+std::optional<ConfError> ReadYyRows(std::FILE *f, int boardType, std::vector<BOARDROW> &tab,
+                                    int &adapters);
 void ReadTrvaConf(const std::string &path);
 void ReadYyConf(const std::string &path, int boardType);
 
@@ -308,18 +320,25 @@ void ReadYyConf(const std::string &path, int boardType);
 // Cursor of the concentrator screens: position from 1, line 0 or 1.
 extern int CurPos, CurLineIdx;
 
-int AdapterSelect();
+// Chosen with Enter, or Left with Esc, q or Q.
+enum class AdapterPick { Chosen, Left };
+AdapterPick AdapterSelect();
 // The list's logic: a cursor step with wrap-around over `count` rows (0
 // stays 0); the first row shown so that `cur` is among `rows` shown; the
 // Mod/Conc column.
 int CursorStep(int cur, int delta, int count);
 int FirstShown(int top, int cur, int rows);
 std::string ModConcText(const BOARDROW &row);
-int KySelect();
-int TrvSelect();
-int YovSelect();
-int T1BankSelect();
-int UBRconf();
+// The selection screens end with a group chosen (Enter) or with F4 back to
+// where they were opened from; Esc, q or Q end the program.
+enum class SelectEnd { Accept, PrevPage };
+SelectEnd KySelect();
+SelectEnd TrvSelect();
+SelectEnd YovSelect();
+// A half of the T1 modem bank chosen sets T1Mode, CurPorts and T1Upper.
+SelectEnd T1BankSelect();
+// The port group chosen (1 to 4), or nullopt for F4.
+std::optional<int> UBRconf();
 // Ports of position pos (from 1) on line 0 or 1.
 int PortsByKind(const BOARDROW &row, int pos, int line);
 int PortOffset(int n);
@@ -390,11 +409,11 @@ extern std::array<PortEntry, MAXPORTS> PortTable;
 extern std::array<std::array<int, 9>, MAXPORTS> SavedChoices;
 
 struct PortRec {
-    int changed = 0;
-    int prnchanged = 0;
-    int lpflag = 0;
+    bool changed = false;    // the .conf settings differ from those saved
+    bool prnchanged = false; // the printer settings are to be applied
+    bool lpflag = false;     // an lp printer when the forms were loaded
     std::string lpname;
-    int xpflag = 0;
+    bool xpflag = false;     // transparent print when the forms were loaded
     std::string xpname;
     std::string tty;
     std::string twin;
@@ -407,7 +426,7 @@ struct PortRec {
     std::string fbaud;
 };
 extern std::array<PortRec, MAXPORTS> PortRecs;
-extern int FormFresh;
+extern bool FormFresh; // the next PortForm builds the form from the .conf file
 extern std::string DevName; // device name written by MakeDevNames
 
 // Device name of port n (from 0) of the chosen group into DevName, its twin
@@ -419,14 +438,17 @@ void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table);
 
 // Builds the group's module port files from the system.
 void ExtractConfig();
-// Form results: HuxEsc, HuxF1 + 3 (F4), HuxF1 + 4 (F5), ^R (18), or another key.
-int PortForm(std::array<PortEntry, MAXPORTS> &table);
-int PrinterForm(std::array<PortEntry, MAXPORTS> &table);
+// How a form was left: Esc (its edits undone), F4 or F5 (saved).
+enum class FormEnd { Abort, PrevPage, SaveConf };
+FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table);
+FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table);
 // The open group's module files back to the copies made when it was opened,
 // as Esc from its forms leaves them (for an abandoned run); nothing once the
 // group is closed: left, or its changes being applied.
 void RestoreOpenGroup();
 void CloseOpenGroup();
-// 'y' applied, 'n' back to the forms, 'N' nothing changed.
-int ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
+// The confirmation's answer: "y" Applied, "n" Declined (back to the
+// forms), or Unchanged when no port changed (nothing asked).
+enum class Confirm { Applied, Declined, Unchanged };
+Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
 void WriteRcScript();

@@ -17,15 +17,18 @@ SysLists CurrentLists();
 std::string DevNameFor(int p, int role, int type, std::string *twin = nullptr);
 // The lines of a command's output, without their newlines.
 std::vector<std::string> PipeLines(const std::string &cmd);
-// Takes port p's .conf (which 0) or .prnt (which 1) block back from the
-// saved copy.
-void RestorePort(int p, int which);
+// The module port files of the open group.
+enum class PortFile { Conf, Prnt };
+// Takes port p's block of the file back from its saved copy.
+void RestorePort(int p, PortFile which);
 // The getty label that the driver's init.d file holds for the row's device.
 std::string InitdLabel(int row);
 // Form fields of the port and printer forms: one row high, brown on black,
 // showing text; an inactive one is never entered.
 FIELD *FormField(int row, int col, int width, const std::string &text, bool active);
 void SetFieldActive(FIELD *field, bool active);
+// How a form's key loop ended: HuxEsc, HuxF1 + 3 (F4) or HuxF1 + 4 (F5).
+FormEnd FormEndOf(int key);
 // Unposts and frees the form, its fields and its subwindow.
 void FreeForm(FORM *&form, std::vector<FIELD *> &fields, WINDOW *&sub);
 // Makes the form of the fields in window w (inside its border, 18 rows by

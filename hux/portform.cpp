@@ -369,7 +369,14 @@ int ChoicePopup(int top, int left, const std::vector<std::string> &list, int cur
     return result;
 }
 
-int PortForm(std::array<PortEntry, MAXPORTS> &table)
+FormEnd FormEndOf(int key)
+{
+    if (key == HuxF1 + 3)
+        return FormEnd::PrevPage;
+    return key == HuxF1 + 4 ? FormEnd::SaveConf : FormEnd::Abort;
+}
+
+FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = PortFormW.win;
     if (FormFresh) {
@@ -379,7 +386,7 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
             e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
         }
         for (PortRec &r : PortRecs)
-            r.prnchanged = r.lpflag = 0;
+            r.prnchanged = r.lpflag = false;
         WINDOW *k = PortKeyW.win;
         wattrset(k, static_cast<int>(Attr(A_BOLD, 7, 4)));
         mvwaddstr(k, 0, 0, "F1=Help       F2=Choices         F5=SaveConf       F4=PrevPage      F6=gettydefs");
@@ -391,7 +398,7 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         for (const FieldLayout &l : Layout)
             headings.push_back({l.col, l.heading});
         DrawFormFrame(w, " Port Configuration ", headings);
-        FormFresh = 0;
+        FormFresh = false;
     }
     show_panel(PortFormW.pan);
     show_panel(PortKeyW.pan);
@@ -404,11 +411,11 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         FIELD *cur = current_field(St.form);
         int n = field_index(cur);
         int row = n / CONF_COLS, col = n % CONF_COLS;
-        int key = FormRequest(HuxFormKey(w, 0));
+        int key = FormRequest(HuxFormKey(w, false));
         if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
             form_driver(St.form, key);
         } else if (key == ' ') {
-            SetPortChoice(0, St.rows, table, PortRecs, row, col, 0, rules);
+            SetPortChoice(ChoiceMode::Step, St.rows, table, PortRecs, row, col, 0, rules);
             ShowRow(row);
         } else if (key == '\r' || key == '\n') {
             form_driver(St.form, REQ_NEXT_FIELD);
@@ -432,7 +439,7 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
                 hide_panel(PortKeyW.pan);
                 const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
                 int c = ChoicePopup(6, PopupCol[col], list, s.index);
-                SetPortChoice(1, St.rows, table, PortRecs, row, col, c, rules);
+                SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
                 ShowRow(row);
                 show_panel(PortKeyW.pan);
             }
@@ -448,18 +455,19 @@ int PortForm(std::array<PortEntry, MAXPORTS> &table)
         ShowFormCursor(St.form, St.sub);
     }
 
-    if (result == HuxF1 + 4)
+    const FormEnd end = FormEndOf(result);
+    if (end == FormEnd::SaveConf)
         WriteConf();
     hide_panel(PortFormW.pan);
     hide_panel(PortKeyW.pan);
-    if (result == HuxEsc || result == HuxF1 + 3) {
+    if (end != FormEnd::SaveConf) {
         ClearForm(St.form);
         FreeFields();
-        FormFresh = 1;
+        FormFresh = true;
         if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     }
     update_panels();
     doupdate();
-    return result;
+    return end;
 }

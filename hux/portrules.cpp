@@ -10,11 +10,11 @@ void Show(ChoiceSlot &s, int index)
         s.text = (*s.list)[static_cast<size_t>(index)];
 }
 
-// mode 1: choice c; mode 0: the next choice, after the last the first (an
-// index below 0 shows the first).
-void Choose(ChoiceSlot &s, int mode, int c)
+// Set: choice c; Step: the next choice, after the last the first (an index
+// below 0 shows the first).
+void Choose(ChoiceSlot &s, ChoiceMode mode, int c)
 {
-    if (mode == 1)
+    if (mode == ChoiceMode::Set)
         Show(s, c);
     else if (s.index >= 0)
         Show(s, (s.index + 1) % (s.max + 1));
@@ -106,7 +106,7 @@ void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &tabl
     SetChoice(table, static_cast<int>(rows.size()), row, C_FBAUD, r[C_FBAUD].index);
 }
 
-void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
+void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
                    std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
                    const PortRules &rules)
 {
@@ -144,17 +144,17 @@ void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, M
         }
         PortRec &rec = recs[static_cast<size_t>(row)];
         if (type == T_PRN) {
-            rec.prnchanged = 1;
+            rec.prnchanged = true;
             ShowText(r[C_LOGIN], "N/A", NA_INDEX);
             ShowText(r[C_XPRINT], "N/A", NA_INDEX);
             r[C_LOGIN].active = r[C_XPRINT].active = false;
         } else if (type == T_MOUT) {
-            rec.prnchanged = 0;
+            rec.prnchanged = false;
             Show(r[C_LOGIN], 0);
             ShowText(r[C_XPRINT], "N/A", NA_INDEX);
             r[C_LOGIN].active = r[C_XPRINT].active = false;
         } else {
-            rec.prnchanged = 0;
+            rec.prnchanged = false;
             Show(r[C_LOGIN], 0);
             Show(r[C_XPRINT], 0);
             r[C_LOGIN].active = r[C_XPRINT].active = true;
@@ -193,12 +193,12 @@ ConfBlock RowBlock(const PortRow &row)
 
 const std::vector<std::string> PrnNameList = {NoPrnName};
 
-int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
-                 std::array<PortRec, MAXPORTS> &recs, int row, int col, int c)
+bool SetPrnChoice(ChoiceMode mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
+                  std::array<PortRec, MAXPORTS> &recs, int row, int col, int c)
 {
     if (c == -1)
-        return 0;
-    recs[static_cast<size_t>(rowPort[static_cast<size_t>(row)])].prnchanged = 1;
+        return false;
+    recs[static_cast<size_t>(rowPort[static_cast<size_t>(row)])].prnchanged = true;
     PrnRow &r = rows[static_cast<size_t>(row)];
     ChoiceSlot &s = r[static_cast<size_t>(col)];
     if (col == PC_DEFAULT && (c == 1 || s.index == 0)) {
@@ -209,17 +209,17 @@ int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &ro
     }
     Choose(s, mode, c);
     if (col != PC_TERM)
-        return 0;
+        return false;
     if (s.index != CUSTOM_TERM) {
         Show(r[PC_ON], s.index);
         Show(r[PC_OFF], s.index);
         r[PC_ON].active = r[PC_OFF].active = false;
-        return 0;
+        return false;
     }
     ShowText(r[PC_ON], NoPrnName, r[PC_ON].index);
     ShowText(r[PC_OFF], NoPrnName, r[PC_OFF].index);
     r[PC_ON].active = r[PC_OFF].active = true;
-    return 1;
+    return true;
 }
 
 PrntBlock PrnRowBlock(const PrnRow &row)

@@ -37,8 +37,11 @@ struct PortRules {
 // Stores one choice index and recomputes every port's printer role and
 // the printer row list.
 void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int col, int index);
-// mode 1 sets choice c, mode 0 steps to the next; c -1 changes nothing.
-void SetPortChoice(int mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
+// How a key chooses: Set takes choice c (F2), Step the next one (Space).
+enum class ChoiceMode { Step, Set };
+
+// Sets or steps one choice; c -1 changes nothing.
+void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
                    std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
                    const PortRules &rules);
 // The K/Y fast-baud rule for a row: speed 50 or 110 turns Fbaud on.
@@ -59,11 +62,11 @@ using PrnRow = std::array<ChoiceSlot, PRN_COLS>;
 // The list of one entry that Space steps a Prn Name through.
 extern const std::vector<std::string> PrnNameList;
 
-// mode 1 sets choice c, mode 0 steps to the next; marks the row's port
-// (rowPort[row]) as having changed printer settings. Only one row is the
-// default printer. 1 when the Term Type became "custom" (its strings are
-// then typed), else 0; c -1 changes nothing.
-int SetPrnChoice(int mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
+// Sets or steps one choice; marks the row's port (rowPort[row]) as having
+// changed printer settings. Only one row is the default printer. True when
+// the Term Type became "custom" (its strings are then typed); c -1 changes
+// nothing.
+bool SetPrnChoice(ChoiceMode mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
                  std::array<PortRec, MAXPORTS> &recs, int row, int col, int c);
 // A printer row as the six .prnt lines, each field padded to its width.
 PrntBlock PrnRowBlock(const PrnRow &row);

@@ -175,7 +175,7 @@ void WritePrnt(PrnFormState &st)
         int m = r[PC_MODEL].index;
         rec.model = m >= 0 && m < static_cast<int>(lists.models.size()) ? lists.models[static_cast<size_t>(m)] : "";
         if (rec.prnname != rec.oldname)
-            rec.prnchanged = 1;
+            rec.prnchanged = true;
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
@@ -185,7 +185,7 @@ void WritePrnt(PrnFormState &st)
 
 } // namespace
 
-int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
+FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = PrnFormW.win;
     ShowKeyLine(KL_PRINTER,
@@ -194,7 +194,7 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     BuildPrnForm(table, st);
     if (st.rows.empty()) { // no printer rows: nothing to show
         Free(st);
-        return HuxF1 + 4;
+        return FormEnd::SaveConf;
     }
     PostForm(w, st.fields, st.form, st.sub);
     DrawFrame(w);
@@ -211,7 +211,7 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
         int key = HuxFormKey(w, col == PC_ON || col == PC_OFF || col == PC_NAME);
         if (key == 27)
             key = HuxEsc;
-        int step = -1; // SetPrnChoice mode for this key, -1 for none
+        std::optional<ChoiceMode> step; // how this key chooses, if it does
         int choice = 0;
         if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
             form_driver(st.form, key);
@@ -233,20 +233,20 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
                 } else {
                     const ChoiceSlot &s = r[static_cast<size_t>(col)];
                     choice = ChoicePopup(6, PopupCol[col], *s.list, s.index);
-                    step = 1;
+                    step = ChoiceMode::Set;
                 }
             }
         } else if (key == ' ' && (!Typable(r, col) || st.form->curcol == 0)) {
-            step = 0;
+            step = ChoiceMode::Step;
         } else if (key >= 32 && key < 127 && Typable(r, col) && key != ',') {
             form_driver(st.form, key);
         } else {
             beep();
         }
-        if (step >= 0) {
+        if (step) {
             form_driver(st.form, REQ_VALIDATION);
             TakeFields(st);
-            if (SetPrnChoice(step, st.rows, st.rowPort, PortRecs, row, col, choice)) {
+            if (SetPrnChoice(*step, st.rows, st.rowPort, PortRecs, row, col, choice)) {
                 ShowRow(st, row);
                 form_driver(st.form, REQ_NEXT_FIELD);
             } else {
@@ -258,16 +258,17 @@ int PrinterForm(std::array<PortEntry, MAXPORTS> &table)
         ShowFormCursor(st.form, st.sub);
     }
 
-    if (result != HuxEsc)
+    const FormEnd end = FormEndOf(result);
+    if (end != FormEnd::Abort)
         WritePrnt(st);
     hide_panel(KeyLineW[KL_PRINTER].pan);
     hide_panel(PrnFormW.pan);
     ClearForm(st.form);
     Free(st);
-    if (result == HuxEsc)
+    if (end == FormEnd::Abort)
         if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     update_panels();
     doupdate();
-    return result;
+    return end;
 }

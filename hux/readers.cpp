@@ -14,10 +14,10 @@ void ReadTrvaConf(const std::string &path)
     File f(std::fopen(path.c_str(), "r"));
     if (!f)
         FatalError("Unable to open zel configuration file.", 39);
-    const int err = ReadTrvaRows(f.get(), BoardTab, adapters);
+    const std::optional<ConfError> err = ReadTrvaRows(f.get(), BoardTab, adapters);
     f.reset();
     if (err)
-        FatalError(INVALID, err);
+        FatalError(INVALID, err->number);
 }
 
 void ReadYyConf(const std::string &path, int boardType)
@@ -25,8 +25,8 @@ void ReadYyConf(const std::string &path, int boardType)
     File f(std::fopen(path.c_str(), "r"));
     if (!f)
         FatalError("Unable to open zel configuration file.", 43);
-    const int err = ReadYyRows(f.get(), boardType, BoardTab, adapters);
+    const std::optional<ConfError> err = ReadYyRows(f.get(), boardType, BoardTab, adapters);
     f.reset();
     if (err)
-        FatalError(INVALID, err);
+        FatalError(INVALID, err->number);
 }

@@ -521,21 +521,17 @@ void DownWarning(const BOARDROW &row, Cursor c)
 // when the group is chosen, false when F4 came back from the bank screen.
 bool T1Bank(char letter)
 {
-    T1Upper = 0;
+    T1Upper = false;
     if (!Probe(Fmt("/dev/t1mb%c31", letter)))
         return true;
-    int r = T1BankSelect();
-    if (r == KEY_F(4)) {
-        T1Mode = 0;
-        return false;
-    }
-    CurPorts = r == 2 ? 8 : 16;
-    T1Upper = r == 2;
-    return true;
+    if (T1BankSelect() == SelectEnd::Accept)
+        return true;
+    T1Mode = false;
+    return false;
 }
 
 // The shared loop of the K/Y and TRV/Y screens.
-int ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
+SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 {
     BOARDROW &row = Chosen();
     Cursor c = OpenCursor(row, saved);
@@ -555,7 +551,7 @@ int ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
         if (k == KEY_F(4)) {
             saved = c;
             Close(win, keys);
-            return KEY_F(4);
+            return SelectEnd::PrevPage;
         }
         if (k == Ctrl('M') || k == KEY_ENTER) {
             if (row.lines[static_cast<size_t>(c.line)].count() == 0) {
@@ -580,7 +576,7 @@ int ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
             CurLetter = letter;
             if (T1Bank(letter)) {
                 Close(win, keys);
-                return Ctrl('M');
+                return SelectEnd::Accept;
             }
             ConcStatus();
             Open(win, keys);
@@ -597,11 +593,11 @@ int ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 
 } // namespace
 
-int KySelect() { return ConcScreen(KyW, KL_SELECT, KySaved, false); }
+SelectEnd KySelect() { return ConcScreen(KyW, KL_SELECT, KySaved, false); }
 
-int TrvSelect() { return ConcScreen(TrvW, KL_TRV, TrvSaved, true); }
+SelectEnd TrvSelect() { return ConcScreen(TrvW, KL_TRV, TrvSaved, true); }
 
-int YovSelect()
+SelectEnd YovSelect()
 {
     BOARDROW &row = Chosen();
     const int n = row.lines[0].count();
@@ -618,7 +614,7 @@ int YovSelect()
         if (k == KEY_F(4)) {
             YovSaved.pos = pos;
             Close(YovW, KL_YOV);
-            return KEY_F(4);
+            return SelectEnd::PrevPage;
         }
         if (k == Ctrl('M') || k == KEY_ENTER) {
             if (n == 0) {
@@ -635,7 +631,7 @@ int YovSelect()
             TakeRow(row);
             CurLetter = PosLetter(row, 0, pos);
             Close(YovW, KL_YOV);
-            return Ctrl('M');
+            return SelectEnd::Accept;
         }
         const NavKey nav = NavFor(k);
         if (nav == NavKey::Next || nav == NavKey::Prev)
@@ -648,9 +644,10 @@ int YovSelect()
 namespace {
 
 // The item screens (T1 bank halves, port groups) in the K/Y window: draw
-// shows item `cur` of `count`; the item chosen with Enter (kept in *saved),
-// or F4.
-int ItemScreen(int count, int &saved, const std::function<void(WINDOW *, int cur)> &draw)
+// shows item `cur` of `count`; the item chosen with Enter, or nullopt for
+// F4 (either kept in `saved`).
+std::optional<int> ItemScreen(int count, int &saved,
+                              const std::function<void(WINDOW *, int cur)> &draw)
 {
     int item = std::clamp(saved, 1, count);
     Open(KyW, KL_SELECT);
@@ -663,7 +660,7 @@ int ItemScreen(int count, int &saved, const std::function<void(WINDOW *, int cur
         if (k == KEY_F(4) || k == Ctrl('M') || k == KEY_ENTER) {
             saved = item;
             Close(KyW, KL_SELECT);
-            return k == KEY_F(4) ? KEY_F(4) : item;
+            return k == KEY_F(4) ? std::nullopt : std::optional<int>(item);
         }
         const NavKey nav = NavFor(k);
         if (nav == NavKey::None)
@@ -675,15 +672,15 @@ int ItemScreen(int count, int &saved, const std::function<void(WINDOW *, int cur
 
 } // namespace
 
-int T1BankSelect()
+SelectEnd T1BankSelect()
 {
-    T1Mode = 1;
+    T1Mode = true;
     BOARDROW &row = Chosen();
     const Cursor c{CurPos, CurLineIdx};
     const char letter = PosLetter(row, c.line, c.pos);
     const bool down = PosDown(row, c.line, c.pos);
     const std::string &p = row.ttyprefix;
-    const int item = ItemScreen(2, T1Saved, [&](WINDOW *w, int cur) {
+    const std::optional<int> item = ItemScreen(2, T1Saved, [&](WINDOW *w, int cur) {
         Frame(KyW, " T1 Modem bank tty Select ");
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, 6, 3, "Select:");
@@ -692,17 +689,18 @@ int T1BankSelect()
         wattrset(w, static_cast<int>(LabelAttr(down, cur == 2)));
         mvwaddstr(w, 6, 31, Fmt("%s%c17-%s%c24", p.c_str(), letter, p.c_str(), letter).c_str());
     });
-    if (item == KEY_F(4))
-        return item;
+    if (!item)
+        return SelectEnd::PrevPage;
     CurLine = c.line + 1;
-    CurPorts = item == 1 ? 16 : 8;
+    T1Upper = *item == 2;
+    CurPorts = T1Upper ? 8 : 16;
     TakeRow(row);
     if (down) {
         beep();
         scr2win(HelpPath("hux_concdn"));
     }
     CurLetter = letter;
-    return item;
+    return SelectEnd::Accept;
 }
 
 std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &prefix, int board, int ports)
@@ -717,12 +715,12 @@ std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &pr
     return out;
 }
 
-int UBRconf()
+std::optional<int> UBRconf()
 {
     BOARDROW &row = Chosen();
     const auto labels = UbrLabels(row.ttyprefix, row.number, row.ports);
     const int groups = static_cast<int>(labels.size());
-    const int item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
+    const std::optional<int> item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
         Frame(KyW, Fmt(" Umbrelix RAS Board %d ", row.number).c_str());
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, 6, 2, "Select:");
@@ -732,10 +730,10 @@ int UBRconf()
             mvwaddnstr(w, 7, 14 + 17 * g, labels[static_cast<size_t>(g)].second.c_str(), 12);
         }
     });
-    if (item == KEY_F(4))
+    if (!item)
         return item;
     CurLine = 1;
-    CurModule = item;
+    CurModule = *item;
     TakeRow(row);
     return item;
 }

@@ -49,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     std::vector<BOARDROW> tab;
     int adapters = 0;
-    int err = data[0] == 'T' ? ReadTrvaRows(f, tab, adapters) : ReadYyRows(f, BT_PCYY, tab, adapters);
+    const std::optional<ConfError> err =
+        data[0] == 'T' ? ReadTrvaRows(f, tab, adapters) : ReadYyRows(f, BT_PCYY, tab, adapters);
     std::fclose(f);
-    Require(err == 0 || err == 40 || err == 42 || err == 45 || err == 46);
-    if (err == 0)
+    if (!err)
         CheckRows(tab, adapters);
+    else
+        Require(err->number == 40 || err->number == 42 || err->number == 45 || err->number == 46);
     return 0;
 }

@@ -10,28 +10,28 @@ TEST(HuxDetect, Labels)
 {
     struct Case {
         unsigned word;
-        int yt740;
+        Yt740 yt740;
         const char *label;
         int type;
         ConfRead conf;
     };
     const Case cases[] = {
-        {0x018 | BUS_PCI, 0, "Sorrelband TRV/Y(PCI)", BT_TRV, ConfRead::Trva},
-        {0x010 | BUS_ISA, 0, "Sorrelband K/Y(ISA)", BT_KY, ConfRead::Trva},
-        {0x020 | BUS_ISA, 0, "Sorrelband Yov(ISA)", BT_YOV, ConfRead::Trva},
-        {0x023 | BUS_PCI, 1, "Sorrelband Yt 740 (PCI)", BT_YT, ConfRead::Pcyt},
-        {0x023 | BUS_PCI, 0, "Sorrelband Yt(PCI)", BT_YT, ConfRead::Pcyt},
-        {0x023 | BUS_EISA, -1, "Sorrelband Yt (EISA)", BT_YT, ConfRead::Pcyt},
-        {0x00a | BUS_MC, 0, "Sorrelband Yb (MC)", BT_MCYY, ConfRead::None},
-        {0x00b | BUS_MC, 0, "Sorrelband Y? (MC)", BT_MCYY, ConfRead::None},
-        {0x00b | BUS_ISA, 0, "Sorrelband  - PCY?(ISA)", BT_PCYY, ConfRead::None},
-        {0x008 | BUS_ISA, 0, "Sorrelband Yd(ISA)", BT_PCYY, ConfRead::None},
-        {0x000 | 0x1c0, 0, "Sorrelband COMYD(UNKNOWN)", BT_PCYY, ConfRead::None},
-        {0x030 | BUS_PCI, 0, "Sorrelband CRYY(PCI)", BT_CRYY, ConfRead::Corv},
-        {0x038 | BUS_PCI, 0, "Sorrelband Yw (PCI)", BT_SB6400, ConfRead::Sb6400},
-        {0x039 | BUS_PCI, 0, "Umbrelix RAS (PCI)", BT_SB6400, ConfRead::Sb6400},
-        {0x03b | BUS_PCI, 0, "Sorrelband RAS (PCI)", BT_SB6400, ConfRead::Sb6400},
-        {0x028 | BUS_ISA, 0, "Sorrelband (ISA)", 0, ConfRead::None},
+        {0x018 | BUS_PCI, Yt740::No, "Sorrelband TRV/Y(PCI)", BT_TRV, ConfRead::Trva},
+        {0x010 | BUS_ISA, Yt740::No, "Sorrelband K/Y(ISA)", BT_KY, ConfRead::Trva},
+        {0x020 | BUS_ISA, Yt740::No, "Sorrelband Yov(ISA)", BT_YOV, ConfRead::Trva},
+        {0x023 | BUS_PCI, Yt740::Yes, "Sorrelband Yt 740 (PCI)", BT_YT, ConfRead::Pcyt},
+        {0x023 | BUS_PCI, Yt740::No, "Sorrelband Yt(PCI)", BT_YT, ConfRead::Pcyt},
+        {0x023 | BUS_EISA, Yt740::Unread, "Sorrelband Yt (EISA)", BT_YT, ConfRead::Pcyt},
+        {0x00a | BUS_MC, Yt740::No, "Sorrelband Yb (MC)", BT_MCYY, ConfRead::None},
+        {0x00b | BUS_MC, Yt740::No, "Sorrelband Y? (MC)", BT_MCYY, ConfRead::None},
+        {0x00b | BUS_ISA, Yt740::No, "Sorrelband  - PCY?(ISA)", BT_PCYY, ConfRead::None},
+        {0x008 | BUS_ISA, Yt740::No, "Sorrelband Yd(ISA)", BT_PCYY, ConfRead::None},
+        {0x000 | 0x1c0, Yt740::No, "Sorrelband COMYD(UNKNOWN)", BT_PCYY, ConfRead::None},
+        {0x030 | BUS_PCI, Yt740::No, "Sorrelband CRYY(PCI)", BT_CRYY, ConfRead::Corv},
+        {0x038 | BUS_PCI, Yt740::No, "Sorrelband Yw (PCI)", BT_SB6400, ConfRead::Sb6400},
+        {0x039 | BUS_PCI, Yt740::No, "Umbrelix RAS (PCI)", BT_SB6400, ConfRead::Sb6400},
+        {0x03b | BUS_PCI, Yt740::No, "Sorrelband RAS (PCI)", BT_SB6400, ConfRead::Sb6400},
+        {0x028 | BUS_ISA, Yt740::No, "Sorrelband (ISA)", 0, ConfRead::None},
     };
     for (const Case &c : cases) {
         BoardLabel b = LabelFor(c.word, c.yt740);
@@ -110,7 +110,7 @@ TEST(HuxKeys, OptionLine)
 
 TEST(HuxKeys, Translators)
 {
-    auto form = [](std::deque<int> keys, int typing) {
+    auto form = [](std::deque<int> keys, bool typing) {
         return HuxFormKeyMap([&keys] { int k = keys.front(); keys.pop_front(); return k; }, typing);
     };
     auto menu = [](std::deque<int> keys) {
@@ -147,8 +147,8 @@ TEST(HuxKeys, Translators)
         {{'x'}, 'x', 'x', 'x'},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(c.typing0, form(c.keys, 0)) << c.keys.front();
-        EXPECT_EQ(c.typing1, form(c.keys, 1)) << c.keys.front();
+        EXPECT_EQ(c.typing0, form(c.keys, false)) << c.keys.front();
+        EXPECT_EQ(c.typing1, form(c.keys, true)) << c.keys.front();
         EXPECT_EQ(c.menuKey, menu(c.keys)) << c.keys.front();
     }
 }

@@ -45,8 +45,8 @@ struct Form {
             r[C_HWFLOW].text = "none";
         }
     }
-    void Set(int row, int col, int c) { SetPortChoice(1, rows, table, recs, row, col, c, rules); }
-    void Step(int row, int col) { SetPortChoice(0, rows, table, recs, row, col, 0, rules); }
+    void Set(int row, int col, int c) { SetPortChoice(ChoiceMode::Set, rows, table, recs, row, col, c, rules); }
+    void Step(int row, int col) { SetPortChoice(ChoiceMode::Step, rows, table, recs, row, col, 0, rules); }
     const ChoiceSlot &At(int row, int col) const { return rows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
     // Text, index and whether the cursor may enter, of the columns Login .. Xprint.
     std::string Row(int row) const
@@ -206,8 +206,8 @@ struct PrnForm {
             r[PC_ON].active = r[PC_OFF].active = false;
         }
     }
-    int Set(int row, int col, int c) { return SetPrnChoice(1, rows, rowPort, recs, row, col, c); }
-    int Step(int row, int col) { return SetPrnChoice(0, rows, rowPort, recs, row, col, 0); }
+    int Set(int row, int col, int c) { return SetPrnChoice(ChoiceMode::Set, rows, rowPort, recs, row, col, c); }
+    int Step(int row, int col) { return SetPrnChoice(ChoiceMode::Step, rows, rowPort, recs, row, col, 0); }
     std::string Strings(int row) const
     {
         const PrnRow &r = rows[static_cast<size_t>(row)];

@@ -146,7 +146,7 @@ TEST(HuxSelect, DeviceNames)
     ChosenType = BT_TRV;
     TtyPrefix = "tty";
     PrnPrefix = "pr";
-    T1Upper = 0;
+    T1Upper = false;
 
     CurLineIdx = 1;
     CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
@@ -164,10 +164,10 @@ TEST(HuxSelect, DeviceNames)
 
     CurLineIdx = 0;
     CurPos = 1;
-    T1Upper = 1;
+    T1Upper = true;
     EXPECT_EQ("ttya49", PortNames(0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
 
-    T1Upper = 0;
+    T1Upper = false;
     BoardTab[1].BoardType = BT_CRYY;
     ChosenType = BT_CRYY;
     CorvOrdinal = 2;
@@ -184,7 +184,7 @@ TEST(HuxSelect, DeviceNames)
     EXPECT_EQ("pr2d", PortNames(3, 1, 0).dev);
 
     ChosenType = BT_SB6400;
-    UbrGroups = 1;
+    UbrGroups = true;
     GroupOffset = 16;
     CurBoardNo = 1;
     d = PortNames(0, 0, 0);
@@ -193,7 +193,7 @@ TEST(HuxSelect, DeviceNames)
     d = PortNames(13, 1, 4);
     EXPECT_EQ("prH1_30", d.dev);
     EXPECT_EQ("prh1_30", d.twin);
-    UbrGroups = 0;
+    UbrGroups = false;
     GroupOffset = 0;
     EXPECT_EQ("tty1a", PortNames(0, 0, 0).dev);
 }
