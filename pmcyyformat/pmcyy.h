@@ -51,14 +51,14 @@ void PmcFreeNode(PMCNODE *node);
 // Frees every node and empties the list (for tests and fuzzing; the programs
 // keep their nodes until they end).
 void PmcClearConf();
-// Copies text into field; 0, or -1 when memory is exhausted.
-int PmcStrSave(std::string &field, const std::string &text);
+// Copies text into field; false when memory is exhausted.
+[[nodiscard]] bool PmcStrSave(std::string &field, const std::string &text);
 // Word of the first PmcKeyTable entry with code, "unknown" when none.
 const char *PmcKeywordOf(int code);
 
-// Reader. Appends the file's content to PmcList; 0 at config_end, -1 after
-// one "parse, line %d: %s" message on err (standard error by default).
-int PmcParseConf(std::istream &fp, std::ostream *err = nullptr);
+// Reader. Appends the file's content to PmcList; true at config_end, false
+// after one "parse, line %d: %s" message on err (standard error by default).
+[[nodiscard]] bool PmcParseConf(std::istream &fp, std::ostream *err = nullptr);
 const std::string *PmcGetToken(std::istream &fp);
 int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName = false);
 void PmcParseErr(const std::string &text);

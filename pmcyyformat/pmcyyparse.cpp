@@ -98,7 +98,7 @@ const char *BoardNameText(int code)
     }
 }
 
-int Fail(const std::string &text) { return LexFail(PmcLex, text); }
+bool Fail(const std::string &text) { return LexFail(PmcLex, text); }
 
 PMCNODE *Append(PMCNODE *&tail, int kind)
 {
@@ -112,31 +112,31 @@ PMCNODE *Append(PMCNODE *&tail, int kind)
     return node;
 }
 
-int ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
-               std::string &text)
+bool ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
+                std::string &text)
 {
     return LexNumber(PmcLex, fp, field, badText, value, text);
 }
 
-int SaveText(std::string &field, const std::string &text)
+bool SaveText(std::string &field, const std::string &text)
 {
-    if (PmcStrSave(field, text))
+    if (!PmcStrSave(field, text))
         return Fail("out of memory");
-    return 0;
+    return true;
 }
 
-int DoAddress(PMCNODE *tail, std::istream &fp, bool io)
+bool DoAddress(PMCNODE *tail, std::istream &fp, bool io)
 {
     if (tail->kind != BNODE)
         return Fail(io ? "IO port only vaild for boards" : "memory address only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, io ? NUMFIELD::Io : NUMFIELD::Mem,
-                   io ? "bad number for IO port" : "bad number for memory address", v, text))
-        return -1;
+    if (!ReadNumber(fp, io ? NUMFIELD::Io : NUMFIELD::Mem,
+                    io ? "bad number for IO port" : "bad number for memory address", v, text))
+        return false;
     PMCBOARDPART &b = tail->board;
-    if (SaveText(io ? b.ioText : b.memText, text))
-        return -1;
+    if (!SaveText(io ? b.ioText : b.memText, text))
+        return false;
     if (io) {
         b.io = static_cast<int16_t>(v);
         b.hasIo = true;
@@ -144,41 +144,41 @@ int DoAddress(PMCNODE *tail, std::istream &fp, bool io)
         b.mem = static_cast<int32_t>(v);
         b.hasMem = true;
     }
-    return 0;
+    return true;
 }
 
-int DoNports(PMCNODE *tail, std::istream &fp)
+bool DoNports(PMCNODE *tail, std::istream &fp)
 {
     if (tail->kind != BNODE)
         return Fail("nport only valid for concentrators or modules");
     long long v;
     std::string text;
-    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
-        return -1;
+    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
+        return false;
     tail->board.nports = static_cast<uint8_t>(v);
     tail->board.hasNports = true;
-    return 0;
+    return true;
 }
 
-int DoValue(PMCNODE *&tail, std::istream &fp, int code)
+bool DoValue(PMCNODE *&tail, std::istream &fp, int code)
 {
     int kind = ValueKindOf(code);
     if (!PmcCheckNode(tail))
-        return -1;
+        return false;
     PMCNODE *node = Append(tail, kind);
     if (!node)
-        return -1;
+        return false;
     return LexValue(PmcLex, fp, kind, node->value);
 }
 
-int DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
+bool DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
 {
     if (const char *text = BoardNameText(code)) {
         if (tail->kind != BNODE)
             return Fail(text);
         tail->board.code = static_cast<uint8_t>(code);
         tail->board.hasType = true;
-        return 0;
+        return true;
     }
     if (ValueKindOf(code))
         return DoValue(tail, fp, code);
@@ -187,11 +187,11 @@ int DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
     case K_IO: return DoAddress(tail, fp, true);
     case K_MEM: return DoAddress(tail, fp, false);
     case K_NPORTS: return DoNports(tail, fp);
-    default: return 0;  // ports
+    default: return true;  // ports
     }
 }
 
-int ParseBody(std::istream &fp)
+bool ParseBody(std::istream &fp)
 {
     PMCNODE *tail = &PmcList;
     while (tail->next)
@@ -200,26 +200,26 @@ int ParseBody(std::istream &fp)
     int code;
     do {
         code = PmcNextKeyword(fp, tail);
-    } while (code != 0 && code != K_CONFIG_BEGIN);
-    if (code == 0)
+    } while (code != K_EOF && code != K_CONFIG_BEGIN);
+    if (code == K_EOF)
         return Fail("unexpected EOF");
 
     bool boardName = false;
     for (;;) {
         code = PmcNextKeyword(fp, tail, boardName);
         boardName = false;
-        if (code == 0)
+        if (code == K_EOF)
             return Fail("unexpected EOF");
         if (code == K_CONFIG_END)
-            return 0;
+            return true;
         if (code == K_BOARD) {
             if (!PmcCheckNode(tail) || !Append(tail, BNODE))
-                return -1;
+                return false;
             boardName = true;
             continue;
         }
-        if (DoKeyword(tail, fp, code))
-            return -1;
+        if (!DoKeyword(tail, fp, code))
+            return false;
     }
 }
 
@@ -244,7 +244,7 @@ void PmcClearConf()
     PmcNodeStore.clear();
 }
 
-int PmcStrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
+bool PmcStrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
 
 const char *PmcKeywordOf(int code) { return KeywordWord(PmcKeyTable, code); }
 
@@ -260,7 +260,7 @@ int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName)
     // no keyword is an 8-port Yb board, Micro Channel when it holds MC.
     const std::string *tok = PmcGetToken(fp);
     if (!tok)
-        return 0;
+        return K_EOF;
     PmcLex.LastToken = *tok;
     if (int code = KeywordCode(PmcKeyTable, *tok))
         return code;
@@ -281,7 +281,7 @@ bool PmcCheckNode(PMCNODE *node)
     return true;
 }
 
-int PmcParseConf(std::istream &fp, std::ostream *err)
+bool PmcParseConf(std::istream &fp, std::ostream *err)
 {
     return LexRead(PmcLex, err, [&] { return ParseBody(fp); });
 }

@@ -64,7 +64,7 @@ void ReadFamily(const FAMILY &fam)
         std::exit(1);
     }
     std::ostringstream msg;
-    if (PmcParseConf(in, &msg) == -1) {
+    if (!PmcParseConf(in, &msg)) {
         if (ScreenUp)
             EndCurses();
         std::fputs(msg.str().c_str(), stderr);

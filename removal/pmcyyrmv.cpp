@@ -30,7 +30,7 @@ void ReadConf()
         ConfFailed(ConfFile(), errno);
     // The reader's message waits until the screen has ended.
     std::ostringstream msg;
-    if (PmcParseConf(in, &msg) == -1)
+    if (!PmcParseConf(in, &msg))
         ConfUnreadable(msg.str());
 }
 

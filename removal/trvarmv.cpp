@@ -70,7 +70,7 @@ void ReadConfFiles()
             ConfFailed(Families[f].conf, errno);
         // The reader's message waits until the screen has ended.
         std::ostringstream msg;
-        if (ParseConf(in, 1, &msg) == -1)
+        if (!ParseConf(in, true, &msg))
             ConfUnreadable(msg.str());
     }
 }

@@ -126,19 +126,19 @@ void LexError(const CONFLEX &lx, const std::string &text)
     out << "parse, line " << lx.LineNo << ": " << text << '\n';
 }
 
-int LexFail(const CONFLEX &lx, const std::string &text)
+bool LexFail(const CONFLEX &lx, const std::string &text)
 {
     LexError(lx, text);
-    return -1;
+    return false;
 }
 
-int LexWord(CONFLEX &lx, std::istream &fp, std::string &word, const char *eofText)
+bool LexWord(CONFLEX &lx, std::istream &fp, std::string &word, const char *eofText)
 {
     const std::string *tok = LexToken(lx, fp);
     if (!tok)
         return LexFail(lx, eofText);
     word = *tok;
-    return 0;
+    return true;
 }
 
 bool FitsField(NUMFIELD field, long long value)
@@ -154,57 +154,58 @@ bool FitsField(NUMFIELD field, long long value)
     return false;
 }
 
-int LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
-              long long &value, std::string &text)
+bool LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
+               long long &value, std::string &text)
 {
-    if (LexWord(lx, fp, text))
-        return -1;
-    if (ConfNumber(text, value) || !FitsField(field, value))
+    if (!LexWord(lx, fp, text))
+        return false;
+    const std::optional<long long> number = ConfNumber(text);
+    if (!number || !FitsField(field, *number))
         return LexFail(lx, badText);
-    return 0;
+    value = *number;
+    return true;
 }
 
-int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value)
+bool LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value)
 {
     std::string word;
     if (IsTextValueKind(kind)) {
-        if (LexWord(lx, fp, word, "unexpeced end of file"))
-            return -1;
+        if (!LexWord(lx, fp, word, "unexpeced end of file"))
+            return false;
         if (!ValidDevName(word))
             return LexFail(lx, BadValueText(kind));
-        if (ConfStrSave(value.text, word))
+        if (!ConfStrSave(value.text, word))
             return LexFail(lx, "out of memory");
-        return 0;
+        return true;
     }
     long long v;
-    if (LexNumber(lx, fp, NUMFIELD::Int, BadValueText(kind), v, word))
-        return -1;
+    if (!LexNumber(lx, fp, NUMFIELD::Int, BadValueText(kind), v, word))
+        return false;
     value.num = static_cast<int>(v);
-    return 0;
+    return true;
 }
 
-int ConfStrSave(std::string &field, const std::string &text)
+bool ConfStrSave(std::string &field, const std::string &text)
 {
     try {
         field = text;
     } catch (const std::bad_alloc &) {
-        return -1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
-int ConfNumber(const std::string &token, long long &value)
+std::optional<long long> ConfNumber(const std::string &token)
 {
     if (token.empty())
-        return -1;
+        return std::nullopt;
     const char *s = token.c_str();
     char *end = nullptr;
     errno = 0;
     long long v = std::strtoll(s, &end, 0);
     if (end != s + token.size() || end == s || errno == ERANGE)
-        return -1;
-    value = v;
-    return 0;
+        return std::nullopt;
+    return v;
 }
 
 bool ValidDevName(const std::string &text)

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ enum {
     V_VPIXSIZE = 15
 };
 
-// Keyword codes of both tables.
+// Keyword codes of both tables, and what a keyword reader answers instead of
+// a keyword.
 enum {
+    K_REFUSED = -1,   // a word refused, its message given
+    K_EOF = 0,        // the end of the file
     K_CONFIG_BEGIN = 1,
     K_CONFIG_END = 2,
     K_BOARD = 10,
@@ -109,20 +113,20 @@ struct CONFLEX {
 // The next white-space separated token, or null at the end of the file. A
 // last word that has no white space after it is not returned.
 const std::string *LexToken(CONFLEX &lx, std::istream &fp);
-// Reads tokens until one is a keyword of table and returns its code; 0 at the
-// end of the file.
+// Reads tokens until one is a keyword of table and returns its code; K_EOF
+// at the end of the file.
 int LexKeyword(CONFLEX &lx, std::istream &fp, const KEYWORD *table);
 // "parse, line %d: %s\n" on the lexer's error stream.
 void LexError(const CONFLEX &lx, const std::string &text);
 
-// Pieces of the two readers. Each returns 0, or -1 once its message has gone
-// out through LexError.
+// Pieces of the two readers. Each returns true, or false once its message
+// has gone out through LexError.
 
-// text on the lexer's error stream; returns -1.
-int LexFail(const CONFLEX &lx, const std::string &text);
+// text on the lexer's error stream; returns false.
+bool LexFail(const CONFLEX &lx, const std::string &text);
 // The word after a keyword; eofText at the end of the file.
-int LexWord(CONFLEX &lx, std::istream &fp, std::string &word,
-            const char *eofText = "unexpected end of file");
+[[nodiscard]] bool LexWord(CONFLEX &lx, std::istream &fp, std::string &word,
+                           const char *eofText = "unexpected end of file");
 // What a number field of a node holds. A number it cannot hold whole is
 // refused, never cut.
 enum class NUMFIELD {
@@ -135,32 +139,33 @@ bool FitsField(NUMFIELD field, long long value);
 
 // The number after a keyword, its text in text; badText when it is no number
 // or one that field cannot hold.
-int LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
-              long long &value, std::string &text);
+[[nodiscard]] bool LexNumber(CONFLEX &lx, std::istream &fp, NUMFIELD field, const char *badText,
+                             long long &value, std::string &text);
 // The value of a value line of that kind: a device-name prefix for kinds 5
 // to 7 (it ends up in device paths and shell command lines), else a number.
-int LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value);
+[[nodiscard]] bool LexValue(CONFLEX &lx, std::istream &fp, int kind, VALUEPART &value);
 
 // One read of a file by body(): messages to err (standard error when null),
 // lines counted from 1, running out of memory a failure like any other.
+// True when body() is.
 template <typename Body>
-int LexRead(CONFLEX &lx, std::ostream *err, Body body)
+[[nodiscard]] bool LexRead(CONFLEX &lx, std::ostream *err, Body body)
 {
     lx.err = err;
     lx.LineNo = 1;
-    int result;
+    bool result;
     try {
         result = body();
     } catch (const std::bad_alloc &) {
         LexError(lx, "out of memory");
-        result = -1;
+        result = false;
     }
     lx.err = nullptr;
     return result;
 }
 
-// Copies text into field; -1 when memory runs out.
-int ConfStrSave(std::string &field, const std::string &text);
+// Copies text into field; false when memory runs out.
+[[nodiscard]] bool ConfStrSave(std::string &field, const std::string &text);
 
 // Owner of the nodes of one list.
 template <typename NODE>
@@ -193,9 +198,8 @@ void StoreFree(NODESTORE<NODE> &store, NODE *node)
 }
 
 // A number of the whole token, base 0 (0x hexadecimal, leading 0 octal, else
-// decimal). Returns 0 and sets value, or -1 when the token is no number (or
-// none a long long holds).
-int ConfNumber(const std::string &token, long long &value);
+// decimal); nothing when the token is no number (or none a long long holds).
+std::optional<long long> ConfNumber(const std::string &token);
 
 // True when text can be a device-name prefix: 1 to 14 letters, digits or
 // underscores. Such names go into device paths and command lines.

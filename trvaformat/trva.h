@@ -102,16 +102,19 @@ void FreeNode(TRVANODE *node);
 // Frees every node and empties the list (for tests and fuzzing; the programs
 // keep their nodes until they end).
 void ClearConf();
-// Copies text into field; 0, or -1 when memory is exhausted.
-int StrSave(std::string &field, const std::string &text);
+// Copies text into field; false when memory is exhausted.
+[[nodiscard]] bool StrSave(std::string &field, const std::string &text);
 // Word of the first KeyTable entry with code, "unknown" when none.
 const char *KeywordOf(int code);
 
-// Reader. Appends the file's content to ConfList; 0 when config_end was
-// reached, -1 after one "parse, line %d: %s" message on err (standard error
-// by default). keepIds keeps id letters as read.
-int ParseConf(std::istream &fp, bool keepIds, std::ostream *err = nullptr);
+// Reader. Appends the file's content to ConfList; true when config_end was
+// reached, false after one "parse, line %d: %s" message on err (standard
+// error by default). keepIds keeps id letters as read.
+[[nodiscard]] bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err = nullptr);
 const std::string *GetToken(std::istream &fp);
+// The code of the next keyword, or K_EOF. With boardName the one token right
+// after board: a keyword, an old-style name (its type set on a board tail),
+// or K_REFUSED after the message.
 int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName = false);
 void ParseErr(const std::string &text);
 // True when the node holds what its kind needs; false after the message

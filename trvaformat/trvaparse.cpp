@@ -140,7 +140,7 @@ struct PARSESTATE {
 
 bool TailIs(const PARSESTATE &st, int kind) { return st.tail->kind == kind; }
 
-int Fail(const std::string &text) { return LexFail(TrvaLex, text); }
+bool Fail(const std::string &text) { return LexFail(TrvaLex, text); }
 
 // Links a new node of that kind after the tail.
 TRVANODE *Append(PARSESTATE &st, int kind)
@@ -156,94 +156,94 @@ TRVANODE *Append(PARSESTATE &st, int kind)
 }
 
 // The word after a keyword; -1 with the message at the end of the file.
-int ReadWord(std::istream &fp, std::string &word) { return LexWord(TrvaLex, fp, word); }
+bool ReadWord(std::istream &fp, std::string &word) { return LexWord(TrvaLex, fp, word); }
 
 // The number after a keyword; its text in text.
-int ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
-               std::string &text)
+bool ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
+                std::string &text)
 {
     return LexNumber(TrvaLex, fp, field, badText, value, text);
 }
 
-int SaveText(std::string &field, const std::string &text)
+bool SaveText(std::string &field, const std::string &text)
 {
-    if (StrSave(field, text))
+    if (!StrSave(field, text))
         return Fail("out of memory");
-    return 0;
+    return true;
 }
 
-int DoBoard(PARSESTATE &st)
+bool DoBoard(PARSESTATE &st)
 {
     if (!CheckNode(st.tail))
-        return -1;
+        return false;
     TRVANODE *node = Append(st, BNODE);
-    if (!node || SaveText(node->board.status, "No"))
-        return -1;
+    if (!node || !SaveText(node->board.status, "No"))
+        return false;
     st.board = node;
     st.line = nullptr;
     st.conc = nullptr;
     st.lineIndex = -1;
-    return 0;
+    return true;
 }
 
-int DoIo(PARSESTATE &st, std::istream &fp)
+bool DoIo(PARSESTATE &st, std::istream &fp)
 {
     if (!TailIs(st, BNODE))
         return Fail("IO port only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, NUMFIELD::Io, "bad number for IO port", v, text))
-        return -1;
+    if (!ReadNumber(fp, NUMFIELD::Io, "bad number for IO port", v, text))
+        return false;
     BOARDPART &b = st.tail->board;
-    if (SaveText(b.ioText, text))
-        return -1;
+    if (!SaveText(b.ioText, text))
+        return false;
     b.io = static_cast<int16_t>(v);
     b.hasIo = true;
-    return 0;
+    return true;
 }
 
-int DoMem(PARSESTATE &st, std::istream &fp)
+bool DoMem(PARSESTATE &st, std::istream &fp)
 {
     if (!TailIs(st, BNODE))
         return Fail("memory address only vaild for boards");
     long long v;
     std::string text;
-    if (ReadNumber(fp, NUMFIELD::Mem, "bad number for memory address", v, text))
-        return -1;
+    if (!ReadNumber(fp, NUMFIELD::Mem, "bad number for memory address", v, text))
+        return false;
     BOARDPART &b = st.tail->board;
-    if (SaveText(b.memText, text))
-        return -1;
+    if (!SaveText(b.memText, text))
+        return false;
     b.mem = static_cast<uint32_t>(v);
     b.hasMem = true;
-    return 0;
+    return true;
 }
 
-int DoBoardWord(PARSESTATE &st, std::istream &fp, int code)
+bool DoBoardWord(PARSESTATE &st, std::istream &fp, int code)
 {
     bool method = code == K_METHOD;
     if (!TailIs(st, BNODE))
         return Fail(method ? "install method only vaild for boards"
                            : "config status only vaild for boards");
     std::string word;
-    if (ReadWord(fp, word))
-        return -1;
+    if (!ReadWord(fp, word))
+        return false;
     BOARDPART &b = st.tail->board;
-    if (SaveText(method ? b.method : b.status, word))
-        return -1;
+    if (!SaveText(method ? b.method : b.status, word))
+        return false;
     if (method)
         b.hasMethod = true;
-    return 0;
+    return true;
 }
 
-int DoNports(PARSESTATE &st, std::istream &fp)
+bool DoNports(PARSESTATE &st, std::istream &fp)
 {
     TRVANODE *t = st.tail;
     if (t->kind != BNODE && t->kind != CNODE && t->kind != MNODE)
         return Fail("nports only valid for concentrators or modules");
     long long v;
     std::string text;
-    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
-        return -1;
+    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
+        return false;
     uint8_t n = static_cast<uint8_t>(v);
     if (t->kind == BNODE) {
         t->board.nports = n;
@@ -255,46 +255,46 @@ int DoNports(PARSESTATE &st, std::istream &fp)
         t->module.nports = n;
         t->module.hasNports = true;
     }
-    return 0;
+    return true;
 }
 
-int DoLine(PARSESTATE &st)
+bool DoLine(PARSESTATE &st)
 {
     if (!st.board)
         return Fail("must specify board before line info");
     if (IsYovBoard(st.board->board.code))
         return Fail("line not vaild for PC/ov");
     if (!CheckNode(st.tail))
-        return -1;
+        return false;
     TRVANODE *node = Append(st, LNODE);
     if (!node)
-        return -1;
+        return false;
     st.lineIndex++;
     st.line = node;
     st.conc = nullptr;
-    return 0;
+    return true;
 }
 
-int DoCable(PARSESTATE &st, std::istream &fp)
+bool DoCable(PARSESTATE &st, std::istream &fp)
 {
     if (!TailIs(st, LNODE))
-        return 0;  // ignored; its value is skipped like any other word
+        return true;  // ignored; its value is skipped like any other word
     std::string word;
-    if (ReadWord(fp, word) || SaveText(st.tail->line.cable, word))
-        return -1;
+    if (!ReadWord(fp, word) || !SaveText(st.tail->line.cable, word))
+        return false;
     st.tail->line.hasCable = true;
-    return 0;
+    return true;
 }
 
-int DoSpeed(PARSESTATE &st, std::istream &fp)
+bool DoSpeed(PARSESTATE &st, std::istream &fp)
 {
     TRVANODE *t = st.tail;
     if (t->kind != LNODE && t->kind != CNODE)
         return Fail("speed valid only for lines or concentrators.");
     long long v;
     std::string text;
-    if (ReadNumber(fp, NUMFIELD::Byte, "bad number for line speed", v, text))
-        return -1;
+    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for line speed", v, text))
+        return false;
     uint8_t speed = static_cast<uint8_t>(v);
     if (t->kind == LNODE) {
         t->line.speed = speed;
@@ -303,44 +303,44 @@ int DoSpeed(PARSESTATE &st, std::istream &fp)
         t->conc.speed = speed;
         t->conc.hasSpeed = true;
     }
-    return 0;
+    return true;
 }
 
-int DoConc(PARSESTATE &st)
+bool DoConc(PARSESTATE &st)
 {
     if (!st.line)
         return Fail("must specify line info before concentrator");
     if (!CheckNode(st.tail))
-        return -1;
+        return false;
     TRVANODE *node = Append(st, CNODE);
     if (!node)
-        return -1;
+        return false;
     st.conc = node;
     st.board->board.nconc[st.lineIndex == 0 ? 0 : 1]++;
-    return 0;
+    return true;
 }
 
-int DoModel(PARSESTATE &st, int code)
+bool DoModel(PARSESTATE &st, int code)
 {
     if (!TailIs(st, CNODE))
         return Fail("ky only valid for concentrators");
     st.tail->conc.model = static_cast<uint8_t>(code);
     st.tail->conc.hasModel = true;
-    return 0;
+    return true;
 }
 
-int DoConnect(PARSESTATE &st, std::istream &fp)
+bool DoConnect(PARSESTATE &st, std::istream &fp)
 {
     if (!TailIs(st, CNODE))
-        return 0;  // ignored like cable
+        return true;  // ignored like cable
     std::string word;
-    if (ReadWord(fp, word) || SaveText(st.tail->conc.connect, word))
-        return -1;
+    if (!ReadWord(fp, word) || !SaveText(st.tail->conc.connect, word))
+        return false;
     st.tail->conc.hasConnect = true;
-    return 0;
+    return true;
 }
 
-int DoModule(PARSESTATE &st)
+bool DoModule(PARSESTATE &st)
 {
     if (!st.board)
         return Fail("must specify board info before HMX modules");
@@ -348,23 +348,23 @@ int DoModule(PARSESTATE &st)
     if (!yov && !st.conc)
         return Fail("must specify concentrator info before HMX module");
     if (!CheckNode(st.tail))
-        return -1;
+        return false;
     if (yov)
         st.lineIndex = 0;
     if (!Append(st, MNODE))
-        return -1;
+        return false;
     st.board->board.nmod[st.lineIndex == 0 ? 0 : 1]++;
-    return 0;
+    return true;
 }
 
-int DoModType(PARSESTATE &st, int code)
+bool DoModType(PARSESTATE &st, int code)
 {
     if (!TailIs(st, MNODE))
         return Fail(code == K_PORTS ? "ports only valid for HMX modules"
                                     : "modem only valid for modem modules");
     st.tail->module.type = static_cast<uint8_t>(code);
     st.tail->module.hasType = true;
-    return 0;
+    return true;
 }
 
 // The letter stored for one read: kept as read, or without keepIds replaced
@@ -378,11 +378,11 @@ char IdLetter(char letter, bool keepIds)
     return first >= 'a' && first <= 'z' ? first : letter;
 }
 
-int DoId(PARSESTATE &st, std::istream &fp)
+bool DoId(PARSESTATE &st, std::istream &fp)
 {
     std::string word;
-    if (ReadWord(fp, word))
-        return -1;
+    if (!ReadWord(fp, word))
+        return false;
     if (word.size() != 1 || word[0] < 'a' || word[0] > 'z')
         return Fail("id should be one letter, a - z");
     TRVANODE *t = st.tail;
@@ -396,28 +396,28 @@ int DoId(PARSESTATE &st, std::istream &fp)
         t->module.id = letter;
         t->module.hasId = true;
     }
-    return 0;
+    return true;
 }
 
-int DoValue(PARSESTATE &st, std::istream &fp, int code)
+bool DoValue(PARSESTATE &st, std::istream &fp, int code)
 {
     int kind = ValueKindOf(code);
     if (!CheckNode(st.tail))
-        return -1;
+        return false;
     TRVANODE *node = Append(st, kind);
     if (!node)
-        return -1;
+        return false;
     return LexValue(TrvaLex, fp, kind, node->value);
 }
 
-int DoKeyword(PARSESTATE &st, std::istream &fp, int code)
+bool DoKeyword(PARSESTATE &st, std::istream &fp, int code)
 {
     if (const char *text = BoardNameText(code)) {
         if (!TailIs(st, BNODE))
             return Fail(text);
         st.tail->board.code = static_cast<uint8_t>(code);
         st.tail->board.hasType = true;
-        return 0;
+        return true;
     }
     if (ValueKindOf(code))
         return DoValue(st, fp, code);
@@ -439,11 +439,11 @@ int DoKeyword(PARSESTATE &st, std::istream &fp, int code)
     case K_PORTS:
     case K_MODEM: return DoModType(st, code);
     case K_ID: return DoId(st, fp);
-    default: return 0;  // Custom, Basic
+    default: return true;  // Custom, Basic
     }
 }
 
-int ParseBody(std::istream &fp, bool keepIds)
+bool ParseBody(std::istream &fp, bool keepIds)
 {
     PARSESTATE st;
     st.keepIds = keepIds;
@@ -454,28 +454,28 @@ int ParseBody(std::istream &fp, bool keepIds)
     int code;
     do {
         code = NextKeyword(fp, st.tail);
-    } while (code != 0 && code != K_CONFIG_BEGIN);
-    if (code == 0)
+    } while (code != K_EOF && code != K_CONFIG_BEGIN);
+    if (code == K_EOF)
         return Fail("unexpected EOF");
 
     bool boardName = false;
     for (;;) {
         code = NextKeyword(fp, st.tail, boardName);
         boardName = false;
-        if (code < 0)
-            return -1;
-        if (code == 0)
+        if (code == K_REFUSED)
+            return false;
+        if (code == K_EOF)
             return Fail("unexpected EOF");
         if (code == K_CONFIG_END)
-            return 0;
+            return true;
         if (code == K_BOARD) {
-            if (DoBoard(st))
-                return -1;
+            if (!DoBoard(st))
+                return false;
             boardName = true;
             continue;
         }
-        if (DoKeyword(st, fp, code))
-            return -1;
+        if (!DoKeyword(st, fp, code))
+            return false;
     }
 }
 
@@ -491,7 +491,7 @@ void ClearConf()
     NodeStore.clear();
 }
 
-int StrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
+bool StrSave(std::string &field, const std::string &text) { return ConfStrSave(field, text); }
 
 const char *KeywordOf(int code) { return KeywordWord(KeyTable, code); }
 
@@ -506,7 +506,7 @@ int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName)
     // Right after board: exactly one token, the board's name.
     const std::string *tok = GetToken(fp);
     if (!tok)
-        return 0;
+        return K_EOF;
     LastToken = *tok;
     if (int code = KeywordCode(KeyTable, *tok))
         return code;
@@ -520,7 +520,7 @@ int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName)
         code = BT_TRV_ISA;
     if (code == 0) {
         ParseErr("board !!type not specified");
-        return -1;
+        return K_REFUSED;
     }
     if (tail && tail->kind == BNODE) {
         tail->board.code = static_cast<uint8_t>(code);
@@ -581,7 +581,7 @@ bool CheckNode(TRVANODE *node)
     return false;
 }
 
-int ParseConf(std::istream &fp, bool keepIds, std::ostream *err)
+bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err)
 {
     return LexRead(TrvaLex, err, [&] { return ParseBody(fp, keepIds); });
 }

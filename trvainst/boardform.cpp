@@ -495,7 +495,7 @@ bool PageIsCustom(int page)
 void SetConfigured(int page)
 {
     TRVANODE *b = BoardNode(page);
-    if (b && StrSave(b->board.status, "Yes"))
+    if (b && !StrSave(b->board.status, "Yes"))
         FatalExit("Out of memory in SetConfigured.", ProgName.c_str());
 }
 

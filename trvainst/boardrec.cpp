@@ -26,7 +26,7 @@ bool IsChild(const TRVANODE *n) { return n && (n->kind == LNODE || n->kind == CN
 
 void Save(std::string &field, const std::string &text)
 {
-    if (StrSave(field, text))
+    if (!StrSave(field, text))
         FatalExit("Out of memory in SaveBrdConf.", ProgName.c_str());
 }
 

@@ -323,7 +323,7 @@ void LinkAfter(TRVANODE *after, TRVANODE *node)
 
 void SetLine(TRVANODE *line, const std::string &cable, int speed)
 {
-    if (StrSave(line->line.cable, cable))
+    if (!StrSave(line->line.cable, cable))
         FatalExit("Out of memory in the line records.", ProgName.c_str());
     line->line.hasCable = true;
     line->line.speed = static_cast<uint8_t>(speed);
@@ -337,7 +337,7 @@ void SetConc(TRVANODE *c, int model, bool setModel, const std::string &connect, 
         p.model = static_cast<uint8_t>(model);
         p.hasModel = true;
     }
-    if (StrSave(p.connect, connect))
+    if (!StrSave(p.connect, connect))
         FatalExit("Out of memory in the line records.", ProgName.c_str());
     p.hasConnect = true;
     p.speed = static_cast<uint8_t>(speed);

@@ -123,8 +123,7 @@ void ReadFamilyFile()
     // With the screen up the reader's message waits until the screen is
     // ended.
     std::ostringstream msg;
-    int r = ParseConf(in, 0, ScreenUp ? &msg : nullptr);
-    if (r == -1) {
+    if (!ParseConf(in, false, ScreenUp ? &msg : nullptr)) {
         if (ScreenUp)
             EndCurses();
         std::fputs(msg.str().c_str(), stderr);

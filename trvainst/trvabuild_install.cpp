@@ -242,7 +242,7 @@ void ReadOtherFamilies()
         std::istringstream in;
         if (!OpenConf(f.file, in))
             FileExit(f.file, 1);
-        if (ParseConf(in, 0) == -1) {
+        if (!ParseConf(in, false)) {
             if (!BatchMode)
                 EndCurses();
             std::exit(2);

@@ -15,7 +15,7 @@ int BoardCount = 0;
 
 namespace {
 
-int Read(const std::string &text) { return CheckedRead(PmcParseConf, text); }
+bool Read(const std::string &text) { return CheckedRead(PmcParseConf, text); }
 
 std::string Write(const std::string &prefix = "", const std::string &comment = "")
 {
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     PmcClearConf();
     bool trvaFamilies = false;
-    if (Read(text) == 0 && AllTyped(trvaFamilies)) {
+    if (Read(text) && AllTyped(trvaFamilies)) {
         CheckSafe();
         BoardCount = PmcCountBoards();
         std::string first = Write();
@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ClearConf();
             std::istringstream in(first);
             std::ostringstream err;
-            if (ParseConf(in, 1, &err) != 0)
+            if (!ParseConf(in, true, &err))
                 std::abort();
             ClearConf();
         }
         PmcClearConf();
-        if (Read(first) == 0 && Write() != first)
+        if (Read(first) && Write() != first)
             std::abort();
     }
 

@@ -15,7 +15,7 @@ int BoardCount = 0;
 
 namespace {
 
-int Read(const std::string &text, int keepIds)
+bool Read(const std::string &text, bool keepIds)
 {
     auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err); };
     return CheckedRead(read, text);
@@ -52,15 +52,15 @@ bool AllTyped()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string text(reinterpret_cast<const char *>(data), size);
-    int keepIds = size > 0 && (data[0] & 1);
+    const bool keepIds = size > 0 && (data[0] & 1);
     IdAlphabet = size > 0 && (data[0] & 2) ? "cdfgh" : "";
 
     ClearConf();
-    if (Read(text, keepIds) == 0 && AllTyped()) {
+    if (Read(text, keepIds) && AllTyped()) {
         CheckSafe();
         std::string first = Write();
         ClearConf();
-        if (Read(first, keepIds) == 0 && Write() != first)
+        if (Read(first, keepIds) && Write() != first)
             std::abort();
     }
 

@@ -11,15 +11,15 @@
 
 // Reads text with read(in, err): one message on a failure, none on success.
 template <typename Reader>
-int CheckedRead(Reader read, const std::string &text)
+bool CheckedRead(Reader read, const std::string &text)
 {
     std::istringstream in(text);
     std::ostringstream err;  // keeps the fuzzer's log small
-    int r = read(in, &err);
+    const bool ok = read(in, &err);
     std::string msg = err.str();
-    if (r == 0 ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
+    if (ok ? !msg.empty() : msg.compare(0, 12, "parse, line ") != 0)
         std::abort();
-    return r;
+    return ok;
 }
 
 // What write(out, prefix, comment) makes of the list.

@@ -56,7 +56,7 @@ TEST(PmcKeywords, TableAndLookups)
     }
 }
 
-// Malformed files: one message and -1 each (lines as the lexer has reached them).
+// Malformed files: one message and a failed read each (lines as the lexer has reached them).
 const BADCASE BadFiles[] = {
     {"Empty", "", "parse, line 1: unexpected EOF\n"},
     {"NoBegin", "board Corvinth_Yw_8\n", "parse, line 2: unexpected EOF\n"},
@@ -101,7 +101,7 @@ class PmcBadFile : public PmcTest, public ::testing::WithParamInterface<BADCASE>
 TEST_P(PmcBadFile, GivesItsMessageAndLine)
 {
     PARSED p = Parse(GetParam().text);
-    EXPECT_EQ(p.result, -1);
+    EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.messages, GetParam().messages);
 }
 
@@ -142,7 +142,7 @@ TEST_F(PmcTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
     for (const auto &e : expected) {
         PmcClearConf();
         PARSED p = Parse(std::string("config_begin\nttyname tty\n") + PmcKeywordOf(e.first) + " x\n");
-        EXPECT_EQ(p.result, -1) << e.first;
+        EXPECT_FALSE(p.ok) << e.first;
         EXPECT_EQ(p.messages, std::string("parse, line 3: ") + e.second + "\n") << e.first;
     }
 }
@@ -151,7 +151,7 @@ TEST_F(PmcTest, MicroChannelBoardWithoutMemory)
 {
     PARSED p = Parse("config_begin\nboard Vorn_Sorrelband_4b_MC(EIA-232)\n\tio 0x0\n\tnports 4\n"
                      "config_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     ASSERT_EQ(PmcCountBoards(), 1);
     const PMCBOARDPART &b = Node(0)->board;
     EXPECT_EQ(b.code, 35);
@@ -167,7 +167,7 @@ TEST_F(PmcTest, UnknownBoardNamesAreEightPortYbBoards)
 {
     PARSED p = Parse("config_begin board XYZ-MC board XYZ board MCA board Vorn_Sorrelband_K/Y_ISA "
                      "config_end\n");
-    ASSERT_EQ(p.result, 0);
+    ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.messages, "");
     EXPECT_EQ(Node(0)->board.code, 36);
     EXPECT_EQ(Node(1)->board.code, 30);
@@ -180,7 +180,7 @@ TEST_F(PmcTest, TrvaOnlyWordsAreSkipped)
 {
     PARSED p = Parse("config_begin\nboard Vorn_Sorrelband_16b_ISA\nline 0\nconc trv\nmodule ports\n"
                      "id a\nstatus Yes\nnports 16\nconfig_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     ASSERT_EQ(PmcCountBoards(), 1);
     EXPECT_EQ(Node(0)->board.nports, 16);
     EXPECT_EQ(Node(1), nullptr);
@@ -190,7 +190,7 @@ TEST_F(PmcTest, NumbersAndHexWrittenInUpperCase)
 {
     PARSED p = Parse("config_begin board Vorn_Sorrelband_8t_ISA io 0x3e0 mem 0xffffffff nports 8 "
                      "board Vorn_Sorrelband_2b_ISA io 0x8000 config_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     EXPECT_EQ(Node(0)->board.mem, -1);
     EXPECT_EQ(Node(0)->board.memText, "0xffffffff");
     EXPECT_EQ(Node(1)->board.io, -32768);
@@ -223,10 +223,10 @@ TEST_F(PmcTest, NumbersOutsideTheirFieldAreRefused)
         PmcClearConf();
         PARSED p = Parse(c.text + "\nconfig_end\n");
         if (!c.message) {
-            EXPECT_EQ(p.result, 0) << c.text << "\n" << p.messages;
+            EXPECT_TRUE(p.ok) << c.text << "\n" << p.messages;
             continue;
         }
-        EXPECT_EQ(p.result, -1) << c.text;
+        EXPECT_FALSE(p.ok) << c.text;
         // The line end after the number is read with it.
         EXPECT_EQ(p.messages, std::string("parse, line 4: ") + c.message + "\n") << c.text;
     }
@@ -234,9 +234,10 @@ TEST_F(PmcTest, NumbersOutsideTheirFieldAreRefused)
 
 TEST_F(PmcTest, WriterWritesBoardCountBoardsAndEveryValue)
 {
-    ASSERT_EQ(Parse(ReadFile(YY_DATA "/pcyyconf")).result, 0);
-    ASSERT_EQ(Parse("config_begin board Vorn_Sorrelband_2b_ISA nports 2 ttyname ttyz "
-                    "config_end\n").result, 0);
+    ASSERT_TRUE(Parse(ReadFile(YY_DATA "/pcyyconf")).ok);
+    ASSERT_TRUE(Parse("config_begin board Vorn_Sorrelband_2b_ISA nports 2 ttyname ttyz "
+                      "config_end\n")
+                    .ok);
     ASSERT_EQ(PmcCountBoards(), 3);
     BoardCount = 2;
     std::string out = Written();
@@ -252,8 +253,8 @@ TEST_F(PmcTest, WriterWritesBoardCountBoardsAndEveryValue)
 TEST_F(PmcTest, SameFileReadTwice)
 {
     std::string text = ReadFile(YY_DATA "/pcyyconf");
-    ASSERT_EQ(Parse(text).result, 0);
-    ASSERT_EQ(Parse(text).result, 0);
+    ASSERT_TRUE(Parse(text).ok);
+    ASSERT_TRUE(Parse(text).ok);
     EXPECT_EQ(PmcCountBoards(), 4);
     EXPECT_EQ(PmcTtyName(), "ttyi");
     EXPECT_EQ(PmcPrName(), "pri");
@@ -264,7 +265,7 @@ TEST_F(PmcTest, SameFileReadTwice)
 
 TEST_F(PmcTest, PrefixesAbsent)
 {
-    ASSERT_EQ(Parse("config_begin board Corvinth_Yw_16 config_end\n").result, 0);
+    ASSERT_TRUE(Parse("config_begin board Corvinth_Yw_16 config_end\n").ok);
     EXPECT_EQ(PmcTtyName(), std::nullopt);
     EXPECT_EQ(PmcPrName(), std::nullopt);
 }
@@ -285,7 +286,7 @@ TEST_P(PmcRoundTrip, ReadsAndWritesBackByteForByte)
     std::string text = ReadFile(std::string(YY_DATA "/") + GetParam());
     ASSERT_FALSE(text.empty());
     PARSED p = Parse(text);
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     BoardCount = PmcCountBoards();
     EXPECT_EQ(Written(), text);
 }
@@ -301,11 +302,11 @@ INSTANTIATE_TEST_SUITE_P(Files, PmcRoundTrip,
 TEST_F(PmcTest, TrvaReaderTakesTheFilesOfItsFamilies)
 {
     for (const char *name : {"pcytconf", "corvconf", "sb6400conf"}) {
-        ASSERT_EQ(Parse(ReadFile(std::string(YY_DATA "/") + name)).result, 0);
+        ASSERT_TRUE(Parse(ReadFile(std::string(YY_DATA "/") + name)).ok);
         BoardCount = PmcCountBoards();
         std::istringstream in(Written());
         std::ostringstream err;
-        EXPECT_EQ(ParseConf(in, 0, &err), 0) << name << err.str();
+        EXPECT_TRUE(ParseConf(in, false, &err)) << name << err.str();
         EXPECT_EQ(err.str(), "");
         PmcClearConf();
     }

@@ -25,7 +25,7 @@ struct Records : ::testing::Test {
     static void Read(const std::string &text)
     {
         std::istringstream in(text);
-        ASSERT_EQ(0, PmcParseConf(in));
+        ASSERT_TRUE(PmcParseConf(in));
     }
     static std::string Write()
     {

@@ -66,7 +66,7 @@ protected:
             FamilyListed[f.family] = 1;
             std::ifstream in(path);
             std::ostringstream err;
-            ASSERT_EQ(0, ParseConf(in, 1, &err)) << path << ": " << err.str();
+            ASSERT_TRUE(ParseConf(in, true, &err)) << path << ": " << err.str();
         }
         BoardCount = CountBoards();
     }
@@ -76,7 +76,7 @@ protected:
         FamilyListed[family] = 1;
         std::istringstream in(text);
         std::ostringstream err;
-        ASSERT_EQ(0, ParseConf(in, 1, &err)) << err.str();
+        ASSERT_TRUE(ParseConf(in, true, &err)) << err.str();
         BoardCount = CountBoards();
     }
 

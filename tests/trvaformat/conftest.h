@@ -18,18 +18,18 @@ inline std::string ReadFile(const std::string &path)
 }
 
 struct PARSED {
-    int result;
+    bool ok;                // the reader reached config_end
     std::string messages;
 };
 
-// Reads text with read(in, err); returns the result and what went to err.
+// Reads text with read(in, err); returns its result and what went to err.
 template <typename Reader>
 PARSED ParseWith(Reader read, const std::string &text)
 {
     std::istringstream in(text);
     std::ostringstream err;
-    int r = read(in, &err);
-    return {r, err.str()};
+    const bool ok = read(in, &err);
+    return {ok, err.str()};
 }
 
 // What write(out, prefix, comment) makes of the list with no prefix or comment.

@@ -20,7 +20,7 @@ const char *TwoKyAndACorvinth =
 
 TEST_F(TrvaTest, TotalPortsCoversBoardCountBoards)
 {
-    ASSERT_EQ(Parse(TwoKyAndACorvinth).result, 0);
+    ASSERT_TRUE(Parse(TwoKyAndACorvinth).ok);
     EXPECT_EQ(CountBoards(), 3);
     BoardCount = CountBoards();
     EXPECT_EQ(TotalPorts(), 72);  // a K/Y board's own nports does not count
@@ -34,8 +34,8 @@ TEST_F(TrvaTest, PrefixesComeFromTheFamilysOwnFile)
 {
     // A TRVA file without value lines, then the Yt file: the Yt prefix is not
     // the TRVA family's.
-    ASSERT_EQ(Parse("config_begin board Vorn_Sorrelband_K/Y_PCI config_end\n").result, 0);
-    ASSERT_EQ(Parse(ReadFile(YY_DATA "/pcytconf")).result, 0);
+    ASSERT_TRUE(Parse("config_begin board Vorn_Sorrelband_K/Y_PCI config_end\n").ok);
+    ASSERT_TRUE(Parse(ReadFile(YY_DATA "/pcytconf")).ok);
     EXPECT_EQ(TtyName("trva"), std::nullopt);
     EXPECT_EQ(TtyName("pcyt"), "ttyr");
     EXPECT_EQ(PrName("pcyt"), "prr");
@@ -46,7 +46,7 @@ TEST_F(TrvaTest, PrefixesOfEveryFamily)
 {
     for (const std::string path : {TRVA_DATA "/trvaconf.full", YY_DATA "/pcytconf",
                                    YY_DATA "/corvconf", YY_DATA "/sb6400conf"})
-        ASSERT_EQ(Parse(ReadFile(path)).result, 0) << path;
+        ASSERT_TRUE(Parse(ReadFile(path)).ok) << path;
     EXPECT_EQ(TtyName("trva"), "tty");
     EXPECT_EQ(CuName("trva"), "cu");
     EXPECT_EQ(PrName("trva"), "pr");
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(TrvaSizeTest, SizeFileOverridesAndIsRecordedInTheList)
 {
-    ASSERT_EQ(Parse("config_begin chsize 100 f2200size 7 config_end\n").result, 0);
+    ASSERT_TRUE(Parse("config_begin chsize 100 f2200size 7 config_end\n").ok);
     SizeFile("BDSIZE 64\nCHSIZE 204\nBSSIZE 256\nFWSIZE 0\n");
     EXPECT_EQ(ChSize(path), 204);
     EXPECT_EQ(BoardSize(path), 256);
@@ -127,7 +127,7 @@ TEST_F(TrvaSizeTest, SizeFileOverridesAndIsRecordedInTheList)
 
 TEST_F(TrvaSizeTest, WithoutTheKeyTheListValueStands)
 {
-    ASSERT_EQ(Parse("config_begin chsize 100 config_end\n").result, 0);
+    ASSERT_TRUE(Parse("config_begin chsize 100 config_end\n").ok);
     SizeFile("VPIXSZ 28\n");
     EXPECT_EQ(ChSize(path), 100);
     EXPECT_EQ(BoardSize(path), 0);
@@ -138,7 +138,7 @@ TEST_F(TrvaSizeTest, WithoutTheKeyTheListValueStands)
 // size, and the list stays as it was.
 TEST_F(TrvaSizeTest, MissingSizeFileGivesNothingAndChangesNothing)
 {
-    ASSERT_EQ(Parse("config_begin chsize 100 config_end\n").result, 0);
+    ASSERT_TRUE(Parse("config_begin chsize 100 config_end\n").ok);
     const std::string missing = "/nonexistent/trva.siz";
     EXPECT_FALSE(SizeValue(missing, "CHSIZE"));
     EXPECT_FALSE(ChSize(missing));
@@ -151,7 +151,7 @@ TEST_F(TrvaSizeTest, MissingSizeFileGivesNothingAndChangesNothing)
 
 TEST_F(TrvaSizeTest, EnvironmentOverrides)
 {
-    ASSERT_EQ(Parse("config_begin ttysize 104 schedsize 4 config_end\n").result, 0);
+    ASSERT_TRUE(Parse("config_begin ttysize 104 schedsize 4 config_end\n").ok);
     setenv("TTYSZ", "", 1);
     EXPECT_EQ(TtySize(), 104);  // empty: ignored
     setenv("UNTSIZ", "010", 1);

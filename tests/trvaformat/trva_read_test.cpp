@@ -81,7 +81,7 @@ TEST(TrvaLexer, FortyNineCharactersThenBlanksThenAWord)
     EXPECT_EQ(*t, "y");
 }
 
-// Malformed files: each gives exactly one message and -1. The line is the one
+// Malformed files: each gives exactly one message and fails. The line is the one
 // the lexer has reached: a token that ends its line has consumed its newline.
 const BADCASE BadFiles[] = {
     {"Empty", "", "parse, line 1: unexpected EOF\n"},
@@ -208,7 +208,7 @@ class TrvaBadFile : public TrvaTest, public ::testing::WithParamInterface<BADCAS
 TEST_P(TrvaBadFile, GivesItsMessageAndLine)
 {
     PARSED p = Parse(GetParam().text);
-    EXPECT_EQ(p.result, -1);
+    EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.messages, GetParam().messages);
 }
 
@@ -256,7 +256,7 @@ TEST_F(TrvaTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
         ClearConf();
         PARSED p = Parse(std::string("config_begin\nboard Vorn_Sorrelband_K/Y_PCI line\n") +
                          KeywordOf(e.first) + " x\n");
-        EXPECT_EQ(p.result, -1) << e.first;
+        EXPECT_FALSE(p.ok) << e.first;
         EXPECT_EQ(p.messages, std::string("parse, line 3: ") + e.second + "\n") << e.first;
     }
 }
@@ -264,7 +264,7 @@ TEST_F(TrvaTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
 TEST_F(TrvaTest, EmptyContentAppendsNothing)
 {
     PARSED p = Parse("junk before config_begin config_end\n");
-    EXPECT_EQ(p.result, 0);
+    EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.messages, "");
     EXPECT_EQ(ConfList.next, nullptr);
 }
@@ -272,7 +272,7 @@ TEST_F(TrvaTest, EmptyContentAppendsNothing)
 TEST_F(TrvaTest, ConfigEndDoesNotCheckTheTail)
 {
     PARSED p = Parse("config_begin\nboard Vorn_Sorrelband_K/Y_ISA\nconfig_end\nboard ttyname\n");
-    EXPECT_EQ(p.result, 0);
+    EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.messages, "");
     ASSERT_EQ(ListLength(), 1);  // nothing after config_end is read
     EXPECT_EQ(Node(0)->board.code, BT_KY_ISA);
@@ -290,7 +290,7 @@ TEST_F(TrvaTest, OldStyleBoardNamesBySubstring)
         ClearConf();
         PARSED p = Parse(std::string("config_begin board ") + n.first +
                          " io 0x200 mem 0xd0000 config_end\n");
-        EXPECT_EQ(p.result, 0) << n.first << p.messages;
+        EXPECT_TRUE(p.ok) << n.first << p.messages;
         ASSERT_NE(Node(0), nullptr);
         EXPECT_EQ(Node(0)->board.code, n.second) << n.first;
         EXPECT_TRUE(Node(0)->board.hasType);
@@ -299,7 +299,7 @@ TEST_F(TrvaTest, OldStyleBoardNamesBySubstring)
 
 TEST_F(TrvaTest, BoardsLinesConcentratorsAndModulesInListOrder)
 {
-    ASSERT_EQ(Parse(ReadFile(TRVA_DATA "/trvaconf.full")).result, 0);
+    ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf.full")).ok);
     const int kinds[] = {BNODE, LNODE, CNODE, CNODE, LNODE, CNODE,                  // K/Y
                          BNODE, LNODE, CNODE, MNODE, MNODE, LNODE,                  // TRV/Y
                          BNODE, MNODE, MNODE,                                       // Yov
@@ -346,7 +346,7 @@ TEST_F(TrvaTest, LaterLinesCountIntoTheSecondCounters)
                      "line 0 speed 1\nline 1 speed 1\nline 2 speed 1\n"
                      "conc ky speed 1 nports 16 id a module ports nports 8 id b\n"
                      "conc ky speed 1 nports 16 id a\nconfig_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     EXPECT_EQ(Node(0)->board.nconc[0], 0);
     EXPECT_EQ(Node(0)->board.nconc[1], 2);
     EXPECT_EQ(Node(0)->board.nmod[1], 1);
@@ -356,7 +356,7 @@ TEST_F(TrvaTest, NumbersUseTheirBaseAndFieldWidth)
 {
     PARSED p = Parse("config_begin\nboard Vorn_Sorrelband_TRV/Y_ISA io 0x8000 mem 0XFFFFFFFF\n"
                      "line speed 010\nconc trv speed 0x4a nports 16 id a\nmajor -3\nconfig_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     EXPECT_EQ(Node(0)->board.io, -32768);
     EXPECT_EQ(Node(0)->board.ioText, "0x8000");
     EXPECT_EQ(Node(0)->board.mem, 0xFFFFFFFFu);
@@ -410,12 +410,12 @@ TEST_F(TrvaTest, NumbersOutsideTheirFieldAreRefused)
         ClearConf();
         PARSED p = Parse(c.text + "\nconfig_end\n");
         if (!c.message) {
-            EXPECT_EQ(p.result, 0) << c.text << "\n" << p.messages;
+            EXPECT_TRUE(p.ok) << c.text << "\n" << p.messages;
             continue;
         }
         // The line end after the number is read with it.
         const auto lineNo = std::count(c.text.begin(), c.text.end(), '\n') + 2;
-        EXPECT_EQ(p.result, -1) << c.text;
+        EXPECT_FALSE(p.ok) << c.text;
         EXPECT_EQ(p.messages, "parse, line " + std::to_string(lineNo) + ": " + c.message + "\n") << c.text;
     }
 }
@@ -427,7 +427,7 @@ TEST_F(TrvaTest, CableAndConnectElsewhereAreIgnored)
     PARSED p = Parse("config_begin\nboard Vorn_Sorrelband_K/Y_PCI line speed 1\n"
                      "conc ky cable 8W/Direct cable speed 3 nports 16 id a\n"
                      "connect 8W/Direct line connect 4W/Direct speed 9\nconfig_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     EXPECT_TRUE(Node(2)->conc.hasSpeed);
     EXPECT_EQ(Node(2)->conc.speed, 3);
     EXPECT_EQ(Node(2)->conc.connect, "8W/Direct");
@@ -440,28 +440,28 @@ TEST_F(TrvaTest, IdLettersAndTheUsableAlphabet)
     const char *text = "config_begin\nboard Vorn_Sorrelband_Yov_PCI\n"
                        "module ports nports 16 id a\nmodule ports nports 16 id d\nconfig_end\n";
     IdAlphabet = "cdef";
-    ASSERT_EQ(Parse(text, 0).result, 0);
+    ASSERT_TRUE(Parse(text, false).ok);
     EXPECT_EQ(Node(1)->module.id, 'c');
     EXPECT_EQ(Node(2)->module.id, 'd');
 
     ClearConf();
-    ASSERT_EQ(Parse(text, 1).result, 0);  // kept as read
+    ASSERT_TRUE(Parse(text, true).ok);  // kept as read
     EXPECT_EQ(Node(1)->module.id, 'a');
 
     // No usable letter known: the letter read is kept, never an empty one.
     ClearConf();
     IdAlphabet.clear();
-    ASSERT_EQ(Parse(text, 0).result, 0);
+    ASSERT_TRUE(Parse(text, false).ok);
     EXPECT_EQ(Node(1)->module.id, 'a');
     EXPECT_TRUE(Node(1)->module.hasId);
 }
 
 TEST_F(TrvaTest, FilesAccumulateAndCountTheirOwnLines)
 {
-    ASSERT_EQ(Parse(ReadFile(TRVA_DATA "/trvaconf")).result, 0);
+    ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf")).ok);
     int first = ListLength();
     PARSED p = Parse("\n\nconfig_begin\nboard Corvinth_Yw_8 nports 8\n speed x\n");
-    EXPECT_EQ(p.result, -1);
+    EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.messages, "parse, line 5: speed valid only for lines or concentrators.\n");
     ASSERT_EQ(ListLength(), first + 1);  // nodes of a failed read stay, after the first file's
     EXPECT_EQ(Node(first)->board.code, BT_CORV_8);
@@ -472,7 +472,7 @@ TEST_F(TrvaTest, YyFamilyFilesReadWithTheTrvaReader)
 {
     for (const char *name : {"pcytconf", "corvconf", "sb6400conf"}) {
         PARSED p = Parse(ReadFile(std::string(YY_DATA "/") + name));
-        EXPECT_EQ(p.result, 0) << name;
+        EXPECT_TRUE(p.ok) << name;
         EXPECT_EQ(p.messages, "") << name;
     }
     EXPECT_EQ(CountBoards(), 5);

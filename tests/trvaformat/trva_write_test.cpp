@@ -96,8 +96,8 @@ TEST_F(TrvaTest, WhatEachBoardFamilyWrites)
 TEST_F(TrvaTest, ValueLinesComeAfterEveryBoard)
 {
     // Two files read in a row put the first file's values between boards.
-    ASSERT_EQ(Parse(ReadFile(TRVA_DATA "/trvaconf")).result, 0);
-    ASSERT_EQ(Parse(ReadFile(YY_DATA "/corvconf")).result, 0);
+    ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf")).ok);
+    ASSERT_TRUE(Parse(ReadFile(YY_DATA "/corvconf")).ok);
     std::string out = Written();
     EXPECT_NE(out.find("\t\t\t\tid b\nboard\tCorvinth_Yw_8\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\tnports 8\nttyname tty\nprname pr\naltpin 0\nttyname tty\nprname ttp\n"
@@ -109,7 +109,7 @@ TEST_F(TrvaTest, ValueLinesComeAfterEveryBoard)
 TEST_F(TrvaTest, ModulesIndentByWhatCameBefore)
 {
     // After a concentrator two tabs more; modules of a Yov board none.
-    ASSERT_EQ(Parse(ReadFile(TRVA_DATA "/trvaconf.full")).result, 0);
+    ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf.full")).ok);
     std::string out = Written();
     EXPECT_NE(out.find("\t\t\tid d\n\t\t\tmodule ports\n\t\t\t\tnports 16\n\t\t\t\tid e\n"
                        "\t\t\tmodule modem\n"),
@@ -119,16 +119,15 @@ TEST_F(TrvaTest, ModulesIndentByWhatCameBefore)
 
 TEST_F(TrvaTest, SmallFieldsAreWrittenSigned)
 {
-    ASSERT_EQ(Parse("config_begin\nboard Vorn_Sorrelband_K/Y_PCI line speed 200\n"
-                    "conc ky speed 1 nports 200 id a\nconfig_end\n")
-                  .result,
-              0);
+    ASSERT_TRUE(Parse("config_begin\nboard Vorn_Sorrelband_K/Y_PCI line speed 200\n"
+                      "conc ky speed 1 nports 200 id a\nconfig_end\n")
+                    .ok);
     std::string out = Written();
     EXPECT_NE(out.find("\t\tspeed -56\n"), std::string::npos);
     EXPECT_NE(out.find("\t\t\tnports -56\n"), std::string::npos);
     // and read back into the same byte
     ClearConf();
-    ASSERT_EQ(Parse(out).result, 0);
+    ASSERT_TRUE(Parse(out).ok);
     EXPECT_EQ(Node(1)->line.speed, 200);
     EXPECT_EQ(Written(), out);
 }
@@ -139,8 +138,8 @@ TEST_P(TrvaRoundTrip, ReadsAndWritesBackByteForByte)
 {
     std::string text = ReadFile(GetParam());
     ASSERT_FALSE(text.empty());
-    PARSED p = Parse(text, 0);
-    ASSERT_EQ(p.result, 0) << p.messages;
+    PARSED p = Parse(text, false);
+    ASSERT_TRUE(p.ok) << p.messages;
     EXPECT_EQ(Written(), text);
 }
 
@@ -161,7 +160,7 @@ TEST_F(TrvaTest, ReadingBackGivesTheSameList)
     PARSED p = Parse("config_begin board Vorn_Sorrelband_Yov_ISA io 512 mem 0xD0000 "
                      "method Basic status Yes module modem nports 4 id z "
                      "altpin 1 ttyname ttyv config_end\n");
-    ASSERT_EQ(p.result, 0) << p.messages;
+    ASSERT_TRUE(p.ok) << p.messages;
     std::string first = Written();
     EXPECT_EQ(first, "config_begin\n"
                      "board\tVorn_Sorrelband_Yov_ISA\n"
@@ -176,7 +175,7 @@ TEST_F(TrvaTest, ReadingBackGivesTheSameList)
                      "ttyname ttyv\n"
                      "config_end\n");
     ClearConf();
-    ASSERT_EQ(Parse(first).result, 0);
+    ASSERT_TRUE(Parse(first).ok);
     EXPECT_EQ(Node(0)->board.ioText, "0x200");
     EXPECT_EQ(Node(0)->board.io, 512);
     EXPECT_EQ(Written(), first);

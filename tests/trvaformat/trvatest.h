@@ -11,7 +11,7 @@
 #include "trva.h"
 
 // Parses text into ConfList; returns the result and what went to the error stream.
-inline PARSED Parse(const std::string &text, int keepIds = 1)
+inline PARSED Parse(const std::string &text, bool keepIds = true)
 {
     auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err); };
     return ParseWith(read, text);

@@ -19,7 +19,7 @@ void Load(const std::string &text)
     ClearConcTable();
     IdAlphabet = "abcdefghijklmnoqrstuvwxyz";
     std::istringstream in(text);
-    ASSERT_EQ(0, ParseConf(in, 1)) << text;
+    ASSERT_TRUE(ParseConf(in, true)) << text;
     BoardCount = CountBoards();
 }
 

@@ -12,7 +12,7 @@ inline void LoadConf(const std::string &text)
 {
     ClearConf();
     std::istringstream in(text);
-    EXPECT_EQ(0, ParseConf(in, 1)) << text;
+    EXPECT_TRUE(ParseConf(in, true)) << text;
     BoardCount = CountBoards();
 }
 

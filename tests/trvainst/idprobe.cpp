@@ -20,7 +20,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::ifstream in("/etc/vorn/trva/trvaconf");
-    if (ParseConf(in, 1) != 0)
+    if (!ParseConf(in, true))
         return 2;
     BoardCount = CountBoards();
     int board = argc > 2 ? std::atoi(argv[2]) : 0;
