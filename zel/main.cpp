@@ -4,6 +4,7 @@
 #include "config.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,40 @@ PANEL *MainPanel = nullptr;
 ITEM **MainItems = nullptr;
 int TermErr = -1; // the terminal's standard error, handed to the commands zel runs
 int ErrFd = -1;
+bool ErrFileMade = false; // the error file is zel's own, removed at the end
+
+// Standard error into the error file, made anew. When it cannot be made,
+// /dev/null takes descriptor 2, so that no file opened later gets it.
+Outcome OpenErrFile()
+{
+    std::fflush(stderr);
+    TermErr = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    close(2);
+    Outcome r;
+    int fd = CreateTmpFile(ERRFILE);
+    if (fd >= 0) {
+        ErrFileMade = true;
+    } else {
+        r = Outcome::Errno(std::string("create ") + ERRFILE, errno);
+        fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    }
+    if (fd >= 0 && fd != 2) {
+        dup2(fd, 2);
+        close(fd);
+    }
+    ErrFd = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    return r;
+}
+
+// Closes the error file and removes it when zel made it.
+Outcome EndErrFile()
+{
+    if (ErrFd >= 0)
+        close(ErrFd);
+    ErrFd = -1;
+    close(2);
+    return ErrFileMade ? RemoveFile(ERRFILE) : Outcome();
+}
 
 const MENTRY MainTable[] = {
     {"Config", "- Install, Change, and Remove"},
@@ -127,7 +162,11 @@ void RelinkNeeded()
     {
         File f(std::fopen(RELINKLOG, "r"));
         if (!f) {
+            const int err = errno;
             EndCurses();
+            std::printf("%s\n", Outcome::Errno(std::string("read ") + RELINKLOG, err).Message().c_str());
+            if (Outcome r = EndErrFile(); !r)
+                std::printf("%s\n", r.Message().c_str());
             std::exit(1);
         }
         std::vector<char> buf(4);
@@ -245,7 +284,12 @@ bool MainKey()
 
 } // namespace
 
-void ClearRelinkFlag() { WriteTmpFile(RELINKLOG, "0\n"); }
+Outcome ClearRelinkFlag()
+{
+    if (!WriteTmpFile(RELINKLOG, "0\n"))
+        return Outcome::Errno(std::string("write ") + RELINKLOG, errno);
+    return Outcome();
+}
 
 void Repost(MENU *menu)
 {
@@ -423,18 +467,13 @@ int main(int argc, char **argv)
         FatalExit("You must be the super-user to execute this program!", ProgName);
     StartCurses();
 
-    std::fflush(stderr);
-    TermErr = fcntl(2, F_DUPFD_CLOEXEC, 3);
-    close(2);
-    int fd = CreateTmpFile(ERRFILE);
-    if (fd >= 0 && fd != 2) {
-        dup2(fd, 2);
-        close(fd);
-    }
-    ErrFd = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const Outcome errFile = OpenErrFile();
     // An abandoned run (hang-up, termination, input gone) ends as Esc does:
     // the error file goes with it.
-    SetAbandonHook([] { unlink(ERRFILE); });
+    SetAbandonHook([] {
+        if (ErrFileMade)
+            unlink(ERRFILE);
+    });
 
     if (argc > 1) {
         int c;
@@ -449,7 +488,14 @@ int main(int argc, char **argv)
     FillWin(BackWin, 177);
 
     showcopyright();
-    ClearRelinkFlag();
+    // What could not be written at the start, before the menu.
+    std::string trouble;
+    if (!errFile)
+        trouble = errFile.Message();
+    if (Outcome r = ClearRelinkFlag(); !r)
+        trouble += (trouble.empty() ? "" : "\n") + r.Message();
+    if (!trouble.empty())
+        MsgBox(trouble);
     ResetMenu();
     if (post_menu(MainMenu) != E_OK)
         FatalExit("Error return from post_menu in main().", ProgName);
@@ -469,10 +515,7 @@ int main(int argc, char **argv)
     wrefresh(stdscr);
     doupdate();
     EndCurses();
-    if (ErrFd >= 0)
-        close(ErrFd);
-    close(2);
-    if (Outcome r = RemoveFile(ERRFILE); !r) {
+    if (Outcome r = EndErrFile(); !r) {
         std::printf("%s\n", r.Message().c_str());
         return 1;
     }

@@ -54,21 +54,27 @@ void SysKeyHelp()
         waddstr(BackWin, " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ");
 }
 
-// The update log, made anew (it follows no planted link).
+// The update log, made anew (it follows no planted link). The first write
+// that failed (the making of the log included) is kept for the screen.
 struct Log {
+    std::string path;
     File f;
-    explicit Log(const char *path)
+    Outcome trouble;
+    explicit Log(const char *logPath) : path(logPath)
     {
         int fd = CreateTmpFile(path);
         if (fd >= 0)
             f.reset(fdopen(fd, "w"));
+        if (!f) {
+            trouble = Outcome::Errno("write " + path, errno);
+            if (fd >= 0)
+                close(fd);
+        }
     }
     void put(const std::string &s)
     {
-        if (f) {
-            std::fputs(s.c_str(), f.get());
-            std::fflush(f.get());
-        }
+        if (f && trouble && (std::fputs(s.c_str(), f.get()) < 0 || std::fflush(f.get()) != 0))
+            trouble = Outcome::Errno("write " + path, errno);
     }
 };
 
@@ -173,20 +179,27 @@ std::string InstallDriver(const std::string &object, const std::string &pack)
 
 void UpdateError(WINDOW *w, Log &log, const std::string &line)
 {
+    log.put("the return code from tar command is " + line + "\n");
     beep();
     RedrawAll({SysWin, w});
     wattrset(w, static_cast<int>(Attr(0, 7, 4)));
     mvwaddstr(w, 5, 2, "Error encounted when executing the tar command.");
     mvwaddstr(w, 6, 2, "Please refer to /tmp/tarlog and /tmp/updatelog for more detail.");
+    if (!log.trouble)
+        mvwaddnstr(w, 7, 2, log.trouble.Message().c_str(), getmaxx(w) - 4);
     mvwaddstr(w, 8, 2, "Press any key to go back:");
-    log.put("the return code from tar command is " + line + "\n");
     wrefresh(w);
     ReadKey(w);
 }
 
-// What went wrong after the diskette was read, in white on red.
-void UpdateFailed(WINDOW *w, Log &log, const std::vector<std::string> &failures)
+// What went wrong after the diskette was read, in white on red; a log that
+// could not be written is named with it.
+void UpdateFailed(WINDOW *w, Log &log, std::vector<std::string> failures)
 {
+    for (const std::string &f : failures)
+        log.put(f + "\n");
+    if (!log.trouble && std::find(failures.begin(), failures.end(), log.trouble.Message()) == failures.end())
+        failures.push_back(log.trouble.Message());
     beep();
     wattrset(w, static_cast<int>(Attr(0, 7, 4)));
     int row = 7;
@@ -195,7 +208,6 @@ void UpdateFailed(WINDOW *w, Log &log, const std::vector<std::string> &failures)
         if (row >= getmaxy(w) - 3)
             break;
         mvwaddnstr(w, row++, 2, f.c_str(), getmaxx(w) - 4);
-        log.put(f + "\n");
     }
     ProgressLine(w, row + 1, "Press any key to continue:");
     wrefresh(w);
@@ -223,6 +235,10 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     ReadKey(w);
     ProgressLine(w, 3, "Checking the media...");
     Log log(UPDATELOG);
+    if (!log.trouble) {
+        UpdateFailed(w, log, {log.trouble.Message(), "Nothing has been changed."});
+        return UpdateEnd::Closed;
+    }
     const std::string pack = "/etc/conf/pack.d/" + d;
     if (!IsDir(pack)) {
         wattrset(w, static_cast<int>(Attr(0, 7, 0)));
@@ -330,6 +346,10 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
     mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
     log.put("Complete the update.\n");
+    if (!log.trouble) {
+        wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+        mvwaddnstr(w, 10, 2, log.trouble.Message().c_str(), getmaxx(w) - 4);
+    }
     ProgressLine(w, 11, "Press any key to continue:");
     wrefresh(w);
     ReadKey(w);

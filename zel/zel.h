@@ -23,7 +23,7 @@ void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra =
 // windows and `extra`, then updates the panels and the screen.
 void RedrawAll(std::initializer_list<WINDOW *> extra = {});
 // Writes "0" into /tmp/relink_log: no relink pending.
-void ClearRelinkFlag();
+Outcome ClearRelinkFlag();
 void CloseMenu(MENU *menu);
 void free_items(ITEM **items);
 // Where a menu stands, its title on the top border, and what its fatal

@@ -4,9 +4,9 @@
 
 namespace {
 
-void ToImageMenu(Term &t)
+void ToImageMenu(Term &t, const std::string &startBox = "")
 {
-    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t, startBox));
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
@@ -369,7 +369,9 @@ TEST(ZelImage, FullTmpMakesNoImage)
         sim.fullDisk({"/tmp"});
         {
             Term t(sim, Zel());
-            ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+            // Without room the relink flag of the start is named first.
+            ASSERT_NO_FATAL_FAILURE(
+                ToImageMenu(t, k.roomKb == 0 ? "write /tmp/relink_log: No space left on device" : ""));
             t.type("m");
             ASSERT_TRUE(t.waitFor("Destination drive:")) << t.screen();
             t.key("F5");

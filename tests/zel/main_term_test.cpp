@@ -214,6 +214,40 @@ TEST(ZelMain, MissingRelinkFlagAtExit)
     t.type("q");
     EXPECT_EQ(1, t.wait());
     EXPECT_TRUE(t.lineModeSane());
+    EXPECT_NE(std::string::npos, t.output().find("read /tmp/relink_log: No such file or directory")) << t.screen();
+    EXPECT_FALSE(sim.exists("/tmp/errfile"));
+}
+
+// What zel cannot write at its start is named in a message box before the
+// menu: the relink flag on a full /tmp, the error file where a folder is in
+// its way (the folder stays).
+TEST(ZelMain, StartSaysWhatItCouldNotWrite)
+{
+    struct Case {
+        const char *name;
+        bool fullTmp;
+        const char *layout;
+        const char *shown;
+    };
+    for (const Case &k : {Case{"/tmp full", true, "", "write /tmp/relink_log: No space left on device"},
+                          Case{"a folder at the error file", false, "mkdir -p /tmp/errfile/x\n",
+                               "create /tmp/errfile: Is a directory"}}) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelMain.StartSaysWhatItCouldNotWrite");
+        StandIns(sim);
+        sim.write("/root/layout.sh", k.layout);
+        if (k.fullTmp)
+            sim.fullDisk({"/tmp"});
+        Term t(sim, Zel("-x"));
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t, k.shown));
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+        sim.fullDisk({});
+        if (!k.fullTmp) {
+            EXPECT_TRUE(sim.exists("/tmp/errfile/x"));
+        }
+    }
 }
 
 // Below 24 lines the key help has no row to go to.

@@ -17,9 +17,9 @@ void UpdateDisk(const Sim &sim, const std::vector<std::pair<std::string, std::st
                         "/usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp"));
 }
 
-void ToUpdateForm(Term &t)
+void ToUpdateForm(Term &t, const std::string &startBox = "")
 {
-    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t, startBox));
     t.type("s");
     ASSERT_TRUE(t.waitFor("Rebuild the Kernel")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
@@ -29,9 +29,9 @@ void ToUpdateForm(Term &t)
 }
 
 // F5 in the update form and a key for the media, up to `shown`.
-void UpdateRoad(Term &t, const std::string &shown)
+void UpdateRoad(Term &t, const std::string &shown, const std::string &startBox = "")
 {
-    ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
+    ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t, startBox));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
     t.type(" ");
@@ -246,6 +246,47 @@ TEST(ZelSystem, UpdateReportsWhatItCouldNotInstall)
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The update is not complete:"));
     ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+}
+
+// An update log that cannot be written is named on the update's screen: one
+// that cannot be made stops the update before anything changes; one that
+// fills up with /tmp is named beside the step that failed.
+TEST(ZelSystem, UpdateNamesALogItCannotWrite)
+{
+    struct Case {
+        const char *name;
+        bool fullTmp;
+        std::vector<std::string> shown;
+    };
+    for (const Case &k : {Case{"a folder at the log", false,
+                               {"write /tmp/updatelog: Is a directory", "Nothing has been changed."}},
+                          Case{"/tmp full", true, {"cd /;tar tvf ", "write /tmp/updatelog: No space left on device"}}}) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelSystem.UpdateNamesALogItCannotWrite");
+        StandIns(sim);
+        ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}}));
+        if (k.fullTmp)
+            sim.fullDisk({"/tmp"});
+        else
+            sim.write("/root/layout.sh", "mkdir -p /tmp/updatelog/x\n");
+        Term t(sim, Zel());
+        // On a full /tmp the relink flag of the start is named first.
+        ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The update is not complete:",
+                                           k.fullTmp ? "write /tmp/relink_log: No space left on device" : ""));
+        EXPECT_TRUE(t.waitUntil("the failed steps", [&] {
+            for (const std::string &line : k.shown)
+                if (!t.find(line, nullptr, nullptr))
+                    return false;
+            return true;
+        })) << t.screen();
+        EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone("The update is not complete:"));
+        ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+        sim.fullDisk({});
+        EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
+        EXPECT_FALSE(sim.exists(PACK + "Driver.old"));
+    }
 }
 
 } // namespace

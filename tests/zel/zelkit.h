@@ -66,11 +66,20 @@ inline size_t Bells(const Term &t)
     return static_cast<size_t>(std::count(out.begin(), out.end(), '\a'));
 }
 
-// Starts past the rights legend to the main menu, and waits for its keys.
-inline void ToMainMenu(Term &t)
+// Starts past the rights legend (and the message box of the start that
+// says `startBox`, when given) to the main menu, and waits for its keys.
+inline void ToMainMenu(Term &t, const std::string &startBox = "")
 {
     ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
     t.type(" ");
+    if (!startBox.empty()) {
+        ASSERT_TRUE(t.waitUntil("the message box before the menu", [&] {
+            return t.find(startBox, nullptr, nullptr) && t.find(" Message ", nullptr, nullptr) &&
+                   t.find("Press ANY key to continue", nullptr, nullptr) && !t.find("Release Notes", nullptr, nullptr);
+        })) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone(startBox)) << t.screen();
+    }
     ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
