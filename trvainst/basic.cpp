@@ -18,7 +18,7 @@ int Clamp8(int n) { return std::min(std::max(n, 0), 8); }
 
 } // namespace
 
-void ScreenKeyRows(int last)
+void ScreenKeyRows(bool last)
 {
     if (TtyAuto) {
         KeysScreen(last);
@@ -28,7 +28,7 @@ void ScreenKeyRows(int last)
     }
 }
 
-void SaveBasic(int board, int isKy) { SaveBasicCounts(board, isKy, Count(LINE1_COUNT), Count(LINE2_COUNT)); }
+void SaveBasic(int board, bool isKy) { SaveBasicCounts(board, isKy, Count(LINE1_COUNT), Count(LINE2_COUNT)); }
 
 bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std::string &text)
 {
@@ -52,15 +52,15 @@ bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std:
     }
     if (save == CountSave::Save) {
         SaveBasic(board, isKy);
-        ScreenKeyRows(0);
+        ScreenKeyRows(false);
         LineDiagram(board);
     }
     return result;
 }
 
-ScreenEnd BasicConf(int board, int isKy)
+ScreenEnd BasicConf(int board, bool isKy)
 {
-    Unconfigured = CountUnconfigured();
+    Unconfigured = CountUnconfigured() != 0;
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
     TRVANODE *b = BoardNode(board);
@@ -87,7 +87,7 @@ ScreenEnd BasicConf(int board, int isKy)
     wattrset(s.win, A_NORMAL);
 
     SaveBasic(board, isKy);
-    ScreenKeyRows(0);
+    ScreenKeyRows(false);
     LineDiagram(board);
     post_form(s.form);
     pos_form_cursor(s.form);
@@ -128,7 +128,7 @@ ScreenEnd BasicConf(int board, int isKy)
         case KEY_F(4):
             if (CheckBasicCount(board, field, isKy, CountSave::Keep, text)) {
                 SaveBasic(board, isKy);
-                ScreenKeyRows(0);
+                ScreenKeyRows(false);
                 LineDiagram(board);
                 answer = ScreenEnd::Back;
             }
@@ -145,10 +145,10 @@ ScreenEnd BasicConf(int board, int isKy)
             }
             show_panel(s.panel);
             if (r == ScreenEnd::Back) {
-                ScreenKeyRows(0);
+                ScreenKeyRows(false);
                 LineDiagram(board);
             } else {
-                TtyAuto ? KeysScreen(0) : KeysScreenId(0);
+                TtyAuto ? KeysScreen(false) : KeysScreenId(false);
             }
             break;
         }
@@ -159,7 +159,7 @@ ScreenEnd BasicConf(int board, int isKy)
             }
             ManualId(board);
             LineDiagram(board);
-            KeysScreenId(0);
+            KeysScreenId(false);
             break;
         case 27:
         case 'q':
@@ -176,6 +176,6 @@ ScreenEnd BasicConf(int board, int isKy)
     }
     hide_panel(s.panel);
     UpdateScreen();
-    Unconfigured = 0;
+    Unconfigured = false;
     return *answer;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-int TtyAuto = 1;
-int Unconfigured = 0;
+bool TtyAuto = true;
+bool Unconfigured = false;
 
 namespace {
 
@@ -68,7 +68,7 @@ void AddPage(int page, TRVANODE *board)
     }
     AddLabel(s, r, 24, 15, "TTY ID Select:", label);
     if (!InstallMode)
-        TtyAuto = 0;
+        TtyAuto = false;
     AddChoice(s, FK_TTYID, r, 40, 6, TtyAuto ? "Auto  " : "Manual", ChoiceList(CL_AUTOMANUAL), value);
 
     const std::string status = board->board.status.empty() ? "No" : board->board.status;
@@ -419,12 +419,12 @@ ScreenEnd Continue()
     UpdateScreen();
     if (IsKyType(type)) {
         DeferRemoval("rm -f /etc/vorn/trva/KY*");
-        answer = custom ? KyCustomConf(page) : BasicConf(page, 1);
+        answer = custom ? KyCustomConf(page) : BasicConf(page, true);
     } else if (IsTrvType(type)) {
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.prnt");
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.conf");
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.rc");
-        answer = custom ? TrvCustomConf(page) : BasicConf(page, 0);
+        answer = custom ? TrvCustomConf(page) : BasicConf(page, false);
     } else if (IsYovType(type)) {
         set_form_page(Slot().form, page);
         int count = std::atoi(FieldText(FieldOn(page, FK_MODULES)).c_str());

@@ -123,7 +123,7 @@ void Store(const CUSTOM &cs)
         SaveKyCustom(cs.board);
     else
         SaveTrvCustom(cs.board);
-    ScreenKeyRows(0);
+    ScreenKeyRows(false);
     Diagram(cs);
 }
 
@@ -224,7 +224,7 @@ void BuildFields(const CUSTOM &cs)
 
 ScreenEnd Run(const CUSTOM &cs)
 {
-    Unconfigured = CountUnconfigured();
+    Unconfigured = CountUnconfigured() != 0;
     FORMSLOT &s = Slot();
     BuildFields(cs);
     s.form = new_form(s.fields);
@@ -276,7 +276,7 @@ ScreenEnd Run(const CUSTOM &cs)
             break;
         case KEY_F(2): {
             const std::string chosen = CustomChoices(Text(field), kind, field, cs.board);
-            TtyAuto ? KeysScreen(0) : KeysScreenId(0);
+            TtyAuto ? KeysScreen(false) : KeysScreenId(false);
             if (kind == FK_CONCS2)
                 CountCheck(cs, field, chosen);
             else
@@ -302,9 +302,9 @@ ScreenEnd Run(const CUSTOM &cs)
             }
             show_panel(s.panel);
             if (r == ScreenEnd::Quit && cs.ky) {
-                TtyAuto ? KeysScreen(0) : KeysScreenId(0);
+                TtyAuto ? KeysScreen(false) : KeysScreenId(false);
             } else {
-                ScreenKeyRows(0);
+                ScreenKeyRows(false);
                 Diagram(cs);
             }
             break;
@@ -316,7 +316,7 @@ ScreenEnd Run(const CUSTOM &cs)
             }
             ManualId(cs.board);
             Diagram(cs);
-            KeysScreenId(0);
+            KeysScreenId(false);
             break;
         case 27:
         case 'q':
@@ -333,7 +333,7 @@ ScreenEnd Run(const CUSTOM &cs)
     }
     hide_panel(s.panel);
     UpdateScreen();
-    Unconfigured = 0;
+    Unconfigured = false;
     return *answer;
 }
 

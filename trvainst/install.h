@@ -25,15 +25,15 @@ enum {
 };
 
 extern std::string ProgName;      // argv[0]; second argument of FatalExit
-extern int InstallMode;           // -i
-extern int ChangeMode;            // -c
-extern int QuietMode;             // -q
-extern int McPciList;             // -m
-extern int FamilyOpt[FAMILIES];   // the family options given
-extern int FamilyListed[FAMILIES];// families whose boards are in ConfList (the build reads it)
-extern std::string ConfPath;      // file of the last family option
-extern int HaltkeepOn;            // IsAltos; after the Lvistra screen the Haltkeep answer
-extern int LvisWanted;            // Lumivistra answer
+extern bool InstallMode;           // -i
+extern bool ChangeMode;            // -c
+extern bool QuietMode;             // -q
+extern bool McPciList;             // -m
+extern bool FamilyOpt[FAMILIES];   // the family options given
+extern bool FamilyListed[FAMILIES];// families whose boards are in ConfList (the build reads it)
+extern std::string ConfPath;       // file of the last family option
+extern bool HaltkeepOn;            // IsAltos; after the Lvistra screen the Haltkeep answer
+extern bool LvisWanted;            // Lumivistra answer
 extern int LvisCount;             // Lumivistra devices
 
 // Progress window of the build and of the 6400 dialogue.
@@ -43,7 +43,8 @@ extern int ProgRow;
 
 // The main routine (main.cpp only calls it).
 int TrvaMain(int argc, char **argv);
-int IsAltos();
+// Whether the kernel is the Altos one (the Haltkeep driver serves it).
+bool IsAltos();
 void FirstMsg();
 void DispalyHeader();
 // Creates ProgWin with its panel, border and keypad.
@@ -134,8 +135,8 @@ void UpdateScreen();
 
 // ---------------------------------------------------------- board form
 
-extern int TtyAuto;       // TTY ID mode Auto
-extern int Unconfigured;  // boards not yet configured (line and module screens)
+extern bool TtyAuto;       // TTY ID mode Auto
+extern bool Unconfigured;  // some board not yet configured (line and module screens)
 
 // How a configuration screen ended: the driver was built (the board form
 // ends and the run is completed), the administrator went back to the screen
@@ -161,7 +162,7 @@ int CountUnconfigured();
 ScreenEnd BoardLoop();
 
 // The screens that F5 opens: Built when the build completed, else Back.
-ScreenEnd BasicConf(int board, int isKy);
+ScreenEnd BasicConf(int board, bool isKy);
 ScreenEnd KyCustomConf(int board);
 ScreenEnd TrvCustomConf(int board);
 ScreenEnd YovConf(int board, int n);
@@ -177,8 +178,10 @@ void FitModules(TRVANODE *board, int n, const char *noMemory);
 void KeysBoardOne();
 void KeysBoard();
 void KeysLvis();
-void KeysScreen(int last);
-void KeysScreenId(int last);
+// last: the screen whose F5 builds, offered only once every board is
+// configured.
+void KeysScreen(bool last);
+void KeysScreenId(bool last);
 void KeysLine();
 void KeysLineId();
 void KeysClear();

@@ -37,17 +37,17 @@ void KeysLvis()
     KeyRows(Blank80, " Space=NextChoice  ArrowKeys=NextField  F1=Help  F4=PrevScreen  F5=ConfigKernel ");
 }
 
-void KeysScreen(int last)
+void KeysScreen(bool last)
 {
-    if (last == 0 || Unconfigured == 0)
+    if (!last || !Unconfigured)
         KeyRows(SpaceArrows, " F1=Help             F2=Choice             F4=PrevScreen            F5=Continue ");
     else
         KeyRows(SpaceArrows, " F1=Help             F2=Choice             F4=PrevScreen                        ");
 }
 
-void KeysScreenId(int last)
+void KeysScreenId(bool last)
 {
-    if (last == 0 || Unconfigured == 0)
+    if (!last || !Unconfigured)
         KeyRows(SpaceArrows, " F1=Help       F2=Choice       F4=PrevScreen      F5=Continue       F6=SelectID ");
     else
         KeyRows(SpaceArrows, " F1=Help       F2=Choice             F4=PrevScreen                 F6=SelectID ");
@@ -55,7 +55,7 @@ void KeysScreenId(int last)
 
 void KeysLine()
 {
-    if (Unconfigured == 0)
+    if (!Unconfigured)
         KeyRows(SpaceArrows, " F1=Help      F2=Choice       F3=Nextline       F4=PrevScreen       F5=Continue ");
     else
         KeyRows(SpaceArrows, "      F1=Help         F2=Choice          F3=Nextline            F4=PrevScreen  ");

@@ -68,7 +68,7 @@ struct LINESET {
 
 // The record work of the Basic and custom screens over plain values (the
 // screens read their fields into these).
-void SaveBasicCounts(int board, int isKy, int c1, int c2);
+void SaveBasicCounts(int board, bool isKy, int c1, int c2);
 void SaveTrvCustomLines(int board, const LINESET &l1, const LINESET &l2);
 void SaveKyCustomLines(int board, const LINESET &l1, const LINESET &l2);
 
@@ -97,7 +97,7 @@ TRVANODE *PrevOf(TRVANODE *node);
 
 // Key rows of the Basic, custom and module screens by TTY ID mode; in mode
 // Auto every concentrator and module gets its letter again.
-void ScreenKeyRows(int last);
+void ScreenKeyRows(bool last);
 
 // Whether a count field's text keeps the board's concentrators from 1 to the
 // limit (8 Ky, 14 TRV); a count past it or a total of none is corrected in the
@@ -105,7 +105,7 @@ void ScreenKeyRows(int last);
 // and the diagram is drawn again.
 enum class CountSave { Save, Keep };
 bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std::string &text);
-void SaveBasic(int board, int isKy);
+void SaveBasic(int board, bool isKy);
 
 // The line screen: Built after the driver builds, Back after F4 (the page
 // saved), Quit after Esc, q or Q (the screen itself saves nothing).

@@ -409,7 +409,7 @@ void RefreshConcTable(int board)
 
 // ------------------------------------------------------------ Basic
 
-void SaveBasicCounts(int board, int isKy, int c1, int c2)
+void SaveBasicCounts(int board, bool isKy, int c1, int c2)
 {
     TRVANODE *b = BoardNode(board);
     if (!b)

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -20,9 +21,9 @@ enum { F_LVIS = 1, F_COUNT = 3, F_ALTPIN = 5, F_HALTKEEP = 7 };
 
 FORMSLOT Slot;
 
-// Whether the Haltkeep question is on the screen (decided at the first
-// visit), and the answer last given.
-int HaltkeepAsked = -1;
+// Whether the Haltkeep question is on the screen (none until the first
+// visit decides it), and the answer last given.
+std::optional<bool> HaltkeepAsked;
 std::string HaltkeepText = "Yes";
 
 // An answer file's characters without white space (at most seven); false
@@ -112,11 +113,11 @@ void Save()
     LvisCount = std::atoi(FieldText(F(F_COUNT)).c_str());
     if (Outcome r = WriteAnswer(LvisNoFile, std::to_string(LvisCount)); AnswersKept && !r)
         AnswersKept = r;
-    if (HaltkeepAsked) {
+    if (*HaltkeepAsked) {
         HaltkeepText = FieldText(F(F_HALTKEEP));
         HaltkeepOn = HaltkeepText == "Yes";
     } else {
-        HaltkeepOn = 0;
+        HaltkeepOn = false;
     }
     const bool off = FieldText(F(F_ALTPIN)) == "Off";
     for (TRVANODE *n = ConfList.next; n; n = n->next) {
@@ -135,7 +136,7 @@ void Build()
     AddChoice(Slot, 0, 3, 40, 3, CountPreset(), CountChoices, value);
     AddLabel(Slot, 6, 4, 15, "Altpin setting:", label);
     AddChoice(Slot, 0, 6, 21, 3, AltpinIsOn() ? "On " : "Off", AltpinChoices, value);
-    if (HaltkeepAsked) {
+    if (*HaltkeepAsked) {
         AddLabel(Slot, 8, 4, 20, "Use Haltkeep Driver:", label);
         AddChoice(Slot, 0, 8, 26, 3, HaltkeepText, ChoiceList(CL_YESNO), value);
     }
@@ -160,8 +161,8 @@ void Help(int field)
 
 LvisEnd LvisConf()
 {
-    if (HaltkeepAsked < 0)
-        HaltkeepAsked = HaltkeepOn ? 1 : 0;
+    if (!HaltkeepAsked)
+        HaltkeepAsked = HaltkeepOn;
     Build();
     Slot.form = new_form(Slot.fields);
     if (!Slot.form)

@@ -24,15 +24,15 @@ void DeferRemoval(const std::string &command)
 }
 
 std::string ProgName = "trvainst";
-int InstallMode = 0;
-int ChangeMode = 0;
-int QuietMode = 0;
-int McPciList = 0;
-int FamilyOpt[FAMILIES] = {};
-int FamilyListed[FAMILIES] = {};
+bool InstallMode = false;
+bool ChangeMode = false;
+bool QuietMode = false;
+bool McPciList = false;
+bool FamilyOpt[FAMILIES] = {};
+bool FamilyListed[FAMILIES] = {};
 std::string ConfPath;
-int HaltkeepOn = 0;
-int LvisWanted = 0;
+bool HaltkeepOn = false;
+bool LvisWanted = false;
 int LvisCount = 0;
 WINDOW *ProgWin = nullptr;
 PANEL *ProgPanel = nullptr;
@@ -238,9 +238,9 @@ void RunDelegated(const char *command)
 
 } // namespace
 
-int IsAltos()
+bool IsAltos()
 {
-    return RunShell("what /unix | grep 'Altos/SCO UNIX System V/386' >/dev/null", {"", CmdOut::Discard}).ok ? 1 : 0;
+    return RunShell("what /unix | grep 'Altos/SCO UNIX System V/386' >/dev/null", {"", CmdOut::Discard}).ok;
 }
 
 void FirstMsg()
@@ -310,31 +310,31 @@ int TrvaMain(int argc, char **argv)
     while ((c = getopt(argc, argv, "aAbcdDeilmNqr")) != -1) {
         switch (c) {
         case 'e':
-            FamilyOpt[FAM_TRVA] = FamilyListed[FAM_TRVA] = 1;
+            FamilyOpt[FAM_TRVA] = FamilyListed[FAM_TRVA] = true;
             ConfPath = "/etc/vorn/trva/trvaconf";
             if (Marker("TRVA"))
                 SetMarker("TRVACONFIG");
             break;
         case 'r':
-            FamilyOpt[FAM_PCYT] = FamilyListed[FAM_PCYT] = 1;
+            FamilyOpt[FAM_PCYT] = FamilyListed[FAM_PCYT] = true;
             ConfPath = "/etc/vorn/trva/pcytconf";
             SetMarker("PCYT");
             break;
         case 'a':
-            FamilyOpt[FAM_CORV] = FamilyListed[FAM_CORV] = 1;
+            FamilyOpt[FAM_CORV] = FamilyListed[FAM_CORV] = true;
             ConfPath = "/etc/vorn/trva/corvconf";
             SetMarker("CORV");
             break;
         case 'A':
-            FamilyOpt[FAM_SB6400] = FamilyListed[FAM_SB6400] = 1;
+            FamilyOpt[FAM_SB6400] = FamilyListed[FAM_SB6400] = true;
             ConfPath = "/etc/vorn/trva/sb6400conf";
             break;
-        case 'i': InstallMode = 1; break;
-        case 'c': ChangeMode = 1; break;
+        case 'i': InstallMode = true; break;
+        case 'c': ChangeMode = true; break;
         case 'b': BatchMode = 1; break;
-        case 'q': QuietMode = 1; break;
+        case 'q': QuietMode = true; break;
         case 'l': RelinkNow = 1; break;
-        case 'm': McPciList = 1; break;
+        case 'm': McPciList = true; break;
         default: break; // -d, -D, -N and unknown letters
         }
     }

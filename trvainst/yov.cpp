@@ -81,9 +81,9 @@ void KeyHelp()
 {
     if (TtyAuto) {
         AutoIdAll();
-        KeysScreen(1);
+        KeysScreen(true);
     } else {
-        KeysScreenId(1);
+        KeysScreenId(true);
     }
 }
 
@@ -236,8 +236,8 @@ void ModuleChain(int board)
 
 ScreenEnd YovConf(int board, int n)
 {
-    Unconfigured = CountUnconfigured();
-    const int unconfigured = Unconfigured;
+    Unconfigured = CountUnconfigured() != 0;
+    const bool unconfigured = Unconfigured;
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
     PrepareModules(board, n);
@@ -299,7 +299,7 @@ ScreenEnd YovConf(int board, int n)
             answer = ScreenEnd::Back;
             break;
         case KEY_F(5): {
-            if (unconfigured != 0) {
+            if (unconfigured) {
                 beep();
                 break;
             }
@@ -343,6 +343,6 @@ ScreenEnd YovConf(int board, int n)
     Showing = false;
     hide_panel(s.panel);
     UpdateScreen();
-    Unconfigured = 0;
+    Unconfigured = false;
     return *answer;
 }

@@ -15,7 +15,7 @@
 #include "trvabuild.h"
 
 // Program globals that the writers and the list queries read.
-int FamilyListed[FAMILIES];
+bool FamilyListed[FAMILIES];
 int BoardCount;
 
 namespace {
@@ -50,8 +50,8 @@ protected:
         unsetenv("TTYSZ");
         unsetenv("UNTSIZ");
         ClearConf();
-        for (int &f : FamilyListed)
-            f = 0;
+        for (bool &f : FamilyListed)
+            f = false;
         BoardCount = 0;
     }
     void TearDown() override { ClearConf(); }
