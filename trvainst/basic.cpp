@@ -75,16 +75,9 @@ ScreenEnd BasicConf(int board, bool isKy)
     AddChoice(s, FK_CONCS, 3, 28, 1, NumText(n1), ChoiceList(CL_COUNTS0TO8), value);
     AddLabel(s, 3, 32, 21, "Line 2 Concentrators:", label);
     AddChoice(s, FK_CONCS, 3, 55, 1, NumText(n2), ChoiceList(CL_COUNTS0TO8), value);
-    s.form = new_form(s.fields);
-    if (!s.form)
-        FatalExit("Error return from new_form in BasicConf.", ProgName.c_str());
-    set_field_init(s.form, FieldEnter);
-    set_field_term(s.form, FieldLeave);
-    if (!MakeFormWin(s, BottomRow - 5, COLS - 2, 4, 1))
+    if (!MakeScreenForm(s, BottomRow - 5, COLS - 2, 4, 1, " Basic Configuration ",
+                        "Error return from new_form in BasicConf."))
         return ScreenEnd::Back;
-    wattrset(s.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(s.win, 0, CenterCol(s.win, 21), " Basic Configuration ");
-    wattrset(s.win, A_NORMAL);
 
     SaveBasic(board, isKy);
     ScreenKeyRows(false);
@@ -93,11 +86,8 @@ ScreenEnd BasicConf(int board, bool isKy)
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    std::optional<ScreenEnd> answer;
-    while (!answer) {
-        const int c = FormKey(s.win);
+    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
-        form_driver(s.form, REQ_VALIDATION);
         const std::string text = FieldText(current_field(s.form));
         switch (c) {
         case ' ':
@@ -130,7 +120,7 @@ ScreenEnd BasicConf(int board, bool isKy)
                 SaveBasic(board, isKy);
                 ScreenKeyRows(false);
                 LineDiagram(board);
-                answer = ScreenEnd::Back;
+                return ScreenEnd::Back;
             }
             break;
         case KEY_F(5): {
@@ -139,10 +129,8 @@ ScreenEnd BasicConf(int board, bool isKy)
             hide_panel(s.panel);
             UpdateScreen();
             const ScreenEnd r = LineConf(board);
-            if (r == ScreenEnd::Built) {
-                answer = r;
-                break;
-            }
+            if (r == ScreenEnd::Built)
+                return r;
             show_panel(s.panel);
             if (r == ScreenEnd::Back) {
                 ScreenKeyRows(false);
@@ -164,18 +152,13 @@ ScreenEnd BasicConf(int board, bool isKy)
         case 27:
         case 'q':
         case 'Q':
-            answer = ScreenEnd::Back;
-            break;
+            return ScreenEnd::Back;
         default:
             beep();
             break;
         }
-        touchwin(s.win);
-        pos_form_cursor(s.form);
-        UpdateScreen();
-    }
-    hide_panel(s.panel);
-    UpdateScreen();
+        return std::nullopt;
+    });
     Unconfigured = false;
-    return *answer;
+    return answer;
 }

@@ -163,14 +163,10 @@ void SetCurrentIndex(int i)
         set_current_field(Slot().form, Slot().fields[i]);
 }
 
-// Applies a new board count n: boards added or removed, records saved, TTY
-// ID letters given. The form is rebuilt on the same page.
-void ApplyCount(int n, bool assignIds)
+// Board count n on every page and the board records grown or cut to n.
+void ResizeBoards(int n)
 {
-    const int page = CurPage();
     const int old = BoardCount;
-    if (n < 1 || n > 7 || n == old)
-        return;
     // Every page shows the count; SaveBrdConf reads it from the first.
     FORMSLOT &s = Slot();
     for (int i = 0; i < s.count; i++) {
@@ -183,18 +179,28 @@ void ApplyCount(int n, bool assignIds)
         BoardCount = old;
         Add_Nodes(n - old);
         BoardCount = n;
-        Rebuild(page);
-        SaveBrdConf();
-        // In mode Manual the new boards keep the free letters Add_Nodes gave.
-        if (assignIds && TtyAuto)
-            AutoIdAll();
-    } else {
+    } else if (n < old) {
         BoardCount = n;
         ShrinkBoards(n);
-        SaveBrdConf();
-        if (assignIds && TtyAuto)
-            AutoIdAll();
     }
+}
+
+// Applies a new board count n: boards added or removed, records saved, TTY
+// ID letters given. The form is rebuilt on the same page.
+void ApplyCount(int n, bool assignIds)
+{
+    const int page = CurPage();
+    const int old = BoardCount;
+    if (n < 1 || n > 7 || n == old)
+        return;
+    ResizeBoards(n);
+    // The pages of new boards are on the form before they are saved.
+    if (n > old)
+        Rebuild(page);
+    SaveBrdConf();
+    // In mode Manual the new boards keep the free letters Add_Nodes gave.
+    if (assignIds && TtyAuto)
+        AutoIdAll();
     Rebuild(page);
 }
 
@@ -370,24 +376,8 @@ void Picture()
     form_driver(Slot().form, REQ_VALIDATION);
     const int page = CurPage();
     const int index = CurIndex();
-    if (CurKind() == FK_BOARDS) {
-        const int n = std::atoi(FieldText(Current()).c_str());
-        const int old = BoardCount;
-        FORMSLOT &s = Slot();
-        for (int i = 0; i < s.count; i++) {
-            if (s.kind[i] == FK_BOARDS)
-                SetFieldText(s.fields[i], NumText(n));
-        }
-        if (n > old) {
-            SaveBrdConf();
-            BoardCount = old;
-            Add_Nodes(n - old);
-            BoardCount = n;
-        } else if (n < old) {
-            BoardCount = n;
-            ShrinkBoards(n);
-        }
-    }
+    if (CurKind() == FK_BOARDS)
+        ResizeBoards(std::atoi(FieldText(Current()).c_str()));
     SaveBrdConf();
     Rebuild(page);
     KeyHelp();
@@ -456,18 +446,10 @@ bool BoardConf(int n)
         if (b->kind == BNODE)
             AddPage(k++, b);
     }
-    s.form = new_form(s.fields);
-    if (!s.form)
+    if (!MakeScreenForm(s, BottomRow - 6, COLS - 14, 5, 7, " Board Configuration ", nullptr))
         return false;
     for (int i = 0; i < s.count; i++)
         set_field_status(s.fields[i], FALSE);
-    set_field_init(s.form, FieldEnter);
-    set_field_term(s.form, FieldLeave);
-    if (!MakeFormWin(s, BottomRow - 6, COLS - 14, 5, 7))
-        return false;
-    wattrset(s.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(s.win, 0, CenterCol(s.win, 21), " Board Configuration ");
-    wattrset(s.win, A_NORMAL);
     return true;
 }
 

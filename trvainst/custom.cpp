@@ -227,27 +227,18 @@ ScreenEnd Run(const CUSTOM &cs)
     Unconfigured = CountUnconfigured() != 0;
     FORMSLOT &s = Slot();
     BuildFields(cs);
-    s.form = new_form(s.fields);
-    if (!s.form)
-        FatalExit("Error return from new_form in the line configuration.", ProgName.c_str());
-    set_field_init(s.form, FieldEnter);
-    set_field_term(s.form, FieldLeave);
-    if (!(cs.ky ? MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1) : MakeFormWin(s, BottomRow - 3, COLS - 2, 2, 1)))
-        return ScreenEnd::Back;
     const char *title = cs.ky ? " K/Y Line Configuration " : " TRV/Y Line Configuration ";
-    wattrset(s.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(s.win, 0, CenterCol(s.win, static_cast<int>(std::string(title).size())), title);
-    wattrset(s.win, A_NORMAL);
+    const char *noForm = "Error return from new_form in the line configuration.";
+    if (!(cs.ky ? MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, noForm)
+                : MakeScreenForm(s, BottomRow - 3, COLS - 2, 2, 1, title, noForm)))
+        return ScreenEnd::Back;
 
     Store(cs);
     post_form(s.form);
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    std::optional<ScreenEnd> answer;
-    while (!answer) {
-        const int c = FormKey(s.win);
-        form_driver(s.form, REQ_VALIDATION);
+    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
         const int kind = field >= 0 ? s.kind[field] : 0;
         switch (c) {
@@ -287,8 +278,7 @@ ScreenEnd Run(const CUSTOM &cs)
         case KEY_F(4):
             CountCheck(cs, field, Text(field));
             Store(cs);
-            answer = ScreenEnd::Back;
-            break;
+            return ScreenEnd::Back;
         case KEY_F(5): {
             // A corrected count does not stop the key.
             CountCheck(cs, field, Text(field));
@@ -296,10 +286,8 @@ ScreenEnd Run(const CUSTOM &cs)
             hide_panel(s.panel);
             UpdateScreen();
             const ScreenEnd r = LineConf(cs.board);
-            if (r == ScreenEnd::Built) {
-                answer = r;
-                break;
-            }
+            if (r == ScreenEnd::Built)
+                return r;
             show_panel(s.panel);
             if (r == ScreenEnd::Quit && cs.ky) {
                 TtyAuto ? KeysScreen(false) : KeysScreenId(false);
@@ -321,20 +309,15 @@ ScreenEnd Run(const CUSTOM &cs)
         case 27:
         case 'q':
         case 'Q':
-            answer = ScreenEnd::Back;
-            break;
+            return ScreenEnd::Back;
         default:
             beep();
             break;
         }
-        touchwin(s.win);
-        pos_form_cursor(s.form);
-        UpdateScreen();
-    }
-    hide_panel(s.panel);
-    UpdateScreen();
+        return std::nullopt;
+    });
     Unconfigured = false;
-    return *answer;
+    return answer;
 }
 
 } // namespace

@@ -132,6 +132,25 @@ bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
     return true;
 }
 
+bool MakeScreenForm(FORMSLOT &slot, int rows, int cols, int y, int x, const std::string &title,
+                    const char *noForm)
+{
+    slot.form = new_form(slot.fields);
+    if (!slot.form) {
+        if (noForm)
+            FatalExit(noForm, ProgName.c_str());
+        return false;
+    }
+    set_field_init(slot.form, FieldEnter);
+    set_field_term(slot.form, FieldLeave);
+    if (!MakeFormWin(slot, rows, cols, y, x))
+        return false;
+    wattrset(slot.win, Attr(A_BOLD, 7, 1));
+    mvwaddstr(slot.win, 0, CenterCol(slot.win, static_cast<int>(title.size())), title.c_str());
+    wattrset(slot.win, A_NORMAL);
+    return true;
+}
+
 void UpdateScreen()
 {
     update_panels();

@@ -7,7 +7,9 @@
 #include <menu.h>
 #include <panel.h>
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config.h"
@@ -127,11 +129,39 @@ int CurrentIndex(const FORMSLOT &slot);
 // the form is wider), its panel, the form's sub-window at (1, 1), border and
 // keypad. False when the window or panel cannot be made.
 bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
+// Makes the slot's form over its fields with FieldEnter and FieldLeave as
+// the field hooks, its window as MakeFormWin does and title centred on the
+// top border. A form that cannot be made ends the run with noForm, or
+// answers false without it; false also when the window or panel cannot be
+// made.
+bool MakeScreenForm(FORMSLOT &slot, int rows, int cols, int y, int x, const std::string &title,
+                    const char *noForm);
 // Deletes a panel, a sub-window and their window, those that are made, and
 // nulls the three.
 void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win);
 // Update the panels and the physical screen.
 void UpdateScreen();
+// The key loop of a screen form: each key read on the slot's window goes,
+// with the form validated, to onKey; then the window is drawn again with the
+// cursor in its field. The first end onKey answers (a std::optional of the
+// screen's end) hides the panel and is the loop's answer.
+template <class OnKey>
+auto ScreenLoop(FORMSLOT &slot, OnKey onKey) -> typename std::invoke_result_t<OnKey, int>::value_type
+{
+    for (;;) {
+        const int c = FormKey(slot.win);
+        form_driver(slot.form, REQ_VALIDATION);
+        const auto end = onKey(c);
+        touchwin(slot.win);
+        pos_form_cursor(slot.form);
+        UpdateScreen();
+        if (end) {
+            hide_panel(slot.panel);
+            UpdateScreen();
+            return *end;
+        }
+    }
+}
 
 // ---------------------------------------------------------- board form
 

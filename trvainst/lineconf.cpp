@@ -413,28 +413,18 @@ ScreenEnd LineConf(int board)
     Board = board;
     FORMSLOT &s = Slot();
     BuildFields(board);
-    s.form = new_form(s.fields);
-    if (!s.form)
-        FatalExit("Error return from new_form in LineConf.", ProgName.c_str());
-    set_field_init(s.form, FieldEnter);
-    set_field_term(s.form, FieldLeave);
-    if (!MakeFormWin(s, BottomRow - 4, COLS - 2, 3, 1))
-        return ScreenEnd::Back;
     const char *title = IsTrvType(BoardType) ? " TRV/Y Line Configuration " : " K/Y Line Configuration ";
-    wattrset(s.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(s.win, 0, CenterCol(s.win, static_cast<int>(std::string(title).size())), title);
-    wattrset(s.win, A_NORMAL);
+    if (!MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, "Error return from new_form in LineConf."))
+        return ScreenEnd::Back;
     RefreshConcTable(board);
     post_form(s.form);
     KeyRows();
     Redraw();
 
-    for (;;) {
-        const int c = FormKey(s.win);
-        form_driver(s.form, REQ_VALIDATION);
+    return ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
         const int i = CurrentIndex(s);
         if (i < 0)
-            continue;
+            return std::nullopt;
         const int kind = s.kind[i];
         switch (c) {
         case ' ':
@@ -483,12 +473,10 @@ ScreenEnd LineConf(int board)
         case KEY_F(4):
             if (ChecksPass(i)) {
                 SaveTrvLineInfo(board);
-                hide_panel(s.panel);
-                UpdateScreen();
                 return ScreenEnd::Back;
             }
             break;
-        case KEY_F(5): {
+        case KEY_F(5):
             if (!DeviceCheck())
                 break;
             if (CountUnconfigured() != 0) {
@@ -503,15 +491,11 @@ ScreenEnd LineConf(int board)
             RefreshConcTable(board);
             hide_panel(s.panel);
             UpdateScreen();
-            if (LvisConf() == LvisEnd::Saved && BuildDrivers()) {
-                hide_panel(s.panel);
-                UpdateScreen();
+            if (LvisConf() == LvisEnd::Saved && BuildDrivers())
                 return ScreenEnd::Built;
-            }
             show_panel(s.panel);
             KeyRows();
             break;
-        }
         case KEY_F(6):
             if (TtyAuto) {
                 beep();
@@ -528,12 +512,10 @@ ScreenEnd LineConf(int board)
         case 'q':
         case 'Q':
             DropNoneModules();
-            hide_panel(s.panel);
-            UpdateScreen();
             return ScreenEnd::Quit;
         default:
             break;
         }
-        Redraw();
-    }
+        return std::nullopt;
+    });
 }

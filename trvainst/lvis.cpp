@@ -164,25 +164,16 @@ LvisEnd LvisConf()
     if (!HaltkeepAsked)
         HaltkeepAsked = HaltkeepOn;
     Build();
-    Slot.form = new_form(Slot.fields);
-    if (!Slot.form)
-        FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
-    set_field_init(Slot.form, FieldEnter);
-    set_field_term(Slot.form, FieldLeave);
-    if (!MakeFormWin(Slot, BottomRow - 6, COLS - 14, 5, 7))
-        FatalExit("Error return from newwin in LvisConf.", ProgName.c_str());
-    wattrset(Slot.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(Slot.win, 0, CenterCol(Slot.win, 16), " Lvistra/Altpin ");
-    wattrset(Slot.win, A_NORMAL);
+    const char noWindow[] = "Error return from newwin in LvisConf.";
+    if (!MakeScreenForm(Slot, BottomRow - 6, COLS - 14, 5, 7, " Lvistra/Altpin ", noWindow))
+        FatalExit(noWindow, ProgName.c_str());
     KeysLvis();
     wrefresh(Slot.win);
     post_form(Slot.form);
     pos_form_cursor(Slot.form);
     UpdateScreen();
 
-    for (;;) {
-        const int c = FormKey(Slot.win);
-        form_driver(Slot.form, REQ_VALIDATION);
+    return ScreenLoop(Slot, [](int c) -> std::optional<LvisEnd> {
         const int field = CurrentIndex(Slot);
         switch (c) {
         case ' ':
@@ -208,27 +199,19 @@ LvisEnd LvisConf()
         case KEY_F(5):
         case KEY_F(6):
             Save();
-            hide_panel(Slot.panel);
-            UpdateScreen();
             return LvisEnd::Saved;
         case KEY_F(4):
-            hide_panel(Slot.panel);
-            UpdateScreen();
             return LvisEnd::Back;
         case 27:
         case 'q':
         case 'Q':
-            hide_panel(Slot.panel);
-            UpdateScreen();
             return LvisEnd::Quit;
         default:
             beep();
             break;
         }
-        touchwin(Slot.win);
-        pos_form_cursor(Slot.form);
-        UpdateScreen();
-    }
+        return std::nullopt;
+    });
 }
 
 bool LvisBuilt = false;

@@ -241,16 +241,9 @@ ScreenEnd YovConf(int board, int n)
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
     PrepareModules(board, n);
-    s.form = new_form(s.fields);
-    if (!s.form)
-        FatalExit("Error return from new_form in YovConf.", ProgName.c_str());
-    set_field_init(s.form, FieldEnter);
-    set_field_term(s.form, FieldLeave);
-    if (!MakeFormWin(s, BottomRow - 6, COLS - 4, 5, 2))
+    if (!MakeScreenForm(s, BottomRow - 6, COLS - 4, 5, 2, " Module Configuration ",
+                        "Error return from new_form in YovConf."))
         return ScreenEnd::Back;
-    wattrset(s.win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(s.win, 0, CenterCol(s.win, 22), " Module Configuration ");
-    wattrset(s.win, A_NORMAL);
     post_form(s.form);
     Showing = true;
     SaveYov(board, n);
@@ -258,10 +251,7 @@ ScreenEnd YovConf(int board, int n)
     ModuleChain(board);
     Redraw();
 
-    std::optional<ScreenEnd> answer;
-    while (!answer) {
-        const int c = FormKey(s.win);
-        form_driver(s.form, REQ_VALIDATION);
+    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
         FIELD *cur = current_field(s.form);
         switch (c) {
         case ' ':
@@ -296,8 +286,7 @@ ScreenEnd YovConf(int board, int n)
         case KEY_F(4):
             YovModTypes(board);
             KeyHelp();
-            answer = ScreenEnd::Back;
-            break;
+            return ScreenEnd::Back;
         case KEY_F(5): {
             if (unconfigured) {
                 beep();
@@ -310,10 +299,8 @@ ScreenEnd YovConf(int board, int n)
             hide_panel(s.panel);
             UpdateScreen();
             const LvisEnd r = LvisConf();
-            if (r == LvisEnd::Saved && BuildDrivers()) {
-                answer = ScreenEnd::Built;
-                break;
-            }
+            if (r == LvisEnd::Saved && BuildDrivers())
+                return ScreenEnd::Built;
             show_panel(s.panel);
             if (r == LvisEnd::Back)
                 ModuleChain(board);
@@ -332,17 +319,14 @@ ScreenEnd YovConf(int board, int n)
         case 27:
         case 'q':
         case 'Q':
-            answer = ScreenEnd::Back;
-            break;
+            return ScreenEnd::Back;
         default:
             beep();
             break;
         }
-        Redraw();
-    }
+        return std::nullopt;
+    });
     Showing = false;
-    hide_panel(s.panel);
-    UpdateScreen();
     Unconfigured = false;
-    return *answer;
+    return answer;
 }
