@@ -86,7 +86,12 @@ ScreenEnd BasicConf(int board, bool isKy)
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
+    auto selectIds = [board] {
+        ManualId(board);
+        LineDiagram(board);
+        KeysScreenId(false);
+    };
+    const ScreenEnd answer = BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
         const std::string text = FieldText(current_field(s.form));
         switch (c) {
@@ -140,19 +145,6 @@ ScreenEnd BasicConf(int board, bool isKy)
             }
             break;
         }
-        case KEY_F(6):
-            if (TtyAuto) {
-                beep();
-                break;
-            }
-            ManualId(board);
-            LineDiagram(board);
-            KeysScreenId(false);
-            break;
-        case 27:
-        case 'q':
-        case 'Q':
-            return ScreenEnd::Back;
         default:
             beep();
             break;

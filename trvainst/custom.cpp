@@ -129,24 +129,24 @@ void Store(const CUSTOM &cs)
 
 // The end of a count check: text in field f makes total with the others.
 // Past limit the field gets the largest count that fits, a total of none
-// gets 1; both ring the bell, show the concentrator help and return 0. 1
-// when text stands.
-int KeepCount(FIELD *f, const std::string &text, int total, int limit, int others)
+// gets 1; both ring the bell, show the concentrator help and answer false.
+// True when text stands.
+bool KeepCount(FIELD *f, const std::string &text, int total, int limit, int others)
 {
     if (total > limit) {
         SetFieldText(f, NumText(std::max(limit - others, 0)));
         beep();
         scr2win("/etc/vorn/text/info/trva_conc1");
-        return 0;
+        return false;
     }
     if (total == 0) {
         beep();
         scr2win("/etc/vorn/text/info/trva_conc1");
         SetFieldText(f, "1");
-        return 0;
+        return false;
     }
     SetFieldText(f, text);
-    return 1;
+    return true;
 }
 
 // The count check of the TRV/Y screen: both lines and the board's HMX
@@ -238,7 +238,12 @@ ScreenEnd Run(const CUSTOM &cs)
     pos_form_cursor(s.form);
     UpdateScreen();
 
-    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
+    auto selectIds = [&cs] {
+        ManualId(cs.board);
+        Diagram(cs);
+        KeysScreenId(false);
+    };
+    const ScreenEnd answer = BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
         const int kind = field >= 0 ? s.kind[field] : 0;
         switch (c) {
@@ -297,19 +302,6 @@ ScreenEnd Run(const CUSTOM &cs)
             }
             break;
         }
-        case KEY_F(6):
-            if (TtyAuto) {
-                beep();
-                break;
-            }
-            ManualId(cs.board);
-            Diagram(cs);
-            KeysScreenId(false);
-            break;
-        case 27:
-        case 'q':
-        case 'Q':
-            return ScreenEnd::Back;
         default:
             beep();
             break;

@@ -175,6 +175,31 @@ extern bool Unconfigured;  // some board not yet configured (line and module scr
 // Configuration form with Esc, Q or q.
 enum class ScreenEnd { Built, Back, Quit };
 
+// The key loop of a board's Basic, custom line and Module Configuration
+// screens: ScreenLoop with Esc, q and Q going back and F6 selecting the TTY
+// IDs by hand (selectIds), refused with the bell in mode Auto; every other
+// key goes to onKey.
+template <class SelectIds, class OnKey>
+ScreenEnd BoardScreenLoop(FORMSLOT &slot, SelectIds selectIds, OnKey onKey)
+{
+    return ScreenLoop(slot, [&](int c) -> std::optional<ScreenEnd> {
+        switch (c) {
+        case KEY_F(6):
+            if (TtyAuto)
+                beep();
+            else
+                selectIds();
+            return std::nullopt;
+        case 27:
+        case 'q':
+        case 'Q':
+            return ScreenEnd::Back;
+        default:
+            return onKey(c);
+        }
+    });
+}
+
 // Builds the board form for the first n boards; false when its window or
 // panel cannot be made.
 bool BoardConf(int n);
@@ -341,8 +366,10 @@ int IdCarriers(char letter, const TRVANODE *except = nullptr);
 bool IdOverLimit(char letter, const TRVANODE *except = nullptr);
 bool IdBusy(char letter);
 int IdIndex(char letter);
-int ManualId(int board);
-int YovManualId(int board);
+// The ID Selection screen of a K/Y or TRV/Y board, the Select IDs screen of
+// a Yov board: letters chosen by hand until Esc, q or Q.
+void ManualId(int board);
+void YovManualId(int board);
 void ApplyManualIds(int board);
 char IdPopup(char letter);
 // The concentrator and module records of a board, in list order.

@@ -14,9 +14,9 @@
 // cleared; places beyond the table are ignored.
 constexpr int CONCTABLE_BYTES = 256;
 char ConcLetter(int board, int k);
-int ConcEight(int board, int k);
+bool ConcEight(int board, int k);
 void SetConcLetter(int board, int k, char letter);
-void SetConcEight(int board, int k, int eight);
+void SetConcEight(int board, int k, bool eight);
 // Letters and flags of the board's concentrators as the records hold them.
 void RefreshConcTable(int board);
 // Clears the whole table (tests).

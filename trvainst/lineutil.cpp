@@ -32,10 +32,10 @@ char ConcLetter(int board, int k)
     return b ? static_cast<char>(*b) : 0;
 }
 
-int ConcEight(int board, int k)
+bool ConcEight(int board, int k)
 {
     unsigned char *b = ConcByte(board, 2 * k + 1, false);
-    return b ? *b : 0;
+    return b && *b;
 }
 
 void SetConcLetter(int board, int k, char letter)
@@ -44,7 +44,7 @@ void SetConcLetter(int board, int k, char letter)
         *b = static_cast<unsigned char>(letter);
 }
 
-void SetConcEight(int board, int k, int eight)
+void SetConcEight(int board, int k, bool eight)
 {
     if (unsigned char *b = ConcByte(board, 2 * k + 1, true))
         *b = eight ? 1 : 0;

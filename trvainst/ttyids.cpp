@@ -308,8 +308,8 @@ char PopupLetter(int board, int k, bool check)
 }
 
 // The key loop of both ID screens; limited applies the limit on every key
-// (ID Selection), else only on F2 (Select IDs).
-int IdKeys(int board, bool limited)
+// (ID Selection), else only on F2 (Select IDs). Ends with Esc, q or Q.
+void IdKeys(int board, bool limited)
 {
     for (;;) {
         int c = FormKey(IdSlot.win);
@@ -351,7 +351,7 @@ int IdKeys(int board, bool limited)
             }
             ApplyManualIds(board);
             CloseIdScreen();
-            return 0;
+            return;
         case KEY_F(1):
             scr2win("/etc/vorn/text/info/trva_manualid");
             touchwin(IdSlot.win);
@@ -386,7 +386,7 @@ void ApplyManualIds(int board)
     }
 }
 
-int ManualId(int board)
+void ManualId(int board)
 {
     BuildIdChoices();
     FreeSlotForm(IdSlot);
@@ -423,10 +423,10 @@ int ManualId(int board)
     AddLetters(std::max(row[0], row[1]) + 1);
     int rows = std::max(row[0], row[1]) + 2;
     OpenIdWin(12 - rows / 2, 6, 1, " ID Selection ", Attr(A_BOLD, 7, 1), "Error return from newwin in ManualId.");
-    return IdKeys(board, true);
+    IdKeys(board, true);
 }
 
-int YovManualId(int board)
+void YovManualId(int board)
 {
     BuildIdChoices();
     FreeSlotForm(IdSlot);
@@ -442,7 +442,7 @@ int YovManualId(int board)
     }
     AddLetters(r + 2);
     OpenIdWin(10, 4, 2, " Select IDs ", Attr(A_BOLD, 1, 7), "Error return from newwin in YovManualId.");
-    return IdKeys(board, false);
+    IdKeys(board, false);
 }
 
 char IdPopup(char letter)

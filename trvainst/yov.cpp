@@ -251,7 +251,12 @@ ScreenEnd YovConf(int board, int n)
     ModuleChain(board);
     Redraw();
 
-    const ScreenEnd answer = ScreenLoop(s, [&](int c) -> std::optional<ScreenEnd> {
+    auto selectIds = [board] {
+        YovManualId(board);
+        ModuleChain(board);
+        KeyHelp();
+    };
+    const ScreenEnd answer = BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
         FIELD *cur = current_field(s.form);
         switch (c) {
         case ' ':
@@ -307,19 +312,6 @@ ScreenEnd YovConf(int board, int n)
             KeyHelp();
             break;
         }
-        case KEY_F(6):
-            if (TtyAuto) {
-                beep();
-                break;
-            }
-            YovManualId(board);
-            ModuleChain(board);
-            KeyHelp();
-            break;
-        case 27:
-        case 'q':
-        case 'Q':
-            return ScreenEnd::Back;
         default:
             beep();
             break;
