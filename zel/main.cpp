@@ -173,10 +173,10 @@ void RelinkNeeded()
         if (!std::fgets(buf.data(), static_cast<int>(buf.size()), f.get()) || buf[0] != '1')
             return;
     }
-    WINDOW *w = newwin(LINES - 8, COLS - 14, 5, 7);
-    if (!w)
+    PanelWin warn(LINES - 8, COLS - 14, 5, 7);
+    if (!warn.ok())
         FatalExit("Error return from newwin in RelinkNeeded.", ProgName);
-    PANEL *p = new_panel(w);
+    WINDOW *w = warn.win;
     DrawBox(w);
     keypad(w, TRUE);
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
@@ -204,11 +204,6 @@ void RelinkNeeded()
         doupdate();
         ReadKey(w);
     }
-    hide_panel(p);
-    update_panels();
-    doupdate();
-    del_panel(p);
-    delwin(w);
 }
 
 // The action of a main menu item; true when the whole screen is to be redrawn.

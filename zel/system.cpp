@@ -136,12 +136,15 @@ Outcome PrepareLogs()
 // remove it goes into the update log).
 struct WorkDir {
     std::string path;
+    Outcome made;
     Log &log;
     explicit WorkDir(Log &updateLog) : log(updateLog)
     {
         std::string templ = "/tmp/vornupd.XXXXXX";
         if (mkdtemp(&templ[0]))
             path = templ;
+        else
+            made = Outcome::Errno("create " + templ, errno);
     }
     ~WorkDir()
     {
@@ -170,7 +173,8 @@ std::string InstallDriver(const std::string &object, const std::string &pack)
 {
     const std::string o = pack + "/Driver.o", old = pack + "/Driver.old";
     if (IsFile(o)) {
-        unlink(old.c_str());
+        if (Outcome r = RemoveFile(old); !r)
+            return r.Message();
         if (link(o.c_str(), old.c_str()) != 0)
             return Fmt("%s: %s", old.c_str(), std::strerror(errno));
     }
@@ -271,9 +275,12 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     // itself, and only members in its ./tmp with plain names are taken.
     const WorkDir dir(log);
     const TmpGuard tmp;
-    Outcome listed;
-    if (dir.path.empty() || !PrepareLogs() ||
-        !(listed = RunCmd({"tar", "tf", v}, {dir.path, CmdOut::Capture})) || !OnlyTmpMembers(listed.output)) {
+    if (!dir.made || !(r = PrepareLogs())) {
+        UpdateFailed(w, log, {dir.made ? r.Message() : dir.made.Message()});
+        return UpdateEnd::Closed;
+    }
+    const Outcome listed = RunCmd({"tar", "tf", v}, {dir.path, CmdOut::Capture});
+    if (!listed || !OnlyTmpMembers(listed.output)) {
         UpdateFailed(w, log, {"The diskette holds members outside ./tmp, or cannot be listed."});
         return UpdateEnd::Closed;
     }
@@ -401,10 +408,10 @@ void MsgBox(const std::string &text)
         longest = std::max(longest, l.size());
     const int n = static_cast<int>(lines.size());
     const int width = static_cast<int>(longest) + 8;
-    WINDOW *w = newwin(5 + n, width, bh / 2 - 3, bw / 2 - width / 2);
-    if (!w)
+    PanelWin box(5 + n, width, bh / 2 - 3, bw / 2 - width / 2);
+    if (!box.ok())
         return;
-    PANEL *p = new_panel(w);
+    WINDOW *w = box.win;
     wattrset(w, static_cast<int>(Attr(0, 6, 0)));
     DrawBox(w);
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
@@ -415,16 +422,10 @@ void MsgBox(const std::string &text)
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
     mvwaddstr(w, 3 + n, width / 2 - 12, "Press ANY key to continue");
     keypad(w, TRUE);
-    show_panel(p);
     update_panels();
     doupdate();
     wrefresh(w);
     ReadKey(w);
-    hide_panel(p);
-    update_panels();
-    doupdate();
-    del_panel(p);
-    delwin(w);
 }
 
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
