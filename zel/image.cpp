@@ -15,7 +15,6 @@ const char *const CPIO = "/tmp/vorn.cpio";
 const char *const LIST = "/tmp/vorn.cpio.list";
 const char *const FINDLIST = "/tmp/vorn.find.list";
 const char *const RESTORER = "/tmp/sysrestore";
-const char *const RTNLOG = "/tmp/rtnlog";
 const char *const ARCHIVE = "/tmp/archive";
 const char *const GETINITTAB = "/tmp/getinittab";
 

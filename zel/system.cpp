@@ -26,7 +26,6 @@ const char *const DriveList[7] = {
 namespace {
 
 const char *const TARLOG = "/tmp/tarlog";
-const char *const RTNLOG = "/tmp/rtnlog";
 const char *const UPDATELOG = "/tmp/updatelog";
 
 const MENTRY SysTable[] = {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The tar steps' exit status, read back after each.
+inline constexpr const char *RTNLOG = "/tmp/rtnlog";
+
 // main.cpp
 extern const char *ProgName;  // argv[0]
 extern bool OptP;             // -p: the Yt family on every system, -m to trvainst

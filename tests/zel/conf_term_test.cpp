@@ -71,7 +71,7 @@ TEST_P(Pick, OffersTheFamiliesAndRunsTheCommand)
     ASSERT_TRUE(t.find(" Pick List ", &r, &c));
     EXPECT_EQ(11, r);
     for (size_t i = 0; i < k.offered.size(); i++)
-        EXPECT_EQ(k.offered[i], Cells(t, 12 + static_cast<int>(i), 22, static_cast<int>(k.offered[i].size())))
+        EXPECT_EQ(k.offered[i], t.cells(12 + static_cast<int>(i), 22, static_cast<int>(k.offered[i].size())))
             << t.screen();
     EXPECT_EQ(196u, t.cell(12 + static_cast<int>(k.offered.size()), 22).codepoint)
         << "the border follows: nothing more is offered\n" << t.screen();

@@ -219,7 +219,7 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
         int first, last, c;
         ASSERT_TRUE(t.find("restored without ZEL:", &first, &c) && t.find("Label the diskette", &last, &c));
         for (int r = first + 1; r < last; r++) {
-            std::string line = Cells(t, r, c, 60);
+            std::string line = t.cells(r, c, 60);
             line.erase(line.find_first_of("\xb3\xba")); // the box's border
             line.erase(line.find_last_not_of(' ') + 1);
             line.erase(0, line.find_first_not_of(' '));

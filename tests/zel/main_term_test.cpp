@@ -33,7 +33,7 @@ TEST(ZelMain, MenuLayoutAndAnUnknownOptionInTheErrorFile)
         "Monitor - Vorn Line Sentinel (LSN)", "Ports   - Port Configuration Utility (HUX) ",
         "Notes   - Release Notes"};
     for (size_t i = 0; i < rows.size(); i++)
-        EXPECT_EQ(rows[i], Cells(t, 6 + static_cast<int>(i), 7, static_cast<int>(rows[i].size()))) << t.screen();
+        EXPECT_EQ(rows[i], t.cells(6 + static_cast<int>(i), 7, static_cast<int>(rows[i].size()))) << t.screen();
     // The current item bold white on red, the others green on black.
     EXPECT_TRUE(t.cell(6, 7).bold);
     EXPECT_EQ(7, t.cell(6, 7).fg);
@@ -44,7 +44,7 @@ TEST(ZelMain, MenuLayoutAndAnUnknownOptionInTheErrorFile)
     EXPECT_EQ(5, r);
     EXPECT_EQ(4, t.cell(5, c + 1).bg); // white on blue
     const std::string help = " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit";
-    EXPECT_EQ(help, Cells(t, 23, 0, static_cast<int>(help.size())));
+    EXPECT_EQ(help, t.cells(23, 0, static_cast<int>(help.size())));
     EXPECT_NE(std::string::npos, sim.read("/tmp/errfile").find("invalid option")) << sim.read("/tmp/errfile");
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
     t.type("q");

@@ -57,13 +57,13 @@ TEST(ZelSystem, UpdateInstallsTheDisketteDriverAndTools)
     sim.write("/tmp/hux", "planted\n"); // not on the diskette: never installed
     Term t(sim, Zel());
     ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
-    EXPECT_EQ("trva", Cells(t, 13, 55, 4)) << t.screen();
-    EXPECT_EQ("/dev/fd0135ds18 ", Cells(t, 15, 43, 16));
+    EXPECT_EQ("trva", t.cells(13, 55, 4)) << t.screen();
+    EXPECT_EQ("/dev/fd0135ds18 ", t.cells(15, 43, 16));
     EXPECT_EQ(3, t.cell(13, 55).fg); // brown on black
     EXPECT_EQ(" Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ",
-              Cells(t, 23, 0, 80));
+              t.cells(23, 0, 80));
     t.press("Space"); // the only driver: Space keeps it
-    EXPECT_EQ("trva", Cells(t, 13, 55, 4));
+    EXPECT_EQ("trva", t.cells(13, 55, 4));
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
     t.type(" ");
@@ -134,7 +134,7 @@ TEST(ZelSystem, DriveChoiceList)
     sim.sh("mkdir -p /etc/conf/pack.d/trva /etc/conf/pack.d/pcyy");
     Term t(sim, Zel());
     ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
-    EXPECT_EQ("pcyy", Cells(t, 13, 55, 4)) << "the first found driver";
+    EXPECT_EQ("pcyy", t.cells(13, 55, 4)) << "the first found driver";
     t.type(" ");
     EXPECT_TRUE(t.waitAt(13, 55, "trva")) << t.screen();
     t.key("Up"); // to the drive field
@@ -149,7 +149,7 @@ TEST(ZelSystem, DriveChoiceList)
     t.type("q");
     ASSERT_TRUE(t.waitGone("/dev/fd196ds15")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
-    EXPECT_EQ("/dev/rfd0135ds18", Cells(t, 15, 43, 16)) << "q keeps the field";
+    EXPECT_EQ("/dev/rfd0135ds18", t.cells(15, 43, 16)) << "q keeps the field";
     for (int i = 0; i < 3; i++)
         t.type(" ");
     EXPECT_TRUE(t.waitAt(15, 43, "/dev/fd096ds15  ")) << t.screen();

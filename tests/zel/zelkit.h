@@ -84,18 +84,6 @@ inline void ToMainMenu(Term &t, const std::string &startBox = "")
     ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
 
-// The text of row r from column c, one character per cell (8-bit cells as
-// their byte).
-inline std::string Cells(const Term &t, int r, int c, int n)
-{
-    std::string s;
-    for (int i = 0; i < n; i++) {
-        unsigned cp = t.cell(r, c + i).codepoint;
-        s += cp == 0 ? ' ' : static_cast<char>(cp);
-    }
-    return s;
-}
-
 // Logged calls of the programs zel starts, in order.
 inline std::vector<std::string> ToolCalls(const Sim &sim)
 {
