@@ -29,81 +29,60 @@ int FunctionKey(int k)
 
 // ---------------------------------------------------------------- keys
 
-int HuxFormKeyMap(const std::function<int()> &readKey, bool typing)
+namespace {
+
+// The requests a translator gives for the moves.
+struct MoveRequests {
+    int left, right, up, down, next, prev, first, last;
+};
+const MoveRequests FormMoves = {REQ_LEFT_FIELD, REQ_RIGHT_FIELD, REQ_UP_FIELD, REQ_DOWN_FIELD,
+                                REQ_NEXT_FIELD, REQ_PREV_FIELD,  REQ_FIRST_FIELD, REQ_LAST_FIELD};
+const MoveRequests MenuMoves = {REQ_LEFT_ITEM, REQ_RIGHT_ITEM, REQ_UP_ITEM,    REQ_DOWN_ITEM,
+                                REQ_NEXT_ITEM, REQ_PREV_ITEM,  REQ_FIRST_ITEM, REQ_LAST_ITEM};
+
+// One key translated: the function keys, the moves (h, j, k and l too when
+// `letters`), Esc, ^F and a number, and Enter as `enter`; any other key as
+// it was read.
+int Translate(const std::function<int()> &readKey, const MoveRequests &q, bool letters, int enter)
 {
     const int k = readKey();
     if (int f = FunctionKey(k); f >= 0)
         return f;
-    switch (k) {
-    case KEY_LEFT: return REQ_LEFT_FIELD;
-    case KEY_RIGHT: return REQ_RIGHT_FIELD;
-    case KEY_UP: return REQ_UP_FIELD;
-    case KEY_DOWN: return REQ_DOWN_FIELD;
-    case KEY_HOME: return REQ_FIRST_FIELD;
-    case KEY_LL: return REQ_LAST_FIELD;
-    case ESC: return HuxEsc;
-    case CTRL_F: return CtrlF(readKey);
-    default: break;
-    }
-    if (k == Ctrl('H'))
-        return REQ_LEFT_FIELD;
-    if (k == Ctrl('L'))
-        return REQ_RIGHT_FIELD;
-    if (k == Ctrl('K'))
-        return REQ_UP_FIELD;
-    if (k == Ctrl('J'))
-        return REQ_DOWN_FIELD;
+    if (k == KEY_LEFT || k == Ctrl('H') || (letters && k == 'h'))
+        return q.left;
+    if (k == KEY_RIGHT || k == Ctrl('L') || (letters && k == 'l'))
+        return q.right;
+    if (k == KEY_UP || k == Ctrl('K') || (letters && k == 'k'))
+        return q.up;
+    if (k == KEY_DOWN || k == Ctrl('J') || (letters && k == 'j'))
+        return q.down;
     if (k == Ctrl('N'))
-        return REQ_NEXT_FIELD;
+        return q.next;
     if (k == Ctrl('P'))
-        return REQ_PREV_FIELD;
-    if (!typing) {
-        switch (k) {
-        case 'h': return REQ_LEFT_FIELD;
-        case 'j': return REQ_DOWN_FIELD;
-        case 'k': return REQ_UP_FIELD;
-        case 'l': return REQ_RIGHT_FIELD;
-        default: break;
-        }
-    }
+        return q.prev;
+    if (k == KEY_HOME)
+        return q.first;
+    if (k == KEY_LL)
+        return q.last;
+    if (k == ESC)
+        return HuxEsc;
+    if (k == CTRL_F)
+        return CtrlF(readKey);
+    if (k == Ctrl('M'))
+        return enter;
     return k;
+}
+
+} // namespace
+
+int HuxFormKeyMap(const std::function<int()> &readKey, bool typing)
+{
+    return Translate(readKey, FormMoves, !typing, Ctrl('M'));
 }
 
 int HuxMenuKeyMap(const std::function<int()> &readKey)
 {
-    const int k = readKey();
-    if (int f = FunctionKey(k); f >= 0)
-        return f;
-    switch (k) {
-    case KEY_LEFT:
-    case 'h': return REQ_LEFT_ITEM;
-    case KEY_RIGHT:
-    case 'l': return REQ_RIGHT_ITEM;
-    case KEY_UP:
-    case 'k': return REQ_UP_ITEM;
-    case KEY_DOWN:
-    case 'j': return REQ_DOWN_ITEM;
-    case KEY_HOME: return REQ_FIRST_ITEM;
-    case KEY_LL: return REQ_LAST_ITEM;
-    case ESC: return HuxEsc;
-    case CTRL_F: return CtrlF(readKey);
-    default: break;
-    }
-    if (k == Ctrl('H'))
-        return REQ_LEFT_ITEM;
-    if (k == Ctrl('L'))
-        return REQ_RIGHT_ITEM;
-    if (k == Ctrl('K'))
-        return REQ_UP_ITEM;
-    if (k == Ctrl('J'))
-        return REQ_DOWN_ITEM;
-    if (k == Ctrl('N'))
-        return REQ_NEXT_ITEM;
-    if (k == Ctrl('P'))
-        return REQ_PREV_ITEM;
-    if (k == Ctrl('M'))
-        return HuxEnter;
-    return k;
+    return Translate(readKey, MenuMoves, true, HuxEnter);
 }
 
 int HuxGetKey(WINDOW *win)
