@@ -106,3 +106,75 @@ TEST(HuxAdapter, LeavesWithStatusZero)
         EXPECT_EQ(std::string::npos, sim.read("/etc/vorn/huxlog").find("an old run"));
     }
 }
+
+// A board that a new user installs from the menu, with no hardware file:
+// the drivers answer with what the relink derived from the family file, so
+// the list shows it running and the Ports item opens its group.
+TEST(HuxAdapter, BoardInstalledFromTheMenuWithoutAHardwareFile)
+{
+    Sim sim;
+    Term t(sim, {"/usr/bin/zel"});
+    ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.type("c");
+    ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.type("i");
+    ASSERT_TRUE(t.waitFor("Vorn Sorrelband Yt and Yt 740 Family")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("Down");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+
+    t.type("p"); // Ports
+    ASSERT_TRUE(t.waitFor(" Adapter Select ", 30000)) << t.screen();
+    const char row[] = "  1    Sorrelband Yt(ISA)       OK                      --              8   ";
+    ASSERT_TRUE(t.waitAt(ListRow(0), 2, row)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_EQ(std::string(76, ' '), At(t, ListRow(1), 2, 76)) << "one board";
+    EXPECT_TRUE(Highlighted(t, 0));
+    const termtest::Cell ok = t.cell(ListRow(0), 34);
+    EXPECT_EQ(GREEN, ok.fg);
+    EXPECT_EQ(BLACK, ok.bg);
+    EXPECT_FALSE(ok.reverse);
+
+    t.key("Enter"); // its one group: the board's eight ports
+    ASSERT_TRUE(t.waitFor(" Port Configuration ", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitAt(13, 3, "ttyt1h")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    EXPECT_EQ("ttyt1a", At(t, 6, 3, 6)) << t.screen();
+    EXPECT_EQ(std::string(8, ' '), At(t, 14, 3, 8)) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Adapter Select ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.type("q");
+    EXPECT_EQ(0, t.wait()) << t.screen();
+    EXPECT_FALSE(sim.exists("/etc/simsys/hardware"));
+    EXPECT_TRUE(sim.exists("/etc/simsys/hardware.derived"));
+    const std::string conf = sim.read("/etc/vorn/trva/PCYT11A.conf");
+    EXPECT_EQ(8 * 9, std::count(conf.begin(), conf.end(), '\n')) << conf;
+    EXPECT_EQ((std::vector<std::string>{"total_boards=1, pcyy=0, trva=1, kol=0"}), LogLines(sim, "total_boards"));
+}

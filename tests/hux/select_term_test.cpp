@@ -286,3 +286,123 @@ TEST(HuxSelectScreens, AtMostSixteenPorts)
     t.type("q");
     EXPECT_EQ(0, t.wait());
 }
+
+// A bank half chosen is kept while its board's group is open: Esc in the
+// form reopens the bank screen on that half, the other half opens with its
+// own port names; once applied, the next board opens its own screen with
+// its own port numbers.
+TEST(HuxSelectScreens, T1BankKeptForItsBoardOnly)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Select(sim));
+    Term t(sim, {"/bin/sh", "-c", ": >/dev/t1mbd31; exec /usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+    t.type("l");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32) && !Blinks(t, 11, 15); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    ASSERT_TRUE(t.waitAt(6, 3, "ttyd17")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << "the bank is open again\n" << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32) && !Blinks(t, 11, 15); })) << t.screen();
+    t.type("h");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 15) && !Blinks(t, 11, 32); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return At(t, 6, 3, 6) == "ttyd01" && At(t, 21, 3, 6) == "ttyd16"; }))
+        << t.screen();
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyd01   Term Enable")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Do you want to make the changes now (y/n) ?")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+
+    t.type("k");
+    t.key("Enter"); // the TRV/Y board: its own screen, not the other board's bank
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    EXPECT_EQ(std::string::npos, t.screen().find("T1 Modem bank")) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    ASSERT_TRUE(t.waitAt(6, 3, "ttya01")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("j");
+    t.key("Enter"); // and the K/Y board its concentrator screen
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    EXPECT_EQ(std::string::npos, t.screen().find("T1 Modem bank")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"1:maketable[1][1][3] = 0", "1:maketable[1][1][2] = 0",
+                                        "1:maketable[0][1][0] = 0"}),
+              LogLines(sim, "1:maketable"));
+    EXPECT_EQ(8u, Blocks(sim, "/etc/vorn/trva/KY21b.conf"));
+    EXPECT_EQ(16u, Blocks(sim, "/etc/vorn/trva/KY21a.conf"));
+}
+
+// Each screen reopens where it was left, and the list on the board last
+// chosen; a cursor kept from a board with more positions lands on one that
+// the next board has.
+TEST(HuxSelectScreens, CursorsKeptBetweenBoards)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(
+        Boards(sim,
+               {{Family::Trva,
+                 "config_begin\n"
+                 "board\tVorn_Sorrelband_K/Y_ISA\n\tio 0x108\n\tmem 0xd0000\n\tmethod Basic\n\tstatus Yes\n"
+                 "\tline 0\n\t\tcable 8W/Direct\n\t\tspeed 14\n"
+                 "\t\tconc ky\n\t\t\tconnect 8W/Direct\n\t\t\tspeed 14\n\t\t\tnports 16\n\t\t\tid d\n"
+                 "\t\tconc ky\n\t\t\tconnect 8W/Direct\n\t\t\tspeed 14\n\t\t\tnports 8\n\t\t\tid e\n"
+                 "\tline 1\n\t\tcable 8W/Direct\n\t\tspeed 14\n"
+                 "board\tVorn_Sorrelband_K/Y_ISA\n\tio 0x118\n\tmem 0xd8000\n\tmethod Basic\n\tstatus Yes\n"
+                 "\tline 1\n\t\tcable 8W/Direct\n\t\tspeed 14\n"
+                 "\t\tconc ky\n\t\t\tconnect 8W/Direct\n\t\t\tspeed 14\n\t\t\tnports 16\n\t\t\tid h\n"
+                 "ttyname tty\nprname pr\naltpin 0\nconfig_end\n"}},
+               "board trva 0 0x010 24\nboard trva 1 0x010 16\n"
+               "mem trva 0 0xe10 7 7\nmem trva 1 0xe18 7\n"));
+    Term t(sim, Hux());
+    auto highlighted = [&](int row) { return t.cell(7 + row, 9).fg == RED && t.cell(7 + row, 9).bg == WHITE; };
+
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 0, "K/Y Module Select"));
+    t.type("l");
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23) && !Blinks(t, 11, 15); })) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return highlighted(0) && !highlighted(1); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23) && !Blinks(t, 11, 15); }))
+        << "the position left with F4\n" << t.screen();
+
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("j");
+    t.key("Enter"); // a board with one concentrator, on line 2
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return At(t, 16, 15, 4) == "ttyh" && Blinks(t, 16, 15); })) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+    ASSERT_TRUE(t.waitAt(6, 3, "ttyh01")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    t.key("F4");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return highlighted(1) && !highlighted(0); })) << t.screen();
+    t.type("k");
+    t.key("Enter"); // line 2 of the first board is empty: its first position
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return At(t, 11, 15, 4) == "ttyd" && Blinks(t, 11, 15) && !Blinks(t, 11, 23); }))
+        << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"1:maketable[1][2][1] = 0"}), LogLines(sim, "1:maketable"));
+}
