@@ -90,56 +90,35 @@ BoardLabel LabelFor(unsigned word, Yt740 yt740)
     const bool mc = (word & BD_BUS) == BUS_MC;
     BoardLabel b;
     b.label = (family == 0x38 && (model == 1 || model == 2)) ? "Umbrelix " : "Sorrelband ";
+    // The family's words, board type and configuration file.
+    auto kind = [&b](const std::string &words, int type, ConfRead conf) {
+        b.label += words;
+        b.type = type;
+        b.conf = conf;
+    };
     static const char *const yy[] = {"Yd", "Yf", "Yb"};
     switch (family) {
-    case 0x00:
-        b.label += "COMYD";
-        b.type = BT_PCYY;
-        break;
+    case 0x00: kind("COMYD", BT_PCYY, ConfRead::None); break;
     case 0x08:
-        b.label += model <= 2 ? yy[model] : mc ? "Y?" : " - PCY?";
-        b.type = mc ? BT_MCYY : BT_PCYY;
+        kind(model <= 2 ? yy[model] : mc ? "Y?" : " - PCY?", mc ? BT_MCYY : BT_PCYY, ConfRead::None);
         break;
-    case 0x10:
-        b.label += "K/Y";
-        b.type = BT_KY;
-        b.conf = ConfRead::Trva;
-        break;
-    case 0x18:
-        b.label += "TRV/Y";
-        b.type = BT_TRV;
-        b.conf = ConfRead::Trva;
-        break;
+    case 0x10: kind("K/Y", BT_KY, ConfRead::Trva); break;
+    case 0x18: kind("TRV/Y", BT_TRV, ConfRead::Trva); break;
     case 0x20:
-        if (model == 3) {
-            b.label += "Yt";
-            if (yt740 == Yt740::Yes)
-                b.label += " 740 ";
-            else if (yt740 == Yt740::Unread)
-                b.label += " ";
-            b.type = BT_YT;
-            b.conf = ConfRead::Pcyt;
-        } else {
-            b.label += "Yov";
-            b.type = BT_YOV;
-            b.conf = ConfRead::Trva;
-        }
-        break;
-    case 0x30:
-        b.label += "CRYY";
-        b.type = BT_CRYY;
-        b.conf = ConfRead::Corv;
-        break;
-    case 0x38:
-        if (model == 0)
-            b.label += "Yw ";
+        if (model != 3)
+            kind("Yov", BT_YOV, ConfRead::Trva);
         else
-            b.label = model == 3 ? "Sorrelband RAS " : "Umbrelix RAS ";
-        b.type = BT_SB6400;
-        b.conf = ConfRead::Sb6400;
+            kind(yt740 == Yt740::Yes ? "Yt 740 " : yt740 == Yt740::Unread ? "Yt " : "Yt", BT_YT,
+                 ConfRead::Pcyt);
         break;
-    default:
+    case 0x30: kind("CRYY", BT_CRYY, ConfRead::Corv); break;
+    case 0x38:
+        if (model != 0)
+            b.label.clear(); // the whole label names the RAS board
+        kind(model == 0 ? "Yw " : model == 3 ? "Sorrelband RAS " : "Umbrelix RAS ", BT_SB6400,
+             ConfRead::Sb6400);
         break;
+    default: break;
     }
     b.label += BusText(word);
     return b;

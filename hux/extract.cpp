@@ -60,7 +60,7 @@ private:
     std::optional<std::string> FirstLine(const std::string &a, const std::string &b = "") const;
     bool InDevices(const std::string &dev);
     void NoPrinter() { Set(L_XPRINT, "No", 0); Set(L_NAME, NoPrnName, 0); }
-    int CheckForPrint(int p, int type);
+    bool CheckForPrint(int p, int type);
     void GetPrinterName(const std::string &dev);
     void GetPortAttrs(const std::string &dev, int p, int type);
     void DeviceDefaults(const std::string &dev, int type);
@@ -147,29 +147,29 @@ void Ladder::GetPrinterName(const std::string &dev)
     }
 }
 
-// 1 when an lp printer uses the port's device for transparent print
+// True when an lp printer uses the port's device for transparent print
 // (role 1) with the Type index given; sets the Xprint and Prn Name lines.
-int Ladder::CheckForPrint(int p, int type)
+bool Ladder::CheckForPrint(int p, int type)
 {
     std::string n = Name(p, 1, type);
     sys_.Log("Check_for_print for device " + n + "\n");
     std::optional<std::string> st = sys_.LpstatStatus();
     if (!st) {
         NoPrinter();
-        return 0;
+        return false;
     }
     if (st->empty() || (*st)[0] != '0')
-        return 0;
+        return false;
     std::optional<std::string> g = ValidDevName(n) ? sys_.GrepLpstat(n) : std::string("1");
     if (!g)
-        return 0;
+        return false;
     if (!g->empty() && (*g)[0] == '1') {
         NoPrinter();
-        return 0;
+        return false;
     }
     Set(L_XPRINT, "Yes", 1);
     GetPrinterName(n);
-    return 1;
+    return true;
 }
 
 // Lines a port gets when its device does not answer: the device's own
@@ -381,8 +381,8 @@ void Ladder::Port(int p)
         }
     }
     // disabled terminal
-    int found = CheckForPrint(p, T_TERM);
-    sys_.Log("Check for XPRINT with disabled terminal = " + std::to_string(found) + ".\n");
+    const bool found = CheckForPrint(p, T_TERM);
+    sys_.Log(std::string("Check for XPRINT with disabled terminal = ") + (found ? "1" : "0") + ".\n");
     if (std::optional<std::string> line = FirstLine(d, "getty")) {
         sys_.Log("Disabled Terminal with xprint device.\n");
         LabelLines(*line, d);
