@@ -91,7 +91,7 @@ ScreenEnd BasicConf(int board, bool isKy)
         LineDiagram(board);
         KeysScreenId(false);
     };
-    const ScreenEnd answer = BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
+    return BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
         const std::string text = FieldText(current_field(s.form));
         switch (c) {
@@ -151,6 +151,4 @@ ScreenEnd BasicConf(int board, bool isKy)
         }
         return std::nullopt;
     });
-    Unconfigured = false;
-    return answer;
 }

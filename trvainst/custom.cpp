@@ -243,7 +243,7 @@ ScreenEnd Run(const CUSTOM &cs)
         Diagram(cs);
         KeysScreenId(false);
     };
-    const ScreenEnd answer = BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
+    return BoardScreenLoop(s, selectIds, [&](int c) -> std::optional<ScreenEnd> {
         const int field = CurrentIndex(s);
         const int kind = field >= 0 ? s.kind[field] : 0;
         switch (c) {
@@ -308,8 +308,6 @@ ScreenEnd Run(const CUSTOM &cs)
         }
         return std::nullopt;
     });
-    Unconfigured = false;
-    return answer;
 }
 
 } // namespace

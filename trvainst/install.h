@@ -178,11 +178,11 @@ enum class ScreenEnd { Built, Back, Quit };
 // The key loop of a board's Basic, custom line and Module Configuration
 // screens: ScreenLoop with Esc, q and Q going back and F6 selecting the TTY
 // IDs by hand (selectIds), refused with the bell in mode Auto; every other
-// key goes to onKey.
+// key goes to onKey. Unconfigured is cleared when the screen ends.
 template <class SelectIds, class OnKey>
 ScreenEnd BoardScreenLoop(FORMSLOT &slot, SelectIds selectIds, OnKey onKey)
 {
-    return ScreenLoop(slot, [&](int c) -> std::optional<ScreenEnd> {
+    const ScreenEnd end = ScreenLoop(slot, [&](int c) -> std::optional<ScreenEnd> {
         switch (c) {
         case KEY_F(6):
             if (TtyAuto)
@@ -198,6 +198,8 @@ ScreenEnd BoardScreenLoop(FORMSLOT &slot, SelectIds selectIds, OnKey onKey)
             return onKey(c);
         }
     });
+    Unconfigured = false;
+    return end;
 }
 
 // Builds the board form for the first n boards; false when its window or

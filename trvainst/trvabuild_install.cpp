@@ -236,7 +236,7 @@ void ReadOtherFamilies()
     for (const OTHERFAMILY &f : OtherFamilies) {
         if (FamilyOpt[f.family] || !Exists(f.marker))
             continue;
-        FamilyListed[f.family] = 1;
+        FamilyListed[f.family] = true;
         if (f.family == FAM_TRVA)
             ScanTtyIds();
         std::istringstream in;
@@ -299,7 +299,7 @@ public:
 
 private:
     TRVANODE *tail_;
-    std::vector<int> listed_;
+    std::vector<bool> listed_;
     bool kept_ = false;
 };
 
@@ -724,7 +724,7 @@ bool TrvaInstall()
 
 bool BuildAllowed()
 {
-    std::optional<std::string> why = Refusal(LvisWanted != 0);
+    std::optional<std::string> why = Refusal(LvisWanted);
     if (!why)
         return true;
     if (!BatchMode && CountBoards() > MAX_BOARDS)

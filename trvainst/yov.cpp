@@ -319,6 +319,5 @@ ScreenEnd YovConf(int board, int n)
         return std::nullopt;
     });
     Showing = false;
-    Unconfigured = false;
     return answer;
 }
