@@ -45,6 +45,17 @@ size_t Blocks(const Sim &sim, const std::string &path)
 
 const char PortForm[] = "F6=gettydefs";
 
+// hux with a T1 modem bank behind concentrator d of the K/Y board.
+std::vector<std::string> WithT1Bank() { return {"/bin/sh", "-c", ": >/dev/t1mbd31; exec /usr/bin/hux"}; }
+
+// From the list, the K/Y board's first concentrator: its bank screen.
+void OpenBank(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+}
+
 } // namespace
 
 // Positions in green, those whose concentrator is down in black on blue,
@@ -187,10 +198,8 @@ TEST(HuxSelectScreens, T1Bank)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Select(sim));
-    Term t(sim, {"/bin/sh", "-c", ": >/dev/t1mbd31; exec /usr/bin/hux"});
-    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+    Term t(sim, WithT1Bank());
+    ASSERT_NO_FATAL_FAILURE(OpenBank(t));
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_EQ(" T1 Modem bank tty Select ", At(t, 5, 31, 26));
     EXPECT_EQ("Select:", At(t, 11, 4, 7));
@@ -295,10 +304,8 @@ TEST(HuxSelectScreens, T1BankKeptForItsBoardOnly)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Select(sim));
-    Term t(sim, {"/bin/sh", "-c", ": >/dev/t1mbd31; exec /usr/bin/hux"});
-    ASSERT_NO_FATAL_FAILURE(Choose(t, 1, "K/Y Module Select"));
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("T1 Modem bank tty Select")) << t.screen();
+    Term t(sim, WithT1Bank());
+    ASSERT_NO_FATAL_FAILURE(OpenBank(t));
     t.type("l");
     ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 32) && !Blinks(t, 11, 15); })) << t.screen();
     t.key("Enter");
