@@ -383,7 +383,7 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         std::string type = Bare(r.type), login = Bare(r.login);
         if (type == "Min" || type == "Mout" || type == "Mio") {
             std::string w;
-            std::string n = DevNameFor(i, 0, table[i][PT_TYPE], &w);
+            std::string n = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE], &w);
             if (login.compare(0, 6, "Enable") != 0) {
                 HuxTrace("ABLE_PROC 2\n");
                 EnableDisable(n, Logins::Disable);
@@ -510,7 +510,7 @@ void pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
         HuxTrace("pname=%s, pnamein=%s remove printer in pradmin\n", pname.c_str(), pnamein.c_str());
         RemovePrinter(pnamein);
     }
-    std::string dev = table[i][PT_ROLE] == 2 ? Device(i) : Bare(r.xpdev);
+    std::string dev = table[i][PT_ROLE] == ROLE_LP ? Device(i) : Bare(r.xpdev);
     std::string model = Bare(r.model);
     RunQuiet({"/usr/lib/lpadmin", "-p", pname, "-v/dev/" + dev, "-m", model});
     RunQuiet({"/usr/bin/cadel", "-rtspace", "-ctspace", dev});
@@ -535,7 +535,7 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
             continue;
         }
         if (r.prnchanged && Bare(r.prnname).empty()) {
-            int role = table[i][PT_XPRINT] == 1 ? 1 : table[i][PT_ROLE];
+            int role = table[i][PT_XPRINT] == 1 ? ROLE_XPRINT : table[i][PT_ROLE];
             std::string name = DevNameFor(i, role, table[i][PT_TYPE]);
             r.prnname = name;
             ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
@@ -585,7 +585,7 @@ void WriteRcScript()
         port.onstr = text(p[1]);
         port.offstr = text(p[2]);
         port.device = Device(i);
-        port.xpDevice = DevNameFor(i, 0, table[i][PT_TYPE]);
+        port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
         script += RcPortLines(port);

@@ -48,8 +48,8 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
     wattrset(w, static_cast<int>(Attr(0, 6, 0)));
     mvwaddstr(w, 2, 27, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
-    std::string first = DevNameFor(0, 0, table[0][PT_TYPE]);
-    std::string last = DevNameFor(CurPorts - 1, 0, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
+    std::string first = DevNameFor(0, ROLE_NONE, table[0][PT_TYPE]);
+    std::string last = DevNameFor(CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
     mvwaddstr(w, 3, 27, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();

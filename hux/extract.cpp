@@ -151,7 +151,7 @@ void Ladder::GetPrinterName(const std::string &dev)
 // (role 1) with the Type index given; sets the Xprint and Prn Name lines.
 bool Ladder::CheckForPrint(int p, int type)
 {
-    std::string n = Name(p, 1, type);
+    std::string n = Name(p, ROLE_XPRINT, type);
     sys_.Log("Check_for_print for device " + n + "\n");
     std::optional<std::string> st = sys_.LpstatStatus();
     if (!st) {
@@ -308,7 +308,7 @@ void Ladder::Port(int p)
     inittab_ = sys_.Inittab();
     sys_.Log("Extracting configuration for port " + std::to_string(p) + "\n");
     std::string twin;
-    std::string d = Name(p, 0, T_TERM, &twin);
+    std::string d = Name(p, ROLE_NONE, T_TERM, &twin);
 
     // lp printer on the device
     std::optional<std::string> st = sys_.LpstatStatus();
@@ -371,7 +371,7 @@ void Ladder::Port(int p)
     }
     // disabled modem-in port with a printer
     if (CheckForPrint(p, T_MIN)) {
-        std::string d2 = Name(p, 0, T_MIN);
+        std::string d2 = Name(p, ROLE_NONE, T_MIN);
         if (std::optional<std::string> line = FirstLine(d2)) {
             LabelLines(*line, d2);
             Set(L_TYPE, "Min", T_MIN);

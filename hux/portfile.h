@@ -33,6 +33,10 @@ extern const std::string NoPrnName; // eight blanks
 
 // Port types (the Type index).
 enum PortType { T_TERM = 0, T_PRN = 1, T_MIN = 2, T_MOUT = 3, T_MIO = 4 };
+// A port's printer role (PT_ROLE of the port table): no printer,
+// transparent print (Xprint Yes) or an lp printer (Type Prn); the role also
+// chooses the prefix of a device name.
+enum PrinterRole { ROLE_NONE = 0, ROLE_XPRINT = 1, ROLE_LP = 2 };
 
 // Columns of a port row: the Device column and the eight .conf lines.
 enum ConfCol { C_DEVICE, C_TYPE, C_LOGIN, C_SPEED, C_DATA, C_SWFLOW, C_HWFLOW, C_XPRINT, C_FBAUD };

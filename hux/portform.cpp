@@ -39,7 +39,7 @@ PortRules Rules()
     labels = CurrentLists().labels;
     r.labels = &labels;
     r.initdLabel = [](int row) { return InitdLabel(row); };
-    r.deviceName = [](int row, int type) { return DevNameFor(row, 0, type); };
+    r.deviceName = [](int row, int type) { return DevNameFor(row, ROLE_NONE, type); };
     return r;
 }
 
@@ -100,8 +100,8 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         r[C_DATA].active = r[C_LOGIN].index != 1;
         rec.type = r[C_TYPE].text;
         rec.lpflag = type == T_PRN;
-        rec.xpflag = table[static_cast<size_t>(i)][PT_ROLE] == 1;
-        rec.tty = DevNameFor(i, 0, type);
+        rec.xpflag = table[static_cast<size_t>(i)][PT_ROLE] == ROLE_XPRINT;
+        rec.tty = DevNameFor(i, ROLE_NONE, type);
         r[C_DEVICE].text = rec.tty;
         r[C_DEVICE].active = false;
         for (int col = 0; col < CONF_COLS; ++col) {
@@ -205,7 +205,7 @@ std::string InitdLabel(int row)
     std::ifstream in(InitdFile(ChosenType));
     if (!in)
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14);
-    std::string dev = DevNameFor(row, 0, St.rows[static_cast<size_t>(row)][C_TYPE].index);
+    std::string dev = DevNameFor(row, ROLE_NONE, St.rows[static_cast<size_t>(row)][C_TYPE].index);
     std::string line;
     while (!dev.empty() && std::getline(in, line)) {
         size_t at = line.find(dev);

@@ -61,14 +61,14 @@ void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int 
     int k = 0;
     for (int i = 0; i < ports && i < MAXPORTS; ++i) {
         PortEntry &e = table[static_cast<size_t>(i)];
-        e[PT_ROLE] = 0;
+        e[PT_ROLE] = ROLE_NONE;
         if (e[PT_XPRINT] == 1 && k < MAXPORTS) {
             table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
-            e[PT_ROLE] = 1;
+            e[PT_ROLE] = ROLE_XPRINT;
         }
         if (e[PT_TYPE] == T_PRN && k < MAXPORTS) {
             table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
-            e[PT_ROLE] = 2;
+            e[PT_ROLE] = ROLE_LP;
         }
     }
     table[0][PT_PRNROWS] = k;

@@ -44,26 +44,27 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         FatalError("Unable to open print configuration file for this module.", 9);
     if (rf.status != ReadStatus::Ok) {
         int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
-        FatalError("Unable to read print configuration file for this module.", role ? 11 : 10);
+        FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10);
     }
     static std::vector<std::string> models;
     models = lists.models;
     for (int i = 0; i < CurPorts; ++i) {
         int role = table[static_cast<size_t>(i)][PT_ROLE];
-        if (!role)
+        if (role == ROLE_NONE)
             continue;
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const PrntBlock &b = blocks[static_cast<size_t>(i)];
         PrnRow r;
-        r[PC_DEVICE].text = DevNameFor(i, role == 1 ? 1 : 0, table[static_cast<size_t>(i)][PT_TYPE]);
-        if (role == 1)
+        r[PC_DEVICE].text = DevNameFor(i, role == ROLE_XPRINT ? ROLE_XPRINT : ROLE_NONE,
+                                       table[static_cast<size_t>(i)][PT_TYPE]);
+        if (role == ROLE_XPRINT)
             rec.xpdev = r[PC_DEVICE].text;
-        r[PC_TYPE].text = role == 1 ? "Term" : "Prn";
+        r[PC_TYPE].text = role == ROLE_XPRINT ? "Term" : "Prn";
         r[PC_DEVICE].active = r[PC_TYPE].active = false;
         const std::vector<std::string> *lists3[3] = {&TermTypes, &OnStrs, &OffStrs};
         for (int k = 0; k < 3; ++k) {
             ChoiceSlot &s = r[static_cast<size_t>(PC_TERM + k)];
-            if (role == 2) {
+            if (role == ROLE_LP) {
                 s.text = "N/A";
                 s.active = false;
                 continue;
@@ -73,7 +74,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
             s.text = b.line[static_cast<size_t>(k)].text;
             s.index = b.line[static_cast<size_t>(k)].index;
         }
-        if (role == 1)
+        if (role == ROLE_XPRINT)
             r[PC_ON].active = r[PC_OFF].active = r[PC_TERM].text.compare(0, 6, "custom") == 0;
         ChoiceSlot &name = r[PC_NAME];
         name.list = &PrnNameList;

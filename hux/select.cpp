@@ -1,6 +1,7 @@
 // hux: concentrator, module, T1 bank and port-group selection, and the
 // device names of the chosen group's ports.
 #include "hux.h"
+#include "portfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -243,7 +244,7 @@ int PortOffset(int n)
 
 DevNames PortNames(int n, int role, int typeIndex)
 {
-    const std::string &d0 = role == 1 ? PrnPrefix : TtyPrefix;
+    const std::string &d0 = role == ROLE_XPRINT ? PrnPrefix : TtyPrefix;
     const bool modem = typeIndex == 2 || typeIndex == 4;
     DevNames out;
     switch (ChosenType) {
@@ -267,7 +268,7 @@ DevNames PortNames(int n, int role, int typeIndex)
     case BT_SB6400:
         if (UbrGroups) {
             const int port = GroupOffset + n + 1;
-            const char *base = role == 1 ? "pr" : "tty";
+            const char *base = role == ROLE_XPRINT ? "pr" : "tty";
             out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', CurBoardNo, port);
             out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', CurBoardNo, port);
             break;
