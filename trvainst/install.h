@@ -26,7 +26,7 @@ enum {
     FAMILIES
 };
 
-extern std::string ProgName;      // argv[0]; second argument of FatalExit
+extern std::string ProgName;       // argv[0]; second argument of FatalExit
 extern bool InstallMode;           // -i
 extern bool ChangeMode;            // -c
 extern bool QuietMode;             // -q
@@ -36,7 +36,7 @@ extern bool FamilyListed[FAMILIES];// families whose boards are in ConfList (the
 extern std::string ConfPath;       // file of the last family option
 extern bool HaltkeepOn;            // IsAltos; after the Lvistra screen the Haltkeep answer
 extern bool LvisWanted;            // Lumivistra answer
-extern int LvisCount;             // Lumivistra devices
+extern int LvisCount;              // Lumivistra devices
 
 // Progress window of the build and of the 6400 dialogue.
 extern WINDOW *ProgWin;

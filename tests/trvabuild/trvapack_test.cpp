@@ -63,7 +63,7 @@ protected:
             std::string path = dir + "/" + f.name;
             if (!Exists(path))
                 continue;
-            FamilyListed[f.family] = 1;
+            FamilyListed[f.family] = true;
             std::ifstream in(path);
             std::ostringstream err;
             ASSERT_TRUE(ParseConf(in, true, &err)) << path << ": " << err.str();
@@ -73,7 +73,7 @@ protected:
 
     void LoadText(const std::string &text, int family = FAM_TRVA)
     {
-        FamilyListed[family] = 1;
+        FamilyListed[family] = true;
         std::istringstream in(text);
         std::ostringstream err;
         ASSERT_TRUE(ParseConf(in, true, &err)) << err.str();
@@ -267,7 +267,7 @@ TEST_F(PackTest, CunameGivesThreeNodeLinesAndOneInitLine)
 TEST_F(PackTest, PrefixesOnlyOfListedFamilies)
 {
     Load(std::string(PACK_DATA) + "/cuname");
-    FamilyListed[FAM_TRVA] = 0;
+    FamilyListed[FAM_TRVA] = false;
     PACKAGE p = Write();
     EXPECT_EQ("trva\tttyg01\tc\t128", Lines(p.node)[0]);
     EXPECT_EQ("Eg01:23:off:/etc/getty ttyg01 m", Lines(p.init)[0]);

@@ -142,7 +142,7 @@ TEST(SpeedCodes, EveryCableAndSpeedOfTheTables)
 TEST(SaveBasic, CountsFollowTheFieldsWithNewLettersAndNoModules)
 {
     Load(Conf(TrvIsa({{"8W/Direct", 74, {"ta", "tb:cd", "te"}}, {"8W/Direct", 74, {"tf:g"}}})));
-    SaveBasicCounts(0, 0, 1, 1);
+    SaveBasicCounts(0, false, 1, 1);
     EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 a\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 f\n",
@@ -150,7 +150,7 @@ TEST(SaveBasic, CountsFollowTheFieldsWithNewLettersAndNoModules)
     EXPECT_EQ('a', ConcLetter(0, 0));
     EXPECT_EQ('f', ConcLetter(0, 1));
     // Raising again gives new concentrators the first free letters.
-    SaveBasicCounts(0, 0, 3, 2);
+    SaveBasicCounts(0, false, 3, 2);
     EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 a\nC trv 8W/Direct 74 16 b\nC trv 8W/Direct 74 16 c\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 f\nC trv 8W/Direct 74 16 d\n",
@@ -166,12 +166,12 @@ TEST(SaveBasic, PortCountFollowsTheModel)
     // A K/NOD-8 under the TRV/Y Basic method becomes a 16-port TRV/NOD-16;
     // on a K/Y board it stays a K/NOD-8.
     Load(Conf(TrvIsa({{"8W/Direct", 74, {"8a"}}, {"8W/Direct", 74, {"kb"}}})));
-    SaveBasicCounts(0, 0, 1, 1);
+    SaveBasicCounts(0, false, 1, 1);
     EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\nL 8W/Direct 74\nC trv 8W/Direct 74 16 a\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 b\n",
               Recs());
     Load(Conf(KyIsa({{"8W/Direct", 14, {"8a"}}, {"8W/Direct", 14, {"kb"}}})));
-    SaveBasicCounts(0, 1, 1, 1);
+    SaveBasicCounts(0, true, 1, 1);
     EXPECT_EQ("B Vorn_Sorrelband_K/Y_ISA\nL 8W/Direct 14\nC ky 8W/Direct 14 8 a\n"
               "L 8W/Direct 14\nC ky 8W/Direct 14 16 b\n",
               Recs());
@@ -183,8 +183,8 @@ TEST(SaveBasic, BoardsWithFewerLinesGetTheirLinesFirst)
     // of the list without any line.
     Load("config_begin\n" + TrvIsa({{"8W/Direct", 74, {"ta", "tb:c"}}}) +
          "board\tVorn_Sorrelband_K/Y_PCI\n\tmem 0x000E0000\n\tmethod Basic\n\tstatus No\nconfig_end\n");
-    SaveBasicCounts(0, 0, 2, 1);
-    SaveBasicCounts(1, 1, 1, 1);
+    SaveBasicCounts(0, false, 2, 1);
+    SaveBasicCounts(1, true, 1, 1);
     EXPECT_EQ("B Vorn_Sorrelband_TRV/Y_ISA\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 a\nC trv 8W/Direct 74 16 b\n"
               "L 8W/Direct 74\nC trv 8W/Direct 74 16 c\n"
@@ -253,7 +253,7 @@ TEST(SaveKyCustom, RebuildKeepsLettersInManualModeAndEightPortPlaces)
     const std::string conf =
         Conf(KyIsa({{"8W/Direct", 14, {"kd", "8e", "kf"}}, {"8W/Direct", 14, {"kg"}}}) + "");
     Load(conf);
-    TtyAuto = 0;
+    TtyAuto = false;
     // Manual: line 1 keeps d and e, line 2 gets the following kept letters,
     // then the letters after the last one used.
     SaveKyCustomLines(0, Set(2, "8W/RS232Modem", "64K   ", true), Set(3, "8W/Direct", "9600  ", true));
@@ -264,7 +264,7 @@ TEST(SaveKyCustom, RebuildKeepsLettersInManualModeAndEightPortPlaces)
     EXPECT_EQ(0, BoardNode(0)->board.nmod[0]);
     // Auto: the first free letters.
     Load(conf);
-    TtyAuto = 1;
+    TtyAuto = true;
     SaveKyCustomLines(0, Set(1, "4W/Direct", "230K  ", true), Set(1, "8W/Direct", "1.2M  ", true));
     EXPECT_EQ("B Vorn_Sorrelband_K/Y_ISA\n"
               "L 4W/Direct 1\nC ky 4W/Direct 1 16 a\n"

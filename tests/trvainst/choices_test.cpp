@@ -52,11 +52,11 @@ TEST(Choices, SpeedTextsByCode)
 TEST(Choices, EachPopupOffersTheListOfItsFieldAndBoard)
 {
     bool eight;
-    McPciList = 0;
+    McPciList = false;
     EXPECT_EQ(CL_ISAPCITYPES, BoardChoiceList(FK_ADAPTER, 13, &eight));
-    McPciList = 1;
+    McPciList = true;
     EXPECT_EQ(CL_MCPCITYPES, BoardChoiceList(FK_ADAPTER, 11, &eight));
-    McPciList = 0;
+    McPciList = false;
     EXPECT_EQ(CL_YOVPORTS, BoardChoiceList(FK_IOADDR, 18, &eight));
     EXPECT_EQ(CL_IOPORTS, BoardChoiceList(FK_IOADDR, 15, &eight));
     EXPECT_EQ(CL_ISAMEMORY, BoardChoiceList(FK_MEMADDR, 22, &eight));
