@@ -188,12 +188,12 @@ void VisibilityRule(BoardFormRec *rec, int page)
     }
 }
 
-int MemClass(const std::string &type)
+MemWindow MemClass(const std::string &type)
 {
     if (IsSmallIsa(type))
-        return 1;
+        return MemWindow::SmallIsa;
     const int code = BoardCode(type);
-    return (code >= 106 && code <= 114) ? 2 : 0;
+    return (code >= 106 && code <= 114) ? MemWindow::Yt : MemWindow::Other;
 }
 
 int Count(BoardFormRec *rec, int page) { return std::atoi(FieldText(F(rec, page, 1)).c_str()); }

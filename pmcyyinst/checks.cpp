@@ -77,29 +77,29 @@ void DisplayHeader()
     update_panels();
 }
 
-int ChkIoAddr(const std::string &addr)
+bool ChkIoAddr(const std::string &addr)
 {
     const std::string bound = HexFrom(addr, [](unsigned char c) { return c >= '1' && c <= '9'; });
     if (bound.empty())
-        return 0;
+        return false;
     const std::string owner = IdcheckOwner(false, bound, bound);
     if (owner.empty() || owner == (OptP ? "pcyy" : "trva"))
-        return 0;
+        return false;
     IoConflictWarning(owner, addr, "Error return from newwin in ChkIoAddr().", ProgName.c_str());
-    return 1;
+    return true;
 }
 
-int ChkMemAddr(const std::string &addr, int windowClass)
+bool ChkMemAddr(const std::string &addr, MemWindow window)
 {
     const std::string start = HexFrom(addr, [](unsigned char c) {
         return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
     });
     if (start.size() < 2)
-        return 0;
+        return false;
     std::string end = "0";
-    if (windowClass == 1)
+    if (window == MemWindow::SmallIsa)
         end += start.substr(0, 2) + "1FF";
-    else if (windowClass == 2)
+    else if (window == MemWindow::Yt)
         end += start.substr(0, 1) + (start[1] == '8' ? "FFFF" : "7FFF");
     else if (start.size() > 5)
         end += start.substr(0, 2) + "FFFF"; // a 16 MB address: its 64 KB window
@@ -107,11 +107,11 @@ int ChkMemAddr(const std::string &addr, int windowClass)
         end += start.substr(0, 1) + "FFFF";
     const std::string owner = IdcheckOwner(true, start, end);
     if (owner.empty())
-        return 0;
+        return false;
     if (OptP ? owner == "pcyy" : (OptA || OptBigA) ? owner == "trva" : OptR ? (owner == "pcyt" || owner == "trva") : false)
-        return 0;
+        return false;
     MemConflictWarning(owner, addr, end, "Error return from newwin in ChkMemAddr().", ProgName.c_str());
-    return 1;
+    return true;
 }
 
 void SameIoMsg(int a, int b, const std::string &addr)

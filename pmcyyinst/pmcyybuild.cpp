@@ -445,14 +445,14 @@ Builder::Installed Builder::Install()
     }
     const bool failed = InstallFailed();
     switch (ChkErrLog()) {
-    case 0:
+    case ErrReview::None:
         Log("finished.\n\n");
         Log(Fmt("END:\t%s installation.\n", d_.title));
         Progress(d_.completed);
         ProgRow++;
         break;
-    case 1: ShowErrLog(); break;
-    default: break;
+    case ErrReview::Wanted: ShowErrLog(); break;
+    case ErrReview::Declined: break;
     }
     return failed ? Installed::Failed : Installed::Yes;
 }

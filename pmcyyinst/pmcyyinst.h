@@ -67,8 +67,14 @@ extern FIELD *AltpinField;
 
 // Header and address checks (checks.cpp)
 void DisplayHeader();
-int ChkIoAddr(const std::string &addr);
-int ChkMemAddr(const std::string &addr, int windowClass);
+// The memory window a board type decodes, which ChkMemAddr tests: the 2b,
+// 4b and 8b ISA boards, the Yt boards, and every other type.
+enum class MemWindow { Other, SmallIsa, Yt };
+// True when another family's driver claims the board's I/O address, or the
+// memory window from the address; the warning has then been shown and a key
+// read.
+bool ChkIoAddr(const std::string &addr);
+bool ChkMemAddr(const std::string &addr, MemWindow window);
 void SameIoMsg(int a, int b, const std::string &addr);
 
 // The abort marker of an abandoned run, read by trvainst (boardrec.cpp).
@@ -87,8 +93,9 @@ void show2b(const std::string &mem, const std::string &io, const std::string &ty
 void showpcyt(const std::string &mem, const std::string &io, const std::string &type);
 void ReadLvisSize(const std::string &path);
 // The Lumivistra and lsn stub driver builds: true when the driver is installed.
+// The stub is pcy1 of the pcyy driver when pcyy is set, else mcy1 of mcyy.
 bool LvisInstall();
-bool LsnInstall(int pcyySide);
+bool LsnInstall(bool pcyy);
 // The pcyy and mcyy driver builds: true when the driver is installed.
 bool PcyyInstall();
 bool McyyInstall();

@@ -103,10 +103,10 @@ bool LvisInstall()
     return true;
 }
 
-bool LsnInstall(int pc)
+bool LsnInstall(bool pcyy)
 {
-    const std::string drv = pc ? "pcy1" : "mcy1";
-    const std::string dir = pc ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
+    const std::string drv = pcyy ? "pcy1" : "mcy1";
+    const std::string dir = pcyy ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
     OpenProgWin("Error return from newwin LsnInstall", "Configuring a stub driver for lsn ...");
     LOG Log((dir + "/lsnlog").c_str());
     if (Outcome r = TmpCopy(dir + "/stubDriver.o", "/tmp/Driver.o"); !r)
@@ -137,8 +137,7 @@ bool LsnInstall(int pc)
             return Failed(r, &Log);
     }
     if (Outcome r = InstallPackage(drv); !r) {
-        if (ChkErrLog() == 1)
-            ShowErrLog();
+        OfferErrLog();
         return Failed(r, &Log);
     }
     Log("finished.\n");

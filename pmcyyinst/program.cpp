@@ -181,7 +181,7 @@ bool ReadLvisNo()
             End(1);
     }
     if (OptP) {
-        if (!LsnInstall(1))
+        if (!LsnInstall(true))
             End(1);
         ReadFamily(Pcyy);
         KeepBoardLimit(Pcyy);
@@ -193,7 +193,7 @@ bool ReadLvisNo()
         Commit(Pcyy);
     }
     if (OptM) {
-        if (!LsnInstall(0))
+        if (!LsnInstall(false))
             End(1);
         ReadFamily(Mcyy);
         KeepBoardLimit(Mcyy);
@@ -232,7 +232,7 @@ void Lvis()
             ClearAndEnd(1);
         WriteBak(Pcyy);
         Lvis();
-        if (!LsnInstall(1))
+        if (!LsnInstall(true))
             ClearAndEnd(1);
         // A failed build leaves the family file as it was.
         if (!PcyyInstall())
@@ -243,7 +243,7 @@ void Lvis()
             ClearAndEnd(1);
         WriteBak(Mcyy);
         Lvis();
-        if (!LsnInstall(0))
+        if (!LsnInstall(false))
             ClearAndEnd(1);
         if (!McyyInstall())
             ClearAndEnd(1);
@@ -276,12 +276,12 @@ int main(int argc, char **argv)
         switch (c) {
         case 'a': OptA = true; break;
         case 'A': OptBigA = true; break;
-        case 'b': BatchMode = 1; break;
+        case 'b': BatchMode = true; break;
         case 'c': OptC = true; break;
         case 'd': OptD = true; break;
         case 'D': OptBigD = true; break;
         case 'i': OptI = true; break;
-        case 'l': RelinkNow = 1; break;
+        case 'l': RelinkNow = true; break;
         case 'm': OptM = true; break;
         case 'p': OptP = true; break;
         case 'r': OptR = true; break;

@@ -17,8 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-int BatchMode = 0;
-int RelinkNow = 0;
+bool BatchMode = false;
+bool RelinkNow = false;
 int BottomRow = 23;
 WINDOW *BackWin = nullptr;
 PANEL *BackPanel = nullptr;

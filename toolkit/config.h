@@ -22,8 +22,8 @@
 
 // Run state the toolkit keeps and programs set: BatchMode and RelinkNow from
 // their options, BackWin and BackPanel when they make the background.
-extern int BatchMode;      // -b of the installers: no questions, no windows
-extern int RelinkNow;      // -l of the installers: relink without asking
+extern bool BatchMode;     // -b of the installers: no questions, no windows
+extern bool RelinkNow;     // -l of the installers: relink without asking
 extern int BottomRow;      // row of the key help; set by StartCurses
 extern WINDOW *BackWin;    // full-screen background window
 extern PANEL *BackPanel;   // its panel, always at the bottom of the stack
@@ -131,7 +131,15 @@ WARNWIN OpenWarnBox(int rows, int y, const char *failure, const char *name);
 void CloseWarnBox(WARNWIN w);
 
 // Link-kit work files, error log and kernel relink (linkkit.cpp)
-int ChkErrLog();     // 0 nothing to report, 1 review wanted, 2 declined
+// What the review question after a failed link-kit command came to.
+enum class ErrReview {
+    None = 0,     // nothing to report: no failure in /tmp/vornlog, or BatchMode
+    Wanted = 1,   // the administrator wants to review the error log
+    Declined = 2, // the administrator declined
+};
+ErrReview ChkErrLog();
+// ChkErrLog, then ShowErrLog when the review is wanted.
+void OfferErrLog();
 int ShowErrLog();    // 0 shown, 1 no /tmp/instlog, -1 menu not posted
 void RelinkKernel();
 

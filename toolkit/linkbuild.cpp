@@ -162,8 +162,7 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
     if (Outcome r = RemoveFile("/tmp/Init"); !r)
         return failed(r);
     if (Outcome r = InstallPackage("lvis"); !r) {
-        if (ChkErrLog() == 1)
-            ShowErrLog();
+        OfferErrLog();
         return failed(r);
     }
     lines.Log("finished.\n");

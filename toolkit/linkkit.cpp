@@ -114,10 +114,10 @@ std::vector<std::string> ErrLogLines(const std::vector<std::string> &pieces)
     return lines;
 }
 
-int ChkErrLog()
+ErrReview ChkErrLog()
 {
     if (!LastCommandFailed() || BatchMode)
-        return 0;
+        return ErrReview::None;
     PanelWin ask(6, COLS - 14, 16, 7);
     if (!ask.ok())
         FatalExit("Error return from newwin");
@@ -128,7 +128,13 @@ int ChkErrLog()
     mvwaddstr(w, 3, 2, "Do you want to review the error log file (y/n)? ");
     update_panels();
     doupdate();
-    return AskYesNo(w) ? 1 : 2;
+    return AskYesNo(w) ? ErrReview::Wanted : ErrReview::Declined;
+}
+
+void OfferErrLog()
+{
+    if (ChkErrLog() == ErrReview::Wanted)
+        ShowErrLog();
 }
 
 int ShowErrLog()
@@ -278,14 +284,14 @@ void RelinkKernel()
                      {"", CmdOut::Discard});
         bool failed = !linked || LastCommandFailed();
         if (w) {
-            int review = ChkErrLog();
-            if (review == 1) {
+            const ErrReview review = ChkErrLog();
+            if (review == ErrReview::Wanted) {
                 ShowErrLog();
-            } else if (review == 0 && !linked) {
+            } else if (review == ErrReview::None && !linked) {
                 ProgressLine(w, 7, "The kernel could not be rebuilt: " + linked.Message());
                 ProgressLine(w, 15, "Press any key to continue: ");
                 ReadKey(w);
-            } else if (review == 0) {
+            } else if (review == ErrReview::None) {
                 ProgressLine(w, 7, "Backing up /unix to /unix.old");
                 ProgressLine(w, 8, "Installing new unix");
                 ProgressLine(w, 9, "Setting up the new kernel environment");

@@ -68,28 +68,28 @@ std::string OtherOwner(bool memory, const std::string &lower, const std::string 
 
 } // namespace
 
-int ChkIoAddr(const std::string &addr)
+bool ChkIoAddr(const std::string &addr)
 {
     std::string bound;
     if (!IoBound(addr, bound))
-        return 0;
+        return false;
     const std::string owner = OtherOwner(false, bound, bound);
     if (owner.empty())
-        return 0;
+        return false;
     IoConflictWarning(owner, addr, "Error return from newwin in ChkIoAddr.", ProgName.c_str());
-    return 1;
+    return true;
 }
 
-int ChkMemAddr(const std::string &addr)
+bool ChkMemAddr(const std::string &addr)
 {
     std::string lower, upper;
     if (!MemBounds(addr, lower, upper))
-        return 0;
+        return false;
     const std::string owner = OtherOwner(true, lower, upper);
     if (owner.empty())
-        return 0;
+        return false;
     MemConflictWarning(owner, addr, upper, "Error return from newwin in ChkMemAddr.", ProgName.c_str());
-    return 1;
+    return true;
 }
 
 void SameIoMsg(int other, int self, const std::string &addr)

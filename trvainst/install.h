@@ -343,8 +343,10 @@ TRVANODE *AfterBoard(TRVANODE *board);
 
 // ------------------------------------------------------------ address checks
 
-int ChkIoAddr(const std::string &addr);
-int ChkMemAddr(const std::string &addr);
+// True when another driver claims the I/O address, or the 32 KB memory
+// window from the address; the warning has then been shown and a key read.
+bool ChkIoAddr(const std::string &addr);
+bool ChkMemAddr(const std::string &addr);
 void SameIoMsg(int other, int self, const std::string &addr);
 // The idcheck bounds of an address text; false when the text is no address.
 bool IoBound(const std::string &addr, std::string &bound);

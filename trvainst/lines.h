@@ -135,5 +135,5 @@ enum class LvisEnd { Saved, Back, Quit };
 LvisEnd LvisConf();
 
 // The build that F5 on the last screen leads to, after LvisConf saved:
-// 1 when the driver was built (the screen ends with 0), 0 to stay.
-int BuildDrivers();
+// true when the driver was built (the screen ends with 0), false to stay.
+bool BuildDrivers();

@@ -216,7 +216,7 @@ LvisEnd LvisConf()
 
 bool LvisBuilt = false;
 
-int BuildDrivers()
+bool BuildDrivers()
 {
     KeysClear();
     if (ProgPanel) {
@@ -235,24 +235,23 @@ int BuildDrivers()
         ReportBuildFailure("The Lumivistra answers could not be kept: " + AnswersKept.Message() +
                            ". Nothing has been installed.");
         hide_panel(ProgPanel);
-        return 0;
+        return false;
     }
     if (!BuildAllowed()) {
         hide_panel(ProgPanel);
-        return 0;
+        return false;
     }
-    int built = 0;
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
         if (!LvisInstall()) {
             hide_panel(ProgPanel);
-            return 0;
+            return false;
         }
         LvisBuilt = true;
     }
     // Only a completed build ends the screens; after a failed one the
     // administrator stays where F5 was pressed.
-    built = TrvaInstall();
+    const bool built = TrvaInstall();
     if (!built)
         hide_panel(ProgPanel);
     return built;

@@ -331,9 +331,9 @@ int TrvaMain(int argc, char **argv)
             break;
         case 'i': InstallMode = true; break;
         case 'c': ChangeMode = true; break;
-        case 'b': BatchMode = 1; break;
+        case 'b': BatchMode = true; break;
         case 'q': QuietMode = true; break;
-        case 'l': RelinkNow = 1; break;
+        case 'l': RelinkNow = true; break;
         case 'm': McPciList = true; break;
         default: break; // -d, -D, -N and unknown letters
         }
@@ -342,7 +342,7 @@ int TrvaMain(int argc, char **argv)
     std::atexit(MarkerGuard);
     // The board forms need the screen that batch mode does not start.
     if (FamilyOpt[FAM_TRVA] || FamilyOpt[FAM_SB6400])
-        BatchMode = 0;
+        BatchMode = false;
 
     if (BatchMode)
         CatchAbandonSignals();

@@ -218,7 +218,7 @@ int LetterPorts(char id)
     return total;
 }
 
-int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
+bool WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
 {
     const int tty = SizeOr(TtySize(), 104);
     const std::optional<int> chSize = ChSize(sizeFile);
@@ -227,7 +227,7 @@ int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
     const std::optional<int> vpixSize = VpixSize(sizeFile);
     const std::optional<int> f2200Size = F2200Size(sizeFile);
     if (!chSize || !boardSize || !vpixSize || !f2200Size)
-        return -1;
+        return false;
     const int ch = SizeOr(*chSize, 204);
     const int board = SizeOr(*boardSize, 128);
     const int vpix = *vpixSize;
@@ -335,10 +335,10 @@ int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
 
     fp << "unsigned short trv_event_flag = 0;\n";
     fp << "unsigned int trv_exerciser = 0;\n";
-    return 0;
+    return static_cast<bool>(fp);
 }
 
-int WriteTrvaNode(std::ostream &fp)
+bool WriteTrvaNode(std::ostream &fp)
 {
     const std::string tty = Prefix(FAM_TRVA, TtyName, "trva", "tty");
     const std::string pr = Prefix(FAM_TRVA, PrName, "trva", "pr");
@@ -398,10 +398,10 @@ int WriteTrvaNode(std::ostream &fp)
             }
         }
     }
-    return 0;
+    return static_cast<bool>(fp);
 }
 
-int WriteTrvaInit(std::ostream &fp)
+bool WriteTrvaInit(std::ostream &fp)
 {
     const std::string tty = Prefix(FAM_TRVA, TtyName, "trva", "tty");
     const std::string cu = FamilyListed[FAM_TRVA] ? CuName("trva").value_or("") : "";
@@ -446,5 +446,5 @@ int WriteTrvaInit(std::ostream &fp)
             }
         }
     }
-    return 0;
+    return static_cast<bool>(fp);
 }

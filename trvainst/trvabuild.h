@@ -14,12 +14,12 @@ constexpr int MAX_LETTER_PORTS = 99;
 // The writers fetch a family's device-name prefixes only when its
 // FamilyListed flag (install.h) is set.
 
-// Package files. Each writes its whole file to fp and returns 0. The space
-// definitions read the driver's sizes, the size file included: -1, and
-// nothing written, when the size file cannot be read.
-int WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile = TRVA_SIZE_FILE);
-int WriteTrvaNode(std::ostream &fp);
-int WriteTrvaInit(std::ostream &fp);
+// Package files. Each writes its whole file to fp; true when fp took it.
+// The space definitions read the driver's sizes, the size file included:
+// false, and nothing written, when the size file cannot be read.
+bool WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile = TRVA_SIZE_FILE);
+bool WriteTrvaNode(std::ostream &fp);
+bool WriteTrvaInit(std::ostream &fp);
 
 // Altpin value of a family ("TRV..." or "PCY..."): the first altpin value
 // record after any board of the family, else 0.

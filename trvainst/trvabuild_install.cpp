@@ -175,8 +175,7 @@ bool LinkKit(const std::string &drv)
 {
     if (Checked(InstallPackage(drv)))
         return true;
-    if (ChkErrLog() == 1)
-        ShowErrLog();
+    OfferErrLog();
     return false;
 }
 
@@ -303,15 +302,15 @@ private:
     bool kept_ = false;
 };
 
-Outcome WritePackageFile(const std::string &path, int (*writer)(std::ostream &))
+// A package file in /tmp from its writer; why says what a writer that gives
+// up means.
+Outcome WritePackageFile(const std::string &path, bool (*writer)(std::ostream &), const char *why)
 {
     std::ostringstream text;
-    if (writer(text) != 0)
-        return Outcome::Fail("write " + path, "the driver's size file cannot be read");
+    if (!writer(text))
+        return Outcome::Fail("write " + path, why);
     return WriteTmp(path, text.str());
 }
-
-int SpaceWriter(std::ostream &out) { return WriteTrvaSpace(out); }
 
 // Every configure entry of an earlier build goes; the name of an entry that
 // could not be removed.
@@ -624,12 +623,13 @@ bool TrvaInstall()
 
     Progress("Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
-    if (Outcome r = WritePackageFile("/tmp/Space.c", SpaceWriter); !r)
+    const auto space = [](std::ostream &out) { return WriteTrvaSpace(out); };
+    if (Outcome r = WritePackageFile("/tmp/Space.c", space, "the driver's size file cannot be read"); !r)
         return BuildFailed(StoppedAt(r));
-    if (Outcome r = WritePackageFile("/tmp/Node", WriteTrvaNode); !r)
+    if (Outcome r = WritePackageFile("/tmp/Node", WriteTrvaNode, "the text could not be made"); !r)
         return BuildFailed(StoppedAt(r));
     Log("\tCreating /etc/conf/init.d/trva file...\n");
-    if (Outcome r = WritePackageFile("/tmp/Init", WriteTrvaInit); !r)
+    if (Outcome r = WritePackageFile("/tmp/Init", WriteTrvaInit, "the text could not be made"); !r)
         return BuildFailed(StoppedAt(r));
 
     if (Exists("/etc/conf/init.d/trva")) {

@@ -237,10 +237,10 @@ int ShowText(const std::string &what, const std::string &path)
 int ErrLog(bool ask)
 {
     StartScreen();
-    int chk = ask ? ChkErrLog() : 1;
-    int show = chk == 1 ? ShowErrLog() : 9;
+    const ErrReview chk = ask ? ChkErrLog() : ErrReview::Wanted;
+    int show = chk == ErrReview::Wanted ? ShowErrLog() : 9;
     EndScreen();
-    std::printf("ChkErrLog=%d ShowErrLog=%d\n", chk, show);
+    std::printf("ChkErrLog=%d ShowErrLog=%d\n", static_cast<int>(chk), show);
     return 0;
 }
 
@@ -248,9 +248,9 @@ int Relink(int argc, char **argv)
 {
     for (int i = 2; i < argc; i++) {
         if (!std::strcmp(argv[i], "-b"))
-            BatchMode = 1;
+            BatchMode = true;
         else if (!std::strcmp(argv[i], "-l"))
-            RelinkNow = 1;
+            RelinkNow = true;
     }
     if (!BatchMode)
         StartScreen();

@@ -64,7 +64,7 @@ TEST(LvisSizeFile, UnreadableFileGivesNothing)
 
 TEST(LvisSizeFile, MissingFileEndsTheRunWithAReason)
 {
-    BatchMode = 1;
+    BatchMode = true;
     EXPECT_EXIT(ReadLvisSize("/nonexistent/lvis.siz"), ::testing::ExitedWithCode(1),
                 "");
 }

@@ -83,9 +83,9 @@ protected:
     PACKAGE Write(const std::string &sizeFile = SHIPPED_SIZE_FILE)
     {
         std::ostringstream s, n, i;
-        EXPECT_EQ(0, WriteTrvaSpace(s, sizeFile));
-        EXPECT_EQ(0, WriteTrvaNode(n));
-        EXPECT_EQ(0, WriteTrvaInit(i));
+        EXPECT_TRUE(WriteTrvaSpace(s, sizeFile));
+        EXPECT_TRUE(WriteTrvaNode(n));
+        EXPECT_TRUE(WriteTrvaInit(i));
         return {s.str(), n.str(), i.str()};
     }
 };
