@@ -121,11 +121,7 @@ void RemoveFamilyPorts(const std::optional<std::string> &ytTty, const std::optio
 void RemoveLetterPorts(const std::optional<std::string> &tty, const std::optional<std::string> &pr)
 {
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        char id = 0;
-        if (n->kind == CNODE && n->conc.hasId)
-            id = n->conc.id;
-        else if (n->kind == MNODE && n->module.hasId)
-            id = n->module.id;
+        const char id = TtyIdLetter(n);
         if (!std::islower(static_cast<unsigned char>(id)))
             continue;
         std::string cls = Fmt("%c%c", id, std::toupper(static_cast<unsigned char>(id)));

@@ -73,6 +73,10 @@ struct TRVANODE {
     VALUEPART value;
 };
 
+// The TTY ID letter of a concentrator or module record; 0 for a record
+// without one and for every other kind.
+char TtyIdLetter(const TRVANODE *n);
+
 // Head of the list (a dummy of kind 0): each board with its lines,
 // concentrators and modules, then the value nodes of its file.
 extern TRVANODE ConfList;

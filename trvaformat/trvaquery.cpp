@@ -1,5 +1,15 @@
-// Queries over the TRVA configuration list: board count and device-name prefixes.
+// Queries over the TRVA configuration list: TTY ID letters, board count and
+// device-name prefixes.
 #include "trva.h"
+
+char TtyIdLetter(const TRVANODE *n)
+{
+    if (n->kind == CNODE)
+        return n->conc.hasId ? n->conc.id : 0;
+    if (n->kind == MNODE)
+        return n->module.hasId ? n->module.id : 0;
+    return 0;
+}
 
 namespace {
 

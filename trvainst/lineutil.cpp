@@ -544,10 +544,8 @@ void SaveKyCustomLines(int board, const LINESET &l1, const LINESET &l2)
             SetConcEight(board, k, n->conc.hasNports && n->conc.nports == 8);
             k++;
         }
-        if (!TtyAuto && n->kind == CNODE && n->conc.hasId)
-            kept.push_back(n->conc.id);
-        if (!TtyAuto && n->kind == MNODE && n->module.hasId)
-            kept.push_back(n->module.id);
+        if (const char id = TtyIdLetter(n); !TtyAuto && id)
+            kept.push_back(id);
         b->next = next;
         FreeNode(n);
         n = next;

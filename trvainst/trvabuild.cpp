@@ -47,11 +47,6 @@ int NodePorts(const TRVANODE *n)
     return n->kind == CNODE ? n->conc.nports : n->module.nports;
 }
 
-char NodeId(const TRVANODE *n)
-{
-    return n->kind == CNODE ? n->conc.id : n->module.id;
-}
-
 // Per-letter device number counters of one file.
 struct LETTERCOUNT {
     std::array<int, 26> used{};
@@ -212,7 +207,7 @@ int LetterPorts(char id)
 {
     int total = 0;
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        if ((n->kind == CNODE || n->kind == MNODE) && NodeId(n) == id)
+        if (TtyIdLetter(n) == id)
             total += NodePorts(n);
     }
     return total;
@@ -379,7 +374,7 @@ bool WriteTrvaNode(std::ostream &fp)
                 pos.Next();
             }
         } else if (n->kind == CNODE || n->kind == MNODE) {
-            char X = NodeId(n);
+            char X = TtyIdLetter(n);
             int nports = NodePorts(n);
             int first = count.Take(X, nports);
             for (int k = first + 1; k <= first + nports; k++) {
@@ -432,7 +427,7 @@ bool WriteTrvaInit(std::ostream &fp)
                 fp << Fmt("%c%d%s:23:off:/etc/getty %s%d%s 2\n", tag, A, U.c_str(), prefix.c_str(), A, U.c_str());
             }
         } else if (n->kind == CNODE || n->kind == MNODE) {
-            char X = NodeId(n);
+            char X = TtyIdLetter(n);
             int nports = NodePorts(n);
             int first = count.Take(X, nports);
             for (int k = first + 1; k <= first + nports; k++) {

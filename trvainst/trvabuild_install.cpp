@@ -460,11 +460,7 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
     bool ok = Checked(CopyFile("/etc/ttytype", "/etc/ttytype.vorn"));
     std::string letters;
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        char id = 0;
-        if (n->kind == CNODE && n->conc.hasId)
-            id = n->conc.id;
-        else if (n->kind == MNODE && n->module.hasId)
-            id = n->module.id;
+        const char id = TtyIdLetter(n);
         if (id && letters.find(id) == std::string::npos) {
             letters += id;
             letters += static_cast<char>(std::toupper(static_cast<unsigned char>(id)));
@@ -519,8 +515,7 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
                     }
                 }
             }
-        } else if (FamilyOpt[FAM_TRVA] && ((n->kind == CNODE && n->conc.hasId) || (n->kind == MNODE && n->module.hasId))) {
-            char x = n->kind == CNODE ? n->conc.id : n->module.id;
+        } else if (const char x = TtyIdLetter(n); FamilyOpt[FAM_TRVA] && x) {
             char X = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
             int nports = n->kind == CNODE ? n->conc.nports : n->module.nports;
             int first = 1;
