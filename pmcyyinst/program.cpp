@@ -206,17 +206,6 @@ bool ReadLvisNo()
     End(0);
 }
 
-void Background()
-{
-    BackWin = newwin(0, 0, 0, 0);
-    BackPanel = BackWin ? new_panel(BackWin) : nullptr;
-    if (!BackPanel)
-        FatalExit("Create panel1 Failed.", ProgName.c_str());
-    FillWin(BackWin, 177 | Attr(A_ALTCHARSET, 2, 7));
-    show_panel(BackPanel);
-    update_panels();
-}
-
 void Lvis()
 {
     ReadLvisSize("/etc/vorn/lvis/lvis.siz");
@@ -298,7 +287,7 @@ int main(int argc, char **argv)
     ScreenUp = true;
     mvaddstr(0, 0, "System checking and initializing...");
     refresh();
-    Background();
+    OpenBackPanel("Create panel1 Failed.", ProgName.c_str());
     DisplayHeader();
     ReadFamily(Family());
     KeepBoardLimit(Family());

@@ -153,7 +153,7 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConf();
     const char *fmt = FlagM ? "                  %s %s               " : "                %s %s              ";
-    MakeWindows(newwin(0, 0, 0, 0), Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, 3,
+    MakeWindows(Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, 3,
                 "Error return from newwin in main()", ProgName.c_str());
     Title();
     Remove();

@@ -23,14 +23,9 @@ std::vector<std::string> Failures;
 
 }  // namespace
 
-void MakeWindows(WINDOW *bkg, const std::string &header, int workCols, int workCol, const char *workFail,
-                 const char *prog)
+void MakeWindows(const std::string &header, int workCols, int workCol, const char *workFail, const char *prog)
 {
-    BackWin = bkg;
-    BackPanel = BackWin ? new_panel(BackWin) : nullptr;
-    if (!BackPanel)
-        FatalExit("Error return from newwin in main().", prog);
-    FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
+    OpenBackPanel("Error return from newwin in main().", prog);
     wattrset(BackWin, static_cast<int>(Attr(0, 7, 4)));
     mvwaddstr(BackWin, BottomRow, 0, std::string(80, ' ').c_str());
     wattrset(BackWin, A_NORMAL);

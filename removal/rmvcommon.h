@@ -18,10 +18,9 @@ extern PANEL *WorkPanel;
 // Row of the next progress line in WorkWin.
 extern int Row;
 
-// Background over the whole screen (bkg becomes BackWin), the 4-row title
-// window with `header` at row 1, column 1, and the bordered work window.
-void MakeWindows(WINDOW *bkg, const std::string &header, int workCols, int workCol, const char *workFail,
-                 const char *prog);
+// Background over the whole screen (BackWin), the 4-row title window with
+// `header` at row 1, column 1, and the bordered work window.
+void MakeWindows(const std::string &header, int workCols, int workCol, const char *workFail, const char *prog);
 // A title centred on the work window's top border, bold white on blue.
 void WorkTitle(const char *title);
 // Clears the work window and draws its border again, with no title.

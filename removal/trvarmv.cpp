@@ -267,8 +267,7 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConfFiles();
 
-    MakeWindows(newwin(0, 0, 0, 0),
-                Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1"), COLS - 9, 5,
+    MakeWindows(Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1"), COLS - 9, 5,
                 "Error return from newwin in main().", ProgName.c_str());
     for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
         if (Flag[f]) {

@@ -243,6 +243,17 @@ void ClearInside(WINDOW *win)
             mvwaddch(win, r, c, ' ');
 }
 
+void OpenBackPanel(const char *failure, const char *prog)
+{
+    BackWin = newwin(0, 0, 0, 0);
+    BackPanel = BackWin ? new_panel(BackWin) : nullptr;
+    if (!BackPanel)
+        FatalExit(failure, prog);
+    FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
+    bottom_panel(BackPanel);
+    update_panels();
+}
+
 void ShowBackPanel()
 {
     if (!BackPanel)

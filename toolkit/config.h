@@ -27,6 +27,10 @@ extern bool RelinkNow;     // -l of the installers: relink without asking
 extern int BottomRow;      // row of the key help; set by StartCurses
 extern WINDOW *BackWin;    // full-screen background window
 extern PANEL *BackPanel;   // its panel, always at the bottom of the stack
+// The installers' and removal programs' background: BackWin over the whole
+// screen, filled with the checkered board in green on white, its BackPanel at
+// the bottom of the stack. FatalExit(failure, prog) when it cannot be made.
+void OpenBackPanel(const char *failure, const char *prog);
 extern int InCurses;       // 1 while the screen is in curses mode
 
 // MenuKey's answer to ^Q; above every menu driver request.

@@ -355,13 +355,7 @@ int TrvaMain(int argc, char **argv)
     }
     HaltkeepOn = IsAltos();
     if (!BatchMode) {
-        BackWin = newwin(0, 0, 0, 0);
-        BackPanel = BackWin ? new_panel(BackWin) : nullptr;
-        if (!BackPanel)
-            FatalExit("Error return from newwin in main", ProgName.c_str());
-        FillWin(BackWin, 0xB1 | Attr(A_ALTCHARSET, 2, 7));
-        show_panel(BackPanel);
-        bottom_panel(BackPanel);
+        OpenBackPanel("Error return from newwin in main", ProgName.c_str());
         DispalyHeader();
     }
     if (FamilyOpt[FAM_TRVA]) {
