@@ -1,6 +1,7 @@
 // The Yy configuration list, its keyword table, the reader and list queries.
 #include "pmcyy.h"
 
+#include "confread.h"
 
 PMCNODE PmcList;
 
@@ -98,129 +99,36 @@ const char *BoardNameText(int code)
     }
 }
 
-bool Fail(const std::string &text) { return LexFail(PmcLex, text); }
-
-PMCNODE *Append(PMCNODE *&tail, int kind)
+// A board name that is no keyword is an 8-port Yb board, Micro Channel when
+// it holds MC.
+int UnknownBoardName(const std::string &name)
 {
-    PMCNODE *node = PmcNewNode(kind);
-    if (!node) {
-        PmcParseErr("out of memory");
-        return nullptr;
-    }
-    tail->next = node;
-    tail = node;
-    return node;
+    return name.find("MC") != std::string::npos ? BT_YB8_MC : BT_YB8_ISA;
 }
 
-bool ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
-                std::string &text)
+bool DoKeyword(LISTREADER<PMCNODE> &r, int code)
 {
-    return LexNumber(PmcLex, fp, field, badText, value, text);
-}
-
-bool SaveText(std::string &field, const std::string &text)
-{
-    if (!PmcStrSave(field, text))
-        return Fail("out of memory");
-    return true;
-}
-
-bool DoAddress(PMCNODE *tail, std::istream &fp, bool io)
-{
-    if (tail->kind != BNODE)
-        return Fail(io ? "IO port only vaild for boards" : "memory address only vaild for boards");
-    long long v;
-    std::string text;
-    if (!ReadNumber(fp, io ? NUMFIELD::Io : NUMFIELD::Mem,
-                    io ? "bad number for IO port" : "bad number for memory address", v, text))
-        return false;
-    PMCBOARDPART &b = tail->board;
-    if (!SaveText(io ? b.ioText : b.memText, text))
-        return false;
-    if (io) {
-        b.io = static_cast<int16_t>(v);
-        b.hasIo = true;
-    } else {
-        b.mem = static_cast<int32_t>(v);
-        b.hasMem = true;
-    }
-    return true;
-}
-
-bool DoNports(PMCNODE *tail, std::istream &fp)
-{
-    if (tail->kind != BNODE)
-        return Fail("nport only valid for concentrators or modules");
-    long long v;
-    std::string text;
-    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
-        return false;
-    tail->board.nports = static_cast<uint8_t>(v);
-    tail->board.hasNports = true;
-    return true;
-}
-
-bool DoValue(PMCNODE *&tail, std::istream &fp, int code)
-{
-    int kind = ValueKindOf(code);
-    if (!PmcCheckNode(tail))
-        return false;
-    PMCNODE *node = Append(tail, kind);
-    if (!node)
-        return false;
-    return LexValue(PmcLex, fp, kind, node->value);
-}
-
-bool DoKeyword(PMCNODE *&tail, std::istream &fp, int code)
-{
-    if (const char *text = BoardNameText(code)) {
-        if (tail->kind != BNODE)
-            return Fail(text);
-        tail->board.code = static_cast<uint8_t>(code);
-        tail->board.hasType = true;
-        return true;
-    }
+    if (const char *text = BoardNameText(code))
+        return r.BoardType(code, text);
     if (ValueKindOf(code))
-        return DoValue(tail, fp, code);
+        return r.Value(code);
     switch (code) {
-    case K_CONFIG_BEGIN: return Fail("unexpected config_begin\n");
-    case K_IO: return DoAddress(tail, fp, true);
-    case K_MEM: return DoAddress(tail, fp, false);
-    case K_NPORTS: return DoNports(tail, fp);
+    case K_IO: return r.Address(true);
+    case K_MEM: return r.Address(false);
+    case K_NPORTS:
+        if (!r.TailIs(BNODE))
+            return r.Fail("nport only valid for concentrators or modules");
+        return r.Ports(r.tail->board.nports, r.tail->board.hasNports);
     default: return true;  // ports
     }
 }
 
 bool ParseBody(std::istream &fp)
 {
-    PMCNODE *tail = &PmcList;
-    while (tail->next)
-        tail = tail->next;
-
-    int code;
-    do {
-        code = PmcNextKeyword(fp, tail);
-    } while (code != K_EOF && code != K_CONFIG_BEGIN);
-    if (code == K_EOF)
-        return Fail("unexpected EOF");
-
-    bool boardName = false;
-    for (;;) {
-        code = PmcNextKeyword(fp, tail, boardName);
-        boardName = false;
-        if (code == K_EOF)
-            return Fail("unexpected EOF");
-        if (code == K_CONFIG_END)
-            return true;
-        if (code == K_BOARD) {
-            if (!PmcCheckNode(tail) || !Append(tail, BNODE))
-                return false;
-            boardName = true;
-            continue;
-        }
-        if (!DoKeyword(tail, fp, code))
-            return false;
-    }
+    LISTREADER<PMCNODE> r(PmcLex, fp, PmcKeyTable, PmcNodeStore, PmcCheckNode, PmcList);
+    return r.Content([&](bool boardName) { return PmcNextKeyword(fp, r.tail, boardName); },
+                     [&] { return r.CheckAndAppend(BNODE) != nullptr; },
+                     [&](int code) { return DoKeyword(r, code); });
 }
 
 std::optional<std::string> FirstText(int kind)
@@ -256,20 +164,8 @@ int PmcNextKeyword(std::istream &fp, PMCNODE *tail, bool boardName)
 {
     if (!boardName)
         return LexKeyword(PmcLex, fp, PmcKeyTable);
-    // Right after board: exactly one token, the board's name. A name that is
-    // no keyword is an 8-port Yb board, Micro Channel when it holds MC.
-    const std::string *tok = PmcGetToken(fp);
-    if (!tok)
-        return K_EOF;
-    PmcLex.LastToken = *tok;
-    if (int code = KeywordCode(PmcKeyTable, *tok))
-        return code;
-    int code = tok->find("MC") != std::string::npos ? BT_YB8_MC : BT_YB8_ISA;
-    if (tail && tail->kind == BNODE) {
-        tail->board.code = static_cast<uint8_t>(code);
-        tail->board.hasType = true;
-    }
-    return code;
+    // Never refused: every name is a board's.
+    return LexBoardName(PmcLex, fp, PmcKeyTable, tail, UnknownBoardName, "");
 }
 
 bool PmcCheckNode(PMCNODE *node)
@@ -286,15 +182,7 @@ bool PmcParseConf(std::istream &fp, std::ostream *err)
     return LexRead(PmcLex, err, [&] { return ParseBody(fp); });
 }
 
-int PmcCountBoards()
-{
-    int count = 0;
-    for (const PMCNODE *n = PmcList.next; n; n = n->next) {
-        if (n->kind == BNODE)
-            count++;
-    }
-    return count;
-}
+int PmcCountBoards() { return CountKind(PmcList, BNODE); }
 
 std::optional<std::string> PmcTtyName() { return FirstText(V_TTYNAME); }
 std::optional<std::string> PmcPrName() { return FirstText(V_PRNAME); }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <istream>
@@ -266,4 +267,23 @@ void ConfLine(std::ostream &fp, const std::string &text, const std::string &pref
     }
     line += '\n';
     fp << line;
+}
+
+std::string ConfHex(int value, bool upper)
+{
+    std::string out(16, '\0');
+    int n = std::snprintf(&out[0], out.size(), upper ? "0x%X" : "0x%x", static_cast<unsigned>(value));
+    out.resize(n > 0 ? static_cast<std::string::size_type>(n) : 0);
+    return out;
+}
+
+std::string ConfPair(const KEYWORD *table, int code, const std::string &value)
+{
+    return std::string(KeywordWord(table, code)) + ' ' + value;
+}
+
+std::string ConfValueLine(const KEYWORD *table, int kind, const VALUEPART &value)
+{
+    return ConfPair(table, ValueCodeOf(kind),
+                    IsTextValueKind(kind) ? value.text : std::to_string(value.num));
 }

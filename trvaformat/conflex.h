@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <new>
@@ -213,3 +214,38 @@ const char *BadValueText(int kind);
 // Writes one line: prefix, text and a comment ending at column 72.
 void ConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
               const std::string &comment);
+
+// Pieces of the two writers.
+
+// "0x" and the number widened with its sign, in lower-case (upper false) or
+// upper-case hexadecimal figures.
+std::string ConfHex(int value, bool upper);
+// An 8-bit field, written as a signed small number.
+inline std::string ConfSmall(uint8_t value) { return std::to_string(static_cast<int8_t>(value)); }
+// The keyword of code in table, a blank and value.
+std::string ConfPair(const KEYWORD *table, int code, const std::string &value);
+// The line of a value node of that kind: its keyword, then its text (kinds 5
+// to 7) or its number.
+std::string ConfValueLine(const KEYWORD *table, int kind, const VALUEPART &value);
+
+// The first lines of a board: board and its name, then io (the number in
+// hexadecimal, upper-case with upperHex) and mem (its text) as set.
+template <typename PART, typename Put>
+void PutBoardHead(Put put, const KEYWORD *table, const PART &b, bool upperHex)
+{
+    put(std::string(KeywordWord(table, K_BOARD)) + '\t' + KeywordWord(table, b.code));
+    if (b.hasIo)
+        put('\t' + ConfPair(table, K_IO, ConfHex(b.io, upperHex)));
+    if (b.hasMem)
+        put('\t' + ConfPair(table, K_MEM, b.memText));
+}
+
+// Every value line of the list whose head is head, in list order.
+template <typename NODE, typename Put>
+void PutValueLines(Put put, const KEYWORD *table, const NODE &head)
+{
+    for (const NODE *n = head.next; n; n = n->next) {
+        if (IsValueKind(n->kind))
+            put(ConfValueLine(table, n->kind, n->value));
+    }
+}

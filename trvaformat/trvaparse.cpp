@@ -1,6 +1,7 @@
 // The TRVA configuration list, its keyword table and the reader.
 #include "trva.h"
 
+#include "confread.h"
 
 TRVANODE ConfList;
 std::string IdAlphabet;
@@ -128,9 +129,25 @@ const char *BoardNameText(int code)
     }
 }
 
-// Reader state of one ParseConf call.
-struct PARSESTATE {
-    TRVANODE *tail = nullptr;
+// The type of an old-style board name, by the word it holds; 0 for none.
+int OldBoardName(const std::string &name)
+{
+    if (name.find("KY") != std::string::npos)
+        return BT_KY_ISA;
+    if (name.find("Yov") != std::string::npos)
+        return BT_YOV_ISA;
+    if (name.find("TRV") != std::string::npos)
+        return BT_TRV_ISA;
+    return 0;
+}
+
+// Reader state of one ParseConf call: the shared core over ConfList and
+// where the reader stands in the current board.
+struct PARSESTATE : LISTREADER<TRVANODE> {
+    PARSESTATE(std::istream &fp, bool keepIds)
+        : LISTREADER(TrvaLex, fp, KeyTable, NodeStore, CheckNode, ConfList), keepIds(keepIds)
+    {
+    }
     TRVANODE *board = nullptr;   // current board
     TRVANODE *line = nullptr;    // current line
     TRVANODE *conc = nullptr;    // current concentrator
@@ -138,46 +155,10 @@ struct PARSESTATE {
     bool keepIds = false;
 };
 
-bool TailIs(const PARSESTATE &st, int kind) { return st.tail->kind == kind; }
-
-bool Fail(const std::string &text) { return LexFail(TrvaLex, text); }
-
-// Links a new node of that kind after the tail.
-TRVANODE *Append(PARSESTATE &st, int kind)
-{
-    TRVANODE *node = NewNode(kind);
-    if (!node) {
-        ParseErr("out of memory");
-        return nullptr;
-    }
-    st.tail->next = node;
-    st.tail = node;
-    return node;
-}
-
-// The word after a keyword; -1 with the message at the end of the file.
-bool ReadWord(std::istream &fp, std::string &word) { return LexWord(TrvaLex, fp, word); }
-
-// The number after a keyword; its text in text.
-bool ReadNumber(std::istream &fp, NUMFIELD field, const char *badText, long long &value,
-                std::string &text)
-{
-    return LexNumber(TrvaLex, fp, field, badText, value, text);
-}
-
-bool SaveText(std::string &field, const std::string &text)
-{
-    if (!StrSave(field, text))
-        return Fail("out of memory");
-    return true;
-}
-
 bool DoBoard(PARSESTATE &st)
 {
-    if (!CheckNode(st.tail))
-        return false;
-    TRVANODE *node = Append(st, BNODE);
-    if (!node || !SaveText(node->board.status, "No"))
+    TRVANODE *node = st.CheckAndAppend(BNODE);
+    if (!node || !st.Save(node->board.status, "No"))
         return false;
     st.board = node;
     st.line = nullptr;
@@ -186,87 +167,41 @@ bool DoBoard(PARSESTATE &st)
     return true;
 }
 
-bool DoIo(PARSESTATE &st, std::istream &fp)
-{
-    if (!TailIs(st, BNODE))
-        return Fail("IO port only vaild for boards");
-    long long v;
-    std::string text;
-    if (!ReadNumber(fp, NUMFIELD::Io, "bad number for IO port", v, text))
-        return false;
-    BOARDPART &b = st.tail->board;
-    if (!SaveText(b.ioText, text))
-        return false;
-    b.io = static_cast<int16_t>(v);
-    b.hasIo = true;
-    return true;
-}
-
-bool DoMem(PARSESTATE &st, std::istream &fp)
-{
-    if (!TailIs(st, BNODE))
-        return Fail("memory address only vaild for boards");
-    long long v;
-    std::string text;
-    if (!ReadNumber(fp, NUMFIELD::Mem, "bad number for memory address", v, text))
-        return false;
-    BOARDPART &b = st.tail->board;
-    if (!SaveText(b.memText, text))
-        return false;
-    b.mem = static_cast<uint32_t>(v);
-    b.hasMem = true;
-    return true;
-}
-
-bool DoBoardWord(PARSESTATE &st, std::istream &fp, int code)
+bool DoBoardWord(PARSESTATE &st, int code)
 {
     bool method = code == K_METHOD;
-    if (!TailIs(st, BNODE))
-        return Fail(method ? "install method only vaild for boards"
-                           : "config status only vaild for boards");
+    if (!st.TailIs(BNODE))
+        return st.Fail(method ? "install method only vaild for boards"
+                              : "config status only vaild for boards");
     std::string word;
-    if (!ReadWord(fp, word))
+    if (!st.Word(word))
         return false;
     BOARDPART &b = st.tail->board;
-    if (!SaveText(method ? b.method : b.status, word))
+    if (!st.Save(method ? b.method : b.status, word))
         return false;
     if (method)
         b.hasMethod = true;
     return true;
 }
 
-bool DoNports(PARSESTATE &st, std::istream &fp)
+bool DoNports(PARSESTATE &st)
 {
     TRVANODE *t = st.tail;
-    if (t->kind != BNODE && t->kind != CNODE && t->kind != MNODE)
-        return Fail("nports only valid for concentrators or modules");
-    long long v;
-    std::string text;
-    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for number of ports", v, text))
-        return false;
-    uint8_t n = static_cast<uint8_t>(v);
-    if (t->kind == BNODE) {
-        t->board.nports = n;
-        t->board.hasNports = true;
-    } else if (t->kind == CNODE) {
-        t->conc.nports = n;
-        t->conc.hasNports = true;
-    } else {
-        t->module.nports = n;
-        t->module.hasNports = true;
+    switch (t->kind) {
+    case BNODE: return st.Ports(t->board.nports, t->board.hasNports);
+    case CNODE: return st.Ports(t->conc.nports, t->conc.hasNports);
+    case MNODE: return st.Ports(t->module.nports, t->module.hasNports);
+    default: return st.Fail("nports only valid for concentrators or modules");
     }
-    return true;
 }
 
 bool DoLine(PARSESTATE &st)
 {
     if (!st.board)
-        return Fail("must specify board before line info");
+        return st.Fail("must specify board before line info");
     if (IsYovBoard(st.board->board.code))
-        return Fail("line not vaild for PC/ov");
-    if (!CheckNode(st.tail))
-        return false;
-    TRVANODE *node = Append(st, LNODE);
+        return st.Fail("line not vaild for PC/ov");
+    TRVANODE *node = st.CheckAndAppend(LNODE);
     if (!node)
         return false;
     st.lineIndex++;
@@ -275,25 +210,27 @@ bool DoLine(PARSESTATE &st)
     return true;
 }
 
-bool DoCable(PARSESTATE &st, std::istream &fp)
+// A word into field of a tail of that kind; elsewhere the keyword is
+// ignored and its value skipped like any other word.
+bool DoTailWord(PARSESTATE &st, int kind, std::string &field, bool &has)
 {
-    if (!TailIs(st, LNODE))
-        return true;  // ignored; its value is skipped like any other word
+    if (!st.TailIs(kind))
+        return true;
     std::string word;
-    if (!ReadWord(fp, word) || !SaveText(st.tail->line.cable, word))
+    if (!st.Word(word) || !st.Save(field, word))
         return false;
-    st.tail->line.hasCable = true;
+    has = true;
     return true;
 }
 
-bool DoSpeed(PARSESTATE &st, std::istream &fp)
+bool DoSpeed(PARSESTATE &st)
 {
     TRVANODE *t = st.tail;
     if (t->kind != LNODE && t->kind != CNODE)
-        return Fail("speed valid only for lines or concentrators.");
+        return st.Fail("speed valid only for lines or concentrators.");
     long long v;
     std::string text;
-    if (!ReadNumber(fp, NUMFIELD::Byte, "bad number for line speed", v, text))
+    if (!st.Number(NUMFIELD::Byte, "bad number for line speed", v, text))
         return false;
     uint8_t speed = static_cast<uint8_t>(v);
     if (t->kind == LNODE) {
@@ -309,10 +246,8 @@ bool DoSpeed(PARSESTATE &st, std::istream &fp)
 bool DoConc(PARSESTATE &st)
 {
     if (!st.line)
-        return Fail("must specify line info before concentrator");
-    if (!CheckNode(st.tail))
-        return false;
-    TRVANODE *node = Append(st, CNODE);
+        return st.Fail("must specify line info before concentrator");
+    TRVANODE *node = st.CheckAndAppend(CNODE);
     if (!node)
         return false;
     st.conc = node;
@@ -322,36 +257,25 @@ bool DoConc(PARSESTATE &st)
 
 bool DoModel(PARSESTATE &st, int code)
 {
-    if (!TailIs(st, CNODE))
-        return Fail("ky only valid for concentrators");
+    if (!st.TailIs(CNODE))
+        return st.Fail("ky only valid for concentrators");
     st.tail->conc.model = static_cast<uint8_t>(code);
     st.tail->conc.hasModel = true;
-    return true;
-}
-
-bool DoConnect(PARSESTATE &st, std::istream &fp)
-{
-    if (!TailIs(st, CNODE))
-        return true;  // ignored like cable
-    std::string word;
-    if (!ReadWord(fp, word) || !SaveText(st.tail->conc.connect, word))
-        return false;
-    st.tail->conc.hasConnect = true;
     return true;
 }
 
 bool DoModule(PARSESTATE &st)
 {
     if (!st.board)
-        return Fail("must specify board info before HMX modules");
+        return st.Fail("must specify board info before HMX modules");
     bool yov = IsYovBoard(st.board->board.code);
     if (!yov && !st.conc)
-        return Fail("must specify concentrator info before HMX module");
+        return st.Fail("must specify concentrator info before HMX module");
     if (!CheckNode(st.tail))
         return false;
     if (yov)
         st.lineIndex = 0;
-    if (!Append(st, MNODE))
+    if (!st.Append(MNODE))
         return false;
     st.board->board.nmod[st.lineIndex == 0 ? 0 : 1]++;
     return true;
@@ -359,9 +283,9 @@ bool DoModule(PARSESTATE &st)
 
 bool DoModType(PARSESTATE &st, int code)
 {
-    if (!TailIs(st, MNODE))
-        return Fail(code == K_PORTS ? "ports only valid for HMX modules"
-                                    : "modem only valid for modem modules");
+    if (!st.TailIs(MNODE))
+        return st.Fail(code == K_PORTS ? "ports only valid for HMX modules"
+                                       : "modem only valid for modem modules");
     st.tail->module.type = static_cast<uint8_t>(code);
     st.tail->module.hasType = true;
     return true;
@@ -378,16 +302,16 @@ char IdLetter(char letter, bool keepIds)
     return first >= 'a' && first <= 'z' ? first : letter;
 }
 
-bool DoId(PARSESTATE &st, std::istream &fp)
+bool DoId(PARSESTATE &st)
 {
     std::string word;
-    if (!ReadWord(fp, word))
+    if (!st.Word(word))
         return false;
     if (word.size() != 1 || word[0] < 'a' || word[0] > 'z')
-        return Fail("id should be one letter, a - z");
+        return st.Fail("id should be one letter, a - z");
     TRVANODE *t = st.tail;
     if (t->kind != CNODE && t->kind != MNODE)
-        return Fail("id only valid for concentrators or modules");
+        return st.Fail("id only valid for concentrators or modules");
     char letter = IdLetter(word[0], st.keepIds);
     if (t->kind == CNODE) {
         t->conc.id = letter;
@@ -399,84 +323,38 @@ bool DoId(PARSESTATE &st, std::istream &fp)
     return true;
 }
 
-bool DoValue(PARSESTATE &st, std::istream &fp, int code)
+bool DoKeyword(PARSESTATE &st, int code)
 {
-    int kind = ValueKindOf(code);
-    if (!CheckNode(st.tail))
-        return false;
-    TRVANODE *node = Append(st, kind);
-    if (!node)
-        return false;
-    return LexValue(TrvaLex, fp, kind, node->value);
-}
-
-bool DoKeyword(PARSESTATE &st, std::istream &fp, int code)
-{
-    if (const char *text = BoardNameText(code)) {
-        if (!TailIs(st, BNODE))
-            return Fail(text);
-        st.tail->board.code = static_cast<uint8_t>(code);
-        st.tail->board.hasType = true;
-        return true;
-    }
+    if (const char *text = BoardNameText(code))
+        return st.BoardType(code, text);
     if (ValueKindOf(code))
-        return DoValue(st, fp, code);
+        return st.Value(code);
     switch (code) {
-    case K_CONFIG_BEGIN: return Fail("unexpected config_begin\n");
-    case K_IO: return DoIo(st, fp);
-    case K_MEM: return DoMem(st, fp);
+    case K_IO: return st.Address(true);
+    case K_MEM: return st.Address(false);
     case K_METHOD:
-    case K_STATUS: return DoBoardWord(st, fp, code);
-    case K_NPORTS: return DoNports(st, fp);
+    case K_STATUS: return DoBoardWord(st, code);
+    case K_NPORTS: return DoNports(st);
     case K_LINE: return DoLine(st);
-    case K_CABLE: return DoCable(st, fp);
-    case K_SPEED: return DoSpeed(st, fp);
+    case K_CABLE: return DoTailWord(st, LNODE, st.tail->line.cable, st.tail->line.hasCable);
+    case K_SPEED: return DoSpeed(st);
     case K_CONC: return DoConc(st);
     case K_KY:
     case K_TRV: return DoModel(st, code);
-    case K_CONNECT: return DoConnect(st, fp);
+    case K_CONNECT: return DoTailWord(st, CNODE, st.tail->conc.connect, st.tail->conc.hasConnect);
     case K_MODULE: return DoModule(st);
     case K_PORTS:
     case K_MODEM: return DoModType(st, code);
-    case K_ID: return DoId(st, fp);
+    case K_ID: return DoId(st);
     default: return true;  // Custom, Basic
     }
 }
 
 bool ParseBody(std::istream &fp, bool keepIds)
 {
-    PARSESTATE st;
-    st.keepIds = keepIds;
-    st.tail = &ConfList;
-    while (st.tail->next)
-        st.tail = st.tail->next;
-
-    int code;
-    do {
-        code = NextKeyword(fp, st.tail);
-    } while (code != K_EOF && code != K_CONFIG_BEGIN);
-    if (code == K_EOF)
-        return Fail("unexpected EOF");
-
-    bool boardName = false;
-    for (;;) {
-        code = NextKeyword(fp, st.tail, boardName);
-        boardName = false;
-        if (code == K_REFUSED)
-            return false;
-        if (code == K_EOF)
-            return Fail("unexpected EOF");
-        if (code == K_CONFIG_END)
-            return true;
-        if (code == K_BOARD) {
-            if (!DoBoard(st))
-                return false;
-            boardName = true;
-            continue;
-        }
-        if (!DoKeyword(st, fp, code))
-            return false;
-    }
+    PARSESTATE st(fp, keepIds);
+    return st.Content([&](bool boardName) { return NextKeyword(fp, st.tail, boardName); },
+                      [&] { return DoBoard(st); }, [&](int code) { return DoKeyword(st, code); });
 }
 
 }  // namespace
@@ -503,30 +381,7 @@ int NextKeyword(std::istream &fp, TRVANODE *tail, bool boardName)
 {
     if (!boardName)
         return LexKeyword(TrvaLex, fp, KeyTable);
-    // Right after board: exactly one token, the board's name.
-    const std::string *tok = GetToken(fp);
-    if (!tok)
-        return K_EOF;
-    LastToken = *tok;
-    if (int code = KeywordCode(KeyTable, *tok))
-        return code;
-    // Old-style names.
-    int code = 0;
-    if (tok->find("KY") != std::string::npos)
-        code = BT_KY_ISA;
-    else if (tok->find("Yov") != std::string::npos)
-        code = BT_YOV_ISA;
-    else if (tok->find("TRV") != std::string::npos)
-        code = BT_TRV_ISA;
-    if (code == 0) {
-        ParseErr("board !!type not specified");
-        return K_REFUSED;
-    }
-    if (tail && tail->kind == BNODE) {
-        tail->board.code = static_cast<uint8_t>(code);
-        tail->board.hasType = true;
-    }
-    return code;
+    return LexBoardName(TrvaLex, fp, KeyTable, tail, OldBoardName, "board !!type not specified");
 }
 
 bool CheckNode(TRVANODE *node)

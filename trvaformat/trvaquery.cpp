@@ -2,6 +2,8 @@
 // device-name prefixes.
 #include "trva.h"
 
+#include "confread.h"
+
 char TtyIdLetter(const TRVANODE *n)
 {
     if (n->kind == CNODE)
@@ -51,15 +53,7 @@ std::optional<std::string> FamilyValue(const std::string &family, int kind)
 
 }  // namespace
 
-int CountBoards()
-{
-    int count = 0;
-    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        if (n->kind == BNODE)
-            count++;
-    }
-    return count;
-}
+int CountBoards() { return CountKind(ConfList, BNODE); }
 
 std::optional<std::string> TtyName(const std::string &family) { return FamilyValue(family, V_TTYNAME); }
 std::optional<std::string> CuName(const std::string &family) { return FamilyValue(family, V_CUNAME); }

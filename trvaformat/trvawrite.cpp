@@ -1,41 +1,23 @@
 // The TRVA format writer.
 #include "trva.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace {
 
-std::string Hex(int value)
-{
-    std::string out(16, '\0');
-    int n = std::snprintf(&out[0], out.size(), "0x%x", static_cast<unsigned>(value));
-    out.resize(n > 0 ? static_cast<std::string::size_type>(n) : 0);
-    return out;
-}
-
-// 8-bit fields are written as signed small numbers.
-std::string Small(uint8_t value) { return std::to_string(static_cast<int8_t>(value)); }
-
-std::string Pair(int code, const std::string &value)
-{
-    return std::string(KeywordOf(code)) + ' ' + value;
-}
+std::string Pair(int code, const std::string &value) { return ConfPair(KeyTable, code, value); }
 
 struct WRITER {
     std::ostream &fp;
     const std::string &prefix;
     const std::string &comment;
     void Put(const std::string &text) const { PutConfLine(fp, text, prefix, comment); }
+    void operator()(const std::string &text) const { Put(text); }
 };
 
 void WriteBoard(const WRITER &w, const BOARDPART &b)
 {
-    w.Put(std::string(KeywordOf(K_BOARD)) + '\t' + KeywordOf(b.code));
-    if (b.hasIo)
-        w.Put('\t' + Pair(K_IO, Hex(b.io)));
-    if (b.hasMem)
-        w.Put('\t' + Pair(K_MEM, b.memText));
+    PutBoardHead(w, KeyTable, b, false);
     if (IsTrvaFamily(b.code)) {
         if (b.hasMethod)
             w.Put('\t' + Pair(K_METHOD, b.method));
@@ -43,7 +25,7 @@ void WriteBoard(const WRITER &w, const BOARDPART &b)
             w.Put('\t' + Pair(K_STATUS, b.status));
     }
     if ((IsCorvFamily(b.code) || Is6400Family(b.code) || IsYtFamily(b.code)) && b.hasNports)
-        w.Put('\t' + Pair(K_NPORTS, Small(b.nports)));
+        w.Put('\t' + Pair(K_NPORTS, ConfSmall(b.nports)));
 }
 
 void WriteLine(const WRITER &w, const LINEPART &l, int number)
@@ -52,7 +34,7 @@ void WriteLine(const WRITER &w, const LINEPART &l, int number)
     if (l.hasCable)
         w.Put("\t\t" + Pair(K_CABLE, l.cable));
     if (l.hasSpeed)
-        w.Put("\t\t" + Pair(K_SPEED, Small(l.speed)));
+        w.Put("\t\t" + Pair(K_SPEED, ConfSmall(l.speed)));
 }
 
 void WriteConc(const WRITER &w, const CONCPART &c)
@@ -61,9 +43,9 @@ void WriteConc(const WRITER &w, const CONCPART &c)
     if (c.hasConnect)
         w.Put("\t\t\t" + Pair(K_CONNECT, c.connect));
     if (c.hasSpeed)
-        w.Put("\t\t\t" + Pair(K_SPEED, Small(c.speed)));
+        w.Put("\t\t\t" + Pair(K_SPEED, ConfSmall(c.speed)));
     if (c.hasNports)
-        w.Put("\t\t\t" + Pair(K_NPORTS, Small(c.nports)));
+        w.Put("\t\t\t" + Pair(K_NPORTS, ConfSmall(c.nports)));
     if (c.hasId)
         w.Put("\t\t\t" + Pair(K_ID, std::string(1, c.id)));
 }
@@ -72,18 +54,9 @@ void WriteModule(const WRITER &w, const MODPART &m, const std::string &indent)
 {
     w.Put(indent + '\t' + Pair(K_MODULE, KeywordOf(m.type)));
     if (m.hasNports)
-        w.Put(indent + "\t\t" + Pair(K_NPORTS, Small(m.nports)));
+        w.Put(indent + "\t\t" + Pair(K_NPORTS, ConfSmall(m.nports)));
     if (m.hasId)
         w.Put(indent + "\t\t" + Pair(K_ID, std::string(1, m.id)));
-}
-
-void WriteValue(const WRITER &w, const TRVANODE *node)
-{
-    int code = ValueCodeOf(node->kind);
-    if (IsTextValueKind(node->kind))
-        w.Put(Pair(code, node->value.text));
-    else
-        w.Put(Pair(code, std::to_string(node->value.num)));
 }
 
 }  // namespace
@@ -123,10 +96,7 @@ void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &c
             break;
         }
     }
-    for (const TRVANODE *n = ConfList.next; n; n = n->next) {
-        if (IsValueKind(n->kind))
-            WriteValue(w, n);
-    }
+    PutValueLines(w, KeyTable, ConfList);
 
     w.Put(KeywordOf(K_CONFIG_END));
 }
