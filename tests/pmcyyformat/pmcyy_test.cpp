@@ -100,9 +100,7 @@ class PmcBadFile : public PmcTest, public ::testing::WithParamInterface<BADCASE>
 
 TEST_P(PmcBadFile, GivesItsMessageAndLine)
 {
-    PARSED p = Parse(GetParam().text);
-    EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.messages, GetParam().messages);
+    EXPECT_TRUE(FailedWith(Parse(GetParam().text), GetParam().messages));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PmcBadFile, ::testing::ValuesIn(BadFiles), BadCaseName);
@@ -142,8 +140,7 @@ TEST_F(PmcTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
     for (const auto &e : expected) {
         PmcClearConf();
         PARSED p = Parse(std::string("config_begin\nttyname tty\n") + PmcKeywordOf(e.first) + " x\n");
-        EXPECT_FALSE(p.ok) << e.first;
-        EXPECT_EQ(p.messages, std::string("parse, line 3: ") + e.second + "\n") << e.first;
+        EXPECT_TRUE(FailedWith(p, std::string("parse, line 3: ") + e.second + "\n")) << e.first;
     }
 }
 
@@ -226,9 +223,8 @@ TEST_F(PmcTest, NumbersOutsideTheirFieldAreRefused)
             EXPECT_TRUE(p.ok) << c.text << "\n" << p.messages;
             continue;
         }
-        EXPECT_FALSE(p.ok) << c.text;
         // The line end after the number is read with it.
-        EXPECT_EQ(p.messages, std::string("parse, line 4: ") + c.message + "\n") << c.text;
+        EXPECT_TRUE(FailedWith(p, std::string("parse, line 4: ") + c.message + "\n")) << c.text;
     }
 }
 

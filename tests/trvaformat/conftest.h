@@ -32,6 +32,17 @@ PARSED ParseWith(Reader read, const std::string &text)
     return {ok, err.str()};
 }
 
+// The read failed, with exactly these messages.
+inline ::testing::AssertionResult FailedWith(const PARSED &p, const std::string &messages)
+{
+    if (p.ok)
+        return ::testing::AssertionFailure() << "the read succeeded; messages: \"" << p.messages << '"';
+    if (p.messages != messages)
+        return ::testing::AssertionFailure()
+               << "messages \"" << p.messages << "\", expected \"" << messages << '"';
+    return ::testing::AssertionSuccess();
+}
+
 // What write(out, prefix, comment) makes of the list with no prefix or comment.
 template <typename Writer>
 std::string WrittenBy(Writer write)

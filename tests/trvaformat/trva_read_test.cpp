@@ -207,9 +207,7 @@ class TrvaBadFile : public TrvaTest, public ::testing::WithParamInterface<BADCAS
 
 TEST_P(TrvaBadFile, GivesItsMessageAndLine)
 {
-    PARSED p = Parse(GetParam().text);
-    EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.messages, GetParam().messages);
+    EXPECT_TRUE(FailedWith(Parse(GetParam().text), GetParam().messages));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TrvaBadFile, ::testing::ValuesIn(BadFiles), BadCaseName);
@@ -256,8 +254,7 @@ TEST_F(TrvaTest, BoardNameWithoutBoardGivesTheNameOfItsCode)
         ClearConf();
         PARSED p = Parse(std::string("config_begin\nboard Vorn_Sorrelband_K/Y_PCI line\n") +
                          KeywordOf(e.first) + " x\n");
-        EXPECT_FALSE(p.ok) << e.first;
-        EXPECT_EQ(p.messages, std::string("parse, line 3: ") + e.second + "\n") << e.first;
+        EXPECT_TRUE(FailedWith(p, std::string("parse, line 3: ") + e.second + "\n")) << e.first;
     }
 }
 
@@ -415,8 +412,8 @@ TEST_F(TrvaTest, NumbersOutsideTheirFieldAreRefused)
         }
         // The line end after the number is read with it.
         const auto lineNo = std::count(c.text.begin(), c.text.end(), '\n') + 2;
-        EXPECT_FALSE(p.ok) << c.text;
-        EXPECT_EQ(p.messages, "parse, line " + std::to_string(lineNo) + ": " + c.message + "\n") << c.text;
+        EXPECT_TRUE(FailedWith(p, "parse, line " + std::to_string(lineNo) + ": " + c.message + "\n"))
+            << c.text;
     }
 }
 
@@ -461,8 +458,7 @@ TEST_F(TrvaTest, FilesAccumulateAndCountTheirOwnLines)
     ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf")).ok);
     int first = ListLength();
     PARSED p = Parse("\n\nconfig_begin\nboard Corvinth_Yw_8 nports 8\n speed x\n");
-    EXPECT_FALSE(p.ok);
-    EXPECT_EQ(p.messages, "parse, line 5: speed valid only for lines or concentrators.\n");
+    EXPECT_TRUE(FailedWith(p, "parse, line 5: speed valid only for lines or concentrators.\n"));
     ASSERT_EQ(ListLength(), first + 1);  // nodes of a failed read stay, after the first file's
     EXPECT_EQ(Node(first)->board.code, BT_CORV_8);
     EXPECT_EQ(Node(first - 1)->kind, V_ALTPIN);
