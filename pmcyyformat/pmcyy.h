@@ -65,8 +65,9 @@ void PmcParseErr(const std::string &text);
 // True when the node holds what its kind needs; false after the message.
 bool PmcCheckNode(PMCNODE *node);
 
-// Writer: the first BoardCount boards, then every value node.
-void PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
+// Writer: the first BoardCount boards, then every value node; true when the
+// stream took every line.
+[[nodiscard]] bool PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
 void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
                     const std::string &comment);
 

@@ -9,7 +9,7 @@ void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string
     ConfLine(fp, text, prefix, comment);
 }
 
-void PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment)
+bool PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment)
 {
     auto put = [&](const std::string &text) { PmcPutConfLine(fp, text, prefix, comment); };
     put(PmcKeywordOf(K_CONFIG_BEGIN));
@@ -27,4 +27,5 @@ void PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string
     PutValueLines(put, PmcKeyTable, PmcList);
 
     put(PmcKeywordOf(K_CONFIG_END));
+    return fp.good();
 }

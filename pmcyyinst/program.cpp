@@ -114,7 +114,8 @@ void KeepBoardLimit(const FAMILY &fam)
 void WriteBak(const FAMILY &fam)
 {
     std::ostringstream out;
-    PmcWriteConf(out, "", "");
+    if (!PmcWriteConf(out, "", ""))
+        NotSaved(Outcome::Fail("write " + std::string(fam.bak), "out of memory"));
     if (Outcome r = ReplaceFile(fam.bak, out.str()); !r)
         NotSaved(r);
 }

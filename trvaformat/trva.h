@@ -125,8 +125,8 @@ void ParseErr(const std::string &text);
 // naming what it lacks.
 bool CheckNode(TRVANODE *node);
 
-// Writer.
-void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
+// Writer: the whole list; true when the stream took every line.
+[[nodiscard]] bool WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
 void PutConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
                  const std::string &comment);
 

@@ -67,7 +67,7 @@ void PutConfLine(std::ostream &fp, const std::string &text, const std::string &p
     ConfLine(fp, text, prefix, comment);
 }
 
-void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment)
+bool WriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment)
 {
     WRITER w{fp, prefix, comment};
     w.Put(KeywordOf(K_CONFIG_BEGIN));
@@ -99,4 +99,5 @@ void WriteConf(std::ostream &fp, const std::string &prefix, const std::string &c
     PutValueLines(w, KeyTable, ConfList);
 
     w.Put(KeywordOf(K_CONFIG_END));
+    return fp.good();
 }

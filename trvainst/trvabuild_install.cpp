@@ -213,7 +213,8 @@ std::string TtyPrefix(int family, const char *word, const char *def)
 Outcome WriteBackup()
 {
     std::ostringstream out;
-    WriteConf(out, "", "");
+    if (!WriteConf(out, "", ""))
+        return Outcome::Fail(std::string("write ") + TRVABAK, "out of memory");
     return ReplaceFile(TRVABAK, out.str());
 }
 

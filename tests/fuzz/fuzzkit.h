@@ -27,7 +27,8 @@ template <typename Writer>
 std::string WrittenBy(Writer write, const std::string &prefix, const std::string &comment)
 {
     std::ostringstream out;
-    write(out, prefix, comment);
+    if (!write(out, prefix, comment))
+        std::abort();
     return out.str();
 }
 

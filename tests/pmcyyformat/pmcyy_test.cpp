@@ -246,6 +246,16 @@ TEST_F(PmcTest, WriterWritesBoardCountBoardsAndEveryValue)
                          "config_end\n");
 }
 
+TEST_F(PmcTest, AStreamThatRefusesALineIsReported)
+{
+    ASSERT_TRUE(Parse(ReadFile(YY_DATA "/pcyyconf")).ok);
+    BoardCount = PmcCountBoards();
+    const std::string::size_type size = Written().size();
+    for (std::string::size_type room : {std::string::size_type(0), size / 2, size - 1})
+        EXPECT_FALSE(WroteInto(PmcWriteConf, room)) << room;
+    EXPECT_TRUE(WroteInto(PmcWriteConf, size));
+}
+
 TEST_F(PmcTest, SameFileReadTwice)
 {
     std::string text = ReadFile(YY_DATA "/pcyyconf");

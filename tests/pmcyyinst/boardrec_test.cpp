@@ -31,7 +31,7 @@ struct Records : ::testing::Test {
     {
         BoardCount = PmcCountBoards();
         std::ostringstream out;
-        PmcWriteConf(out, "", "");
+        EXPECT_TRUE(PmcWriteConf(out, "", ""));
         return out.str();
     }
 };

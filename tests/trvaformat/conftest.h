@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -48,8 +49,37 @@ template <typename Writer>
 std::string WrittenBy(Writer write)
 {
     std::ostringstream out;
-    write(out, "", "");
+    EXPECT_TRUE(write(out, "", ""));
     return out.str();
+}
+
+// A stream that takes room bytes and refuses the rest, as a full disk does.
+class SHORTBUF : public std::streambuf {
+public:
+    explicit SHORTBUF(std::string::size_type room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (taken_ >= room_)
+            return traits_type::eof();
+        taken_++;
+        return c;
+    }
+
+private:
+    std::string::size_type room_, taken_ = 0;
+};
+
+// What write(out, "", "") answers on a stream with room for room bytes.
+template <typename Writer>
+bool WroteInto(Writer write, std::string::size_type room)
+{
+    SHORTBUF buf(room);
+    std::ostream out(&buf);
+    return write(out, "", "");
 }
 
 // The n-th node (from 0) after the list head, null past the end.

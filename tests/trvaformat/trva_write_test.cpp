@@ -132,6 +132,15 @@ TEST_F(TrvaTest, SmallFieldsAreWrittenSigned)
     EXPECT_EQ(Written(), out);
 }
 
+TEST_F(TrvaTest, AStreamThatRefusesALineIsReported)
+{
+    ASSERT_TRUE(Parse(ReadFile(TRVA_DATA "/trvaconf.full")).ok);
+    const std::string::size_type size = Written().size();
+    for (std::string::size_type room : {std::string::size_type(0), size / 2, size - 1})
+        EXPECT_FALSE(WroteInto(WriteConf, room)) << room;
+    EXPECT_TRUE(WroteInto(WriteConf, size));
+}
+
 class TrvaRoundTrip : public TrvaTest, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(TrvaRoundTrip, ReadsAndWritesBackByteForByte)

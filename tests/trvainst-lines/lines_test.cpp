@@ -28,7 +28,7 @@ void Load(const std::string &text)
 std::string Recs()
 {
     std::ostringstream out;
-    WriteConf(out, "", "");
+    EXPECT_TRUE(WriteConf(out, "", ""));
     return lines::Join(lines::Records(out.str()));
 }
 

@@ -43,7 +43,7 @@ inline std::string Conf(const std::string &boards)
 inline std::string Written()
 {
     std::ostringstream out;
-    WriteConf(out, "", "");
+    EXPECT_TRUE(WriteConf(out, "", ""));
     return out.str();
 }
 

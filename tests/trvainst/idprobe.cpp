@@ -36,6 +36,7 @@ int main(int argc, char **argv)
         ManualId(board);
     EndCurses();
     std::ofstream out("/tmp/ids.out");
-    WriteConf(out, "", "");
+    if (!WriteConf(out, "", "") || !out.flush())
+        return 3;
     return 0;
 }
