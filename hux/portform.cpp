@@ -301,68 +301,54 @@ void ShowFormCursor(FORM *form, WINDOW *sub)
     doupdate();
 }
 
+namespace {
+
+// The choice menu's keys until Enter (the chosen index) or Esc (-1).
+int ChooseFrom(int top, int left, const std::vector<std::string> &list, int current)
+{
+    MenuPopup popup(list, ">", 14);
+    MENU *menu = popup.menu();
+    if (!menu)
+        return -1;
+    menu_opts_off(menu, O_NONCYCLIC);
+    if (!popup.Place(top, left))
+        return -1;
+    WINDOW *w = popup.win();
+    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    box(w, 0, 0);
+    popup.Post();
+    if (current >= 0 && current < static_cast<int>(list.size()))
+        set_current_item(menu, menu_items(menu)[current]);
+    update_panels();
+    doupdate();
+    for (;;) {
+        int key = HuxMenuKey(w);
+        if (key == 27)
+            key = HuxEsc;
+        if (key == '\r' || key == '\n' || key == KEY_ENTER)
+            key = HuxEnter;
+        if (key == KEY_UP)
+            key = REQ_UP_ITEM;
+        if (key == KEY_DOWN)
+            key = REQ_DOWN_ITEM;
+        if (key == HuxEnter)
+            return item_index(current_item(menu));
+        if (key == HuxEsc)
+            return -1;
+        if (key < MIN_MENU_COMMAND || key > MAX_MENU_COMMAND || menu_driver(menu, key) != E_OK)
+            beep();
+        update_panels();
+        doupdate();
+    }
+}
+
+} // namespace
+
 int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current)
 {
     ShowKeyLine(KL_CHOICE,
                 "F1=Help           Arrows=Select              Enter=Accept              Esc=Abort");
-    std::vector<ITEM *> items;
-    for (const std::string &s : list)
-        items.push_back(new_item(s.c_str(), ""));
-    items.push_back(nullptr);
-    MENU *menu = new_menu(items.data());
-    int result = -1;
-    if (menu) {
-        set_menu_format(menu, 14, 1);
-        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
-        set_menu_back(menu, Attr(0, 2, 0));
-        set_menu_mark(menu, ">");
-        menu_opts_off(menu, O_NONCYCLIC);
-        int rows = 0, cols = 0;
-        scale_menu(menu, &rows, &cols);
-        PanelWin w(rows + 2, cols + 2, top, left);
-        if (w.ok()) {
-            keypad(w.win, TRUE);
-            WINDOW *sub = derwin(w.win, rows, cols, 1, 1);
-            set_menu_win(menu, w.win);
-            set_menu_sub(menu, sub);
-            wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
-            box(w.win, 0, 0);
-            post_menu(menu);
-            if (current >= 0 && current < static_cast<int>(list.size()))
-                set_current_item(menu, items[static_cast<size_t>(current)]);
-            update_panels();
-            doupdate();
-            for (;;) {
-                int key = HuxMenuKey(w.win);
-                if (key == 27)
-                    key = HuxEsc;
-                if (key == '\r' || key == '\n' || key == KEY_ENTER)
-                    key = HuxEnter;
-                if (key == KEY_UP)
-                    key = REQ_UP_ITEM;
-                if (key == KEY_DOWN)
-                    key = REQ_DOWN_ITEM;
-                if (key == HuxEnter) {
-                    result = item_index(current_item(menu));
-                    break;
-                }
-                if (key == HuxEsc)
-                    break;
-                if (key < MIN_MENU_COMMAND || key > MAX_MENU_COMMAND || menu_driver(menu, key) != E_OK)
-                    beep();
-                update_panels();
-                doupdate();
-            }
-            unpost_menu(menu);
-            set_menu_sub(menu, nullptr);
-            delwin(sub);
-        }
-        free_menu(menu);
-    }
-    for (ITEM *it : items) {
-        if (it)
-            free_item(it);
-    }
+    const int result = ChooseFrom(top, left, list, current);
     hide_panel(KeyLineW[KL_CHOICE].pan);
     update_panels();
     doupdate();

@@ -157,89 +157,55 @@ int ShowErrLog()
     if (lines.empty())
         lines.push_back("The error log file /tmp/instlog is empty.");
 
-    std::vector<ITEM *> ErrItems;
-    for (const std::string &l : lines)
-        ErrItems.push_back(new_item(l.c_str(), ""));
-    ErrItems.push_back(nullptr);
-    auto freeItems = [&ErrItems] {
-        for (ITEM *it : ErrItems)
-            if (it)
-                free_item(it);
-    };
-    MENU *menu = new_menu(ErrItems.data());
-    if (!menu) {
-        freeItems();
+    // The menu library's own page of 16 rows.
+    MenuPopup popup(lines, " ", 16);
+    if (!popup.menu())
         FatalExit("Error return from create menu. ErrItems=", last.c_str());
+    if (!popup.Place(5, 0))
+        FatalExit("Error return from newwin");
+    WINDOW *w = popup.win();
+    DrawBox(w);
+    if (!popup.Post()) {
+        std::fputs("Couldn't post menu\n", stderr);
+        return -1;
     }
-    set_menu_mark(menu, " ");
-    int rows = 0, cols = 0;
-    scale_menu(menu, &rows, &cols);
-
-    int status = 0;
-    {
-        PanelWin view(rows + 2, cols + 2, 5, 0);
-        if (!view.ok())
-            FatalExit("Error return from newwin");
-        WINDOW *w = view.win;
-        DrawBox(w);
-        keypad(w, TRUE);
-        WINDOW *sub = derwin(w, rows, cols, 1, 1);
-        set_menu_win(menu, w);
-        set_menu_sub(menu, sub);
-        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
-        set_menu_back(menu, Attr(0, 2, 0));
-        if (post_menu(menu) != E_OK) {
-            std::fputs("Couldn't post menu\n", stderr);
-            status = -1;
-        } else {
-            update_panels();
-            doupdate();
-            bool done = false;
-            while (!done) {
-                int k = ReadKey(w);
-                switch (k) {
-                case 'j':
-                case 'N' & 0x1f:
-                case KEY_DOWN:
-                    if (menu_driver(menu, REQ_NEXT_ITEM) != E_OK)
-                        beep();
-                    break;
-                case 'k':
-                case 'P' & 0x1f:
-                case KEY_UP:
-                    if (menu_driver(menu, REQ_PREV_ITEM) != E_OK)
-                        beep();
-                    break;
-                case 'F' & 0x1f:
-                    menu_driver(menu, REQ_SCR_DPAGE);
-                    break;
-                case 'B' & 0x1f:
-                    menu_driver(menu, REQ_SCR_UPAGE);
-                    break;
-                case 'Q' & 0x1f:
-                    menu_driver(menu, MENU_QUIT); // refused by the driver
-                    done = true;
-                    break;
-                case 'q':
-                case 'Q':
-                case 27:
-                    done = true;
-                    break;
-                default:
-                    beep();
-                    break;
-                }
-                update_panels();
-                doupdate();
-            }
-            unpost_menu(menu);
+    MENU *menu = popup.menu();
+    update_panels();
+    doupdate();
+    for (;;) {
+        switch (ReadKey(w)) {
+        case 'j':
+        case 'N' & 0x1f:
+        case KEY_DOWN:
+            if (menu_driver(menu, REQ_NEXT_ITEM) != E_OK)
+                beep();
+            break;
+        case 'k':
+        case 'P' & 0x1f:
+        case KEY_UP:
+            if (menu_driver(menu, REQ_PREV_ITEM) != E_OK)
+                beep();
+            break;
+        case 'F' & 0x1f:
+            menu_driver(menu, REQ_SCR_DPAGE);
+            break;
+        case 'B' & 0x1f:
+            menu_driver(menu, REQ_SCR_UPAGE);
+            break;
+        case 'Q' & 0x1f:
+            menu_driver(menu, MENU_QUIT); // refused by the driver
+            return 0;
+        case 'q':
+        case 'Q':
+        case 27:
+            return 0;
+        default:
+            beep();
+            break;
         }
-        set_menu_sub(menu, nullptr);
-        delwin(sub);
+        update_panels();
+        doupdate();
     }
-    free_menu(menu);
-    freeItems();
-    return status;
 }
 
 void RelinkKernel()
