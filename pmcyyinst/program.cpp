@@ -9,13 +9,6 @@
 #include <sstream>
 #include <unistd.h>
 
-int BoardCount = 0;
-std::string ProgName = "pmcyyinst";
-bool OptP = false, OptM = false, OptR = false, OptA = false, OptBigA = false, OptI = false, OptC = false,
-     OptD = false, OptBigD = false;
-bool LvisWanted = false;
-int LvisCount = 0;
-
 namespace {
 
 struct FAMILY {

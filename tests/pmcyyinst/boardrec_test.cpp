@@ -5,14 +5,6 @@
 
 #include <sstream>
 
-// The program's globals, which the units read.
-int BoardCount = 0;
-std::string ProgName = "pmcyyinst";
-bool OptP = false, OptM = false, OptR = false, OptA = false, OptBigA = false, OptI = false, OptC = false,
-     OptD = false, OptBigD = false;
-bool LvisWanted = false;
-int LvisCount = 0;
-
 namespace {
 
 struct Records : ::testing::Test {

@@ -1,5 +1,6 @@
 // A new user's first installations on a fresh system, from the menu: the Yt
 // family through trvainst and the Yb family, each to the relinked kernel.
+#include "relink.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 using termtest::Sim;
 using termtest::Term;
+using termtest::RelinkYes;
 
 namespace {
 
@@ -27,17 +29,6 @@ void Install(Term &t, int down)
     ASSERT_TRUE(t.waitIdle());
     t.press("Down", down);
     t.key("Enter");
-}
-
-// The relink of a build, answered yes twice.
-void Relink(Term &t)
-{
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
 }
 
 // Major and minor of a device node, "" when it is missing.
@@ -71,7 +62,7 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(Relink(t));
+    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
@@ -91,7 +82,7 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Vorn Y* device driver configuration completed.", 60000)) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Relink(t));
+    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("Esc");

@@ -195,7 +195,7 @@ TEST(Pmcyyrmv, FileWithoutPrefixesRemovesTheDefaultNames)
         Term t(sim, {"/etc/vorn/pmcyyrmv", k.opt});
         ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
         t.type("y");
-        ASSERT_NO_FATAL_FAILURE(RelinkNow(t));
+        ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
         EXPECT_EQ(0, t.wait());
 
         for (const std::string &d : {tty + "1a", tty + "1A", tty + "2p", tty + "4P", pr + "1a", pr + "3h"})

@@ -1,6 +1,7 @@
 // Helpers of the removal tests.
 #pragma once
 
+#include "relink.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 using termtest::Sim;
 using termtest::Term;
+using termtest::RelinkYes;
 
 inline std::string ReadFile(const std::string &path)
 {
@@ -59,14 +61,3 @@ inline bool PrinterExists(const Sim &sim, const std::string &name)
 }
 
 inline bool DevExists(const Sim &sim, const std::string &name) { return sim.sh("test -e /dev/" + name) == 0; }
-
-// The closing relink question answered yes twice, then the relink's own key.
-inline void RelinkNow(Term &t)
-{
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
-}

@@ -24,7 +24,7 @@ void Install(const Sim &sim, const std::string &marker)
         sim.write(T + "corvconf", TrvaData("corv/corvconf"));
     }
     Term t(sim, {"/etc/vorn/trvainst", "-q"});
-    ASSERT_NO_FATAL_FAILURE(RelinkNow(t));
+    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
     ASSERT_EQ(0, t.wait());
     ASSERT_TRUE(DevExists(sim, "ttya01"));
     sim.clearCommandLog();

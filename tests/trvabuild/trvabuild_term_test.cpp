@@ -2,6 +2,7 @@
 // runs that build without the board form start it (a build-only run, a Yt
 // run after pmcyyinst): the link kit's commands and tree, the terminal line
 // files, the start script, the relink question, and the refusals.
+#include "relink.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 using termtest::Sim;
 using termtest::Term;
+using termtest::ConfirmRelink;
 
 namespace {
 
@@ -176,10 +178,7 @@ TEST(TrvaBuild, YtRunAddsTerminalTypesAndRelinksWithNodes)
     EXPECT_TRUE(t.find(" Driver Install ", nullptr, nullptr)) << t.screen();
     EXPECT_TRUE(t.find("Major device number for trvb is 61.", nullptr, nullptr)) << t.screen();
     t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(ConfirmRelink(t));
     EXPECT_EQ(0, t.wait());
 
     // The Yt boards that pmcyyinst wrote come first, then the installed TRVA
@@ -345,10 +344,7 @@ TEST(TrvaRoad, InstallFromTheFirstScreenAndRelink)
     EXPECT_TRUE(t.find("Major device number for trv1 is 62.", nullptr, nullptr));
     EXPECT_TRUE(t.find("TRVA device drivers installed.", nullptr, nullptr));
     t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(ConfirmRelink(t));
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
 
@@ -724,7 +720,7 @@ TEST(TrvaRoad, SevenBoardsInModeManualTakeFreeLetters)
     Sim sim;
     Term t(sim, {"/etc/vorn/trvainst", "-c", "-e"});
     ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
-    t.press("Space", 6, 80);
+    t.press("Space", 6);
     t.key("Tab");
     ASSERT_TRUE(t.waitFor("Current Board:  1")) << t.screen();
     for (int page = 1; page <= 7; page++) {

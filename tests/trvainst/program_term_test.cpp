@@ -1,8 +1,11 @@
 // The trvainst program in the simulated system: the root check, markers and
 // the abort marker, the family dispatch, exit statuses and the start screen.
+#include "relink.h"
 #include "simkit.h"
 
 #include <csignal>
+
+using termtest::ConfirmRelink;
 
 namespace {
 
@@ -278,10 +281,7 @@ TEST(Program, SixFourHundredDialogue)
     Term t3(sim, Trvainst("-i -A"));
     ASSERT_TRUE(t3.waitFor("Do you want to rebuild the kernel now (y/n)? ")) << t3.screen();
     t3.type("Y");
-    ASSERT_TRUE(t3.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t3.screen();
-    t3.type("y");
-    ASSERT_TRUE(t3.waitFor("Press any key to continue: ", 30000)) << t3.screen();
-    t3.type(" ");
+    ASSERT_NO_FATAL_FAILURE(ConfirmRelink(t3));
     EXPECT_EQ(0, t3.wait());
     EXPECT_TRUE(Logged(sim, "./link_unix ("));
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));

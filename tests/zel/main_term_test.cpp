@@ -1,6 +1,9 @@
 // zel's frame: the root check, the error file, the main menu and its keys,
 // the shell escape and the relink question at exit.
+#include "relink.h"
 #include "zelkit.h"
+
+using termtest::ConfirmRelink;
 
 namespace {
 
@@ -279,10 +282,7 @@ TEST(ZelMain, RelinkAtExitRelinksAndClearsTheFlag)
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_GE(Bells(t), bells + 2);
     t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue: ")) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(ConfirmRelink(t));
     EXPECT_EQ(0, t.wait());
     EXPECT_FALSE(Calls(sim, "./link_unix").empty());
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));

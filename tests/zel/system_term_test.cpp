@@ -1,6 +1,9 @@
 // The System menu: the kernel rebuild and the driver update from an update
 // diskette (a tar archive of ./tmp in the drive's file).
+#include "relink.h"
 #include "zelkit.h"
+
+using termtest::ConfirmRelink;
 
 namespace {
 
@@ -185,10 +188,7 @@ TEST(ZelSystem, BuildRelinksAndNoDriverShowsTheHelp)
     t.type(" ");
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("b");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)? ")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue: ")) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(ConfirmRelink(t));
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     EXPECT_FALSE(Calls(sim, "./link_unix").empty());
     EXPECT_EQ("0\n", sim.read("/tmp/relink_log"));
