@@ -868,7 +868,7 @@ Term::Result Term::waitIdle(int ms)
     }
 }
 
-void Term::press(const std::string &name, int times, int ms)
+void Term::press(const std::string &name, int times)
 {
     for (int i = 0; i < times; i++) {
         if (name == "Space")
@@ -879,8 +879,6 @@ void Term::press(const std::string &name, int times, int ms)
             key(name);
         if (auto idle = waitIdle(); !idle && running()) // a key may end the program
             ADD_FAILURE() << "after the key " << name << ": " << idle.message();
-        if (ms > 0)
-            settle(ms);
     }
 }
 

@@ -163,9 +163,9 @@ public:
     // (CR), "Esc", "Tab", "BTab", "Backspace"; "^X" for a control key.
     void key(const std::string &name);
     // name typed times over, each time until the program waits for the next
-    // key or ends (and the screen is quiet for ms more): "Space" and one character as
-    // typed, any other name as key(name).
-    void press(const std::string &name, int times = 1, int ms = 0);
+    // key or ends: "Space" and one character as typed, any other name as
+    // key(name).
+    void press(const std::string &name, int times = 1);
 
     // Every wait reads the program's output and re-checks its whole condition
     // until it holds or ms pass. A timeout's result holds the whole screen,

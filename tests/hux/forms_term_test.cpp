@@ -121,7 +121,7 @@ struct Hux {
         ASSERT_TRUE(WaitRow(7, "ttyi1h")) << t->screen();
         ASSERT_TRUE(t->waitIdle()); // the whole form drawn, its key help too
     }
-    void Keys(const std::string &name, int times = 1) { t->press(name, times, 60); }
+    void Keys(const std::string &name, int times = 1) { t->press(name, times); }
     std::string At(int row, int col, size_t n) const { return t->cells(row, col, static_cast<int>(n)); }
     ::testing::AssertionResult WaitAt(int row, int col, const std::string &text) { return t->waitAt(row, col, text); }
     bool WaitRow(int port, const std::string &text) { return WaitAt(Row(port), ColDevice, text); }

@@ -489,7 +489,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     ASSERT_TRUE(t.waitFor("ansi")) << t.screen();
     // A custom terminal makes the type and its strings typable: Space steps
     // Term Type to it, then the type, Onstr and the name are typed.
-    t.press("Space", 22, 100);
+    t.press("Space", 22);
     ASSERT_TRUE(t.waitFor("pri1a        Term  custom")) << t.screen();
     // The step leaves the cursor on Onstr: back to the type first.
     t.key("Left");
