@@ -9,10 +9,6 @@
 
 namespace {
 
-void Put(WINDOW *win, int row, int col, const std::string &text) { mvwaddstr(win, row, col, text.c_str()); }
-
-WARNWIN OpenWarning(int rows, int y, const char *failure) { return OpenWarnBox(rows, y, failure, ProgName.c_str()); }
-
 // The text from the first character that pred accepts on, without
 // trailing blanks; empty unless all of it is hexadecimal figures (nothing
 // else goes into idcheck's command line).
@@ -116,12 +112,5 @@ bool ChkMemAddr(const std::string &addr, MemWindow window)
 
 void SameIoMsg(int a, int b, const std::string &addr)
 {
-    WARNWIN w = OpenWarning(10, 12, "Error return from newwin in SameIoMsg().");
-    beep();
-    Put(w.win, 2, 3,
-        "WARNING: It appears that both Board " + std::to_string(a + 1) + " and Board " + std::to_string(b + 1));
-    Put(w.win, 3, 3, "         have the same I/O Port Address: " + addr + ".");
-    Put(w.win, 5, 3, "Please use a unique I/O addresses for each board.");
-    Put(w.win, 8, 3, "Hit any key to continue: ");
-    CloseWarnBox(w);
+    SameIoWarning(a, b, addr, "Error return from newwin in SameIoMsg().", ProgName.c_str());
 }

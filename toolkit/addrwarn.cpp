@@ -27,6 +27,18 @@ void IoConflictWarning(const std::string &owner, const std::string &addr, const 
     CloseWarnBox(w);
 }
 
+void SameIoWarning(int a, int b, const std::string &addr, const char *failure, const char *prog)
+{
+    WARNWIN w = OpenWarnBox(10, 12, failure, prog);
+    beep();
+    Put(w.win, 2, 3,
+        "WARNING: It appears that both Board " + std::to_string(a + 1) + " and Board " + std::to_string(b + 1));
+    Put(w.win, 3, 3, "         have the same I/O Port Address: " + addr + ".");
+    Put(w.win, 5, 3, "Please use a unique I/O addresses for each board.");
+    Put(w.win, 8, 3, "Hit any key to continue: ");
+    CloseWarnBox(w);
+}
+
 void MemConflictWarning(const std::string &owner, const std::string &addr, const std::string &upper,
                         const char *failure, const char *prog)
 {

@@ -394,3 +394,5 @@ std::string IdcheckOwner(bool memory, const std::string &lower, const std::strin
 void IoConflictWarning(const std::string &owner, const std::string &addr, const char *failure, const char *prog);
 void MemConflictWarning(const std::string &owner, const std::string &addr, const std::string &upper,
                         const char *failure, const char *prog);
+// The warning that boards a and b (from 0) have the same I/O address addr.
+void SameIoWarning(int a, int b, const std::string &addr, const char *failure, const char *prog);

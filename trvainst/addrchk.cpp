@@ -29,10 +29,6 @@ std::string WithoutLeadingZeros(const std::string &figures)
     return pos == std::string::npos ? std::string("0") : figures.substr(pos);
 }
 
-void Put(WINDOW *win, int row, int col, const std::string &text) { mvwaddstr(win, row, col, text.c_str()); }
-
-WARNWIN OpenWarning(int rows, int y, const char *failure) { return OpenWarnBox(rows, y, failure, ProgName.c_str()); }
-
 } // namespace
 
 bool IoBound(const std::string &addr, std::string &bound)
@@ -94,13 +90,5 @@ bool ChkMemAddr(const std::string &addr)
 
 void SameIoMsg(int other, int self, const std::string &addr)
 {
-    WARNWIN w = OpenWarning(10, 12, "Error return from newwin in SameIoMsg.");
-    beep();
-    Put(w.win, 2, 3,
-        "WARNING: It appears that both Board " + std::to_string(other + 1) + " and Board " +
-            std::to_string(self + 1));
-    Put(w.win, 3, 3, "         have the same I/O Port Address: " + addr + ".");
-    Put(w.win, 5, 3, "Please use a unique I/O addresses for each board.");
-    Put(w.win, 8, 3, "Hit any key to continue: ");
-    CloseWarnBox(w);
+    SameIoWarning(other, self, addr, "Error return from newwin in SameIoMsg.", ProgName.c_str());
 }
