@@ -253,13 +253,8 @@ public:
 private:
     enum class Installed { Yes, Failed, Stopped };
 
-    void Log(const std::string &text)
-    {
-        if (log_) {
-            std::fputs(text.c_str(), log_.get());
-            std::fflush(log_.get());
-        }
-    }
+    // Each write is checked; the steps stop at a log that failed.
+    void Log(const std::string &text) { log_.Write(text); }
     // A command of the build: no shell, its output off the screen.
     Outcome Cmd(const std::vector<std::string> &argv, const std::string &cwd = "")
     {
@@ -277,11 +272,12 @@ private:
     Outcome LineFiles();
     Installed Install();
     void Stopped(const Outcome &r);
+    void Say(const std::string &text);
     void AskRelink();
 
     const DRIVER &d_;
     const std::string name_, dir_;
-    File log_;
+    LogFile log_;
     std::vector<PMCNODE *> boards_ = UsedBoards();
     std::string tty_, pr_;
 };
@@ -430,7 +426,9 @@ Builder::Installed Builder::Install()
 {
     Progress(d_.mc ? "Installing Vorn Y*(MC) driver..." : "Installing Vorn Y* driver...");
     Log(d_.mc ? "\tConfiguring Vorn Y*(MC) driver into the system..." : "\tConfiguring Vorn Y* driver into the system...");
-    Outcome r = Cmd({"/etc/conf/bin/idinstall", "-d", name_});
+    Outcome r = log_.Status();
+    if (r)
+        r = Cmd({"/etc/conf/bin/idinstall", "-d", name_});
     // The shell fills these; made anew first so that it follows no link.
     for (const char *work : {"/tmp/instlog", "/tmp/vornlog"}) {
         if (r)
@@ -462,9 +460,18 @@ Builder::Installed Builder::Install()
 void Builder::Stopped(const Outcome &r)
 {
     Log("\t" + r.Message() + "\n");
-    log_.reset();
+    log_ = LogFile();
     ShowStop({"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, d_.failure,
              d_.configuring);
+}
+
+// A line of the build in its window, or on standard error in BatchMode.
+void Builder::Say(const std::string &text)
+{
+    if (BatchMode)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        Progress(text);
 }
 
 void Builder::AskRelink()
@@ -480,11 +487,7 @@ void Builder::AskRelink()
     if (yes || RelinkNow) {
         RelinkKernel();
     } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {
-        const std::string msg = "/tmp/relink_log could not be written: the relink due is not noted.";
-        if (BatchMode)
-            std::fprintf(stderr, "%s\n", msg.c_str());
-        else
-            Progress(msg);
+        Say("/tmp/relink_log could not be written: the relink due is not noted.");
     }
     if (!BatchMode)
         hide_panel(ProgPanel);
@@ -493,12 +496,16 @@ void Builder::AskRelink()
 bool Builder::Run()
 {
     OpenProgWin(d_.failure, d_.configuring);
-    log_.reset(std::fopen((dir_ + "/" + name_ + "log").c_str(), "w"));
+    log_ = LogFile(dir_ + "/" + name_ + "log");
     Log(Fmt("BEGIN:\t%s installation.\n\n", d_.title));
     tty_ = PmcTtyName().value_or(PmcDefaultTty(d_.mc));
     pr_ = PmcPrName().value_or(PmcDefaultPr(d_.mc));
     for (Outcome (Builder::*step)() : {&Builder::WorkFiles, &Builder::Configure, &Builder::LineFiles}) {
-        if (Outcome r = (this->*step)(); !r) {
+        // A log that cannot be written stops the build before the next step.
+        Outcome r = log_.Status();
+        if (r)
+            r = (this->*step)();
+        if (!r) {
             Stopped(r);
             return false;
         }
@@ -506,7 +513,9 @@ bool Builder::Run()
     const Installed installed = Install();
     if (installed == Installed::Stopped)
         return false;
-    log_.reset();
+    // The driver is in: a log that failed at its last lines is only said.
+    if (!log_.Close())
+        Say(log_.Status().Message());
     AskRelink();
     return installed == Installed::Yes;
 }

@@ -18,8 +18,18 @@ int Row = 1;
 
 namespace {
 
-File RmvLog;
+LogFile RmvLog;
+bool LogFailureKept = false;
 std::vector<std::string> Failures;
+
+// The log's first failure joins the failed steps once, when it happens.
+void KeepLogFailure()
+{
+    if (!RmvLog.Status() && !LogFailureKept) {
+        LogFailureKept = true;
+        Failures.push_back(RmvLog.Status().Message());
+    }
+}
 
 }  // namespace
 
@@ -137,24 +147,22 @@ void RelinkQuestion()
 
 void OpenLog(const std::string &path)
 {
-    RmvLog.reset(std::fopen(path.c_str(), "w"));
-    if (!RmvLog)
-        Check(Outcome::Errno("write " + path, errno));
+    RmvLog = LogFile(path);
+    LogFailureKept = false;
+    KeepLogFailure();
 }
 
 void CloseLog()
 {
-    if (!RmvLog)
-        return;
-    bool bad = std::ferror(RmvLog.get()) != 0;
-    if (std::fclose(RmvLog.release()) != 0 || bad)
-        Failures.push_back(Outcome::Errno("write the removal log", errno ? errno : EIO).Message());
+    RmvLog.Close();
+    KeepLogFailure();
+    RmvLog = LogFile();
 }
 
 void Log(const std::string &text)
 {
-    if (RmvLog)
-        std::fputs(text.c_str(), RmvLog.get());
+    RmvLog.Write(text);
+    KeepLogFailure();
 }
 
 bool Check(const Outcome &r)

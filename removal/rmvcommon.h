@@ -43,6 +43,7 @@ bool AskLvis();
 void RelinkQuestion();
 
 // The removal log of the run, written anew; Log appends to it while open.
+// Each write is checked: the first that fails is a failed step at once.
 void OpenLog(const std::string &path);
 void CloseLog();
 void Log(const std::string &text);

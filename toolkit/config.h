@@ -280,6 +280,29 @@ Outcome CopyFile(const std::string &from, const std::string &to);
 Outcome MoveFile(const std::string &from, const std::string &to);
 Outcome RemoveFile(const std::string &path);
 
+// A log written anew (the build and removal logs). Each write goes to the
+// file at once and is checked, so a failure is known when it happens: after
+// the first one nothing more is written and Status() holds it ("write PATH:
+// No space left on device"); a log that cannot be made fails so too. A log
+// made without a path takes every write and stays ok.
+class LogFile {
+public:
+    LogFile() = default;
+    explicit LogFile(const std::string &path);
+    ~LogFile();
+    LogFile(LogFile &&other) noexcept;
+    LogFile &operator=(LogFile &&other) noexcept;
+    bool Write(const std::string &text); // false once the log has failed
+    bool Close();                        // the same after the close
+    const Outcome &Status() const { return status_; }
+
+private:
+    void Failed(int err);
+    std::string path_;
+    int fd_ = -1;
+    Outcome status_;
+};
+
 // Takes every " IXANY" out of /etc/gettydefs (through ReplaceFile), after
 // keeping the system's own file as /etc/gettydefs.sco: the first copy made
 // stays, never overwritten by a file that a build already edited.

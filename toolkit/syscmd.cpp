@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -355,4 +356,59 @@ Outcome RemoveFile(const std::string &path)
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
         return Outcome::Errno("remove " + path, errno);
     return Outcome();
+}
+
+// ---------------------------------------------------------------- logs
+
+LogFile::LogFile(const std::string &path)
+    : path_(path), fd_(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666))
+{
+    if (fd_ < 0)
+        status_ = Outcome::Errno("write " + path_, errno);
+}
+
+LogFile::~LogFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+LogFile::LogFile(LogFile &&other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), status_(std::move(other.status_))
+{
+}
+
+LogFile &LogFile::operator=(LogFile &&other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+        status_ = std::move(other.status_);
+    }
+    return *this;
+}
+
+void LogFile::Failed(int err)
+{
+    status_ = Outcome::Errno("write " + path_, err ? err : EIO);
+    close(fd_);
+    fd_ = -1;
+}
+
+bool LogFile::Write(const std::string &text)
+{
+    if (fd_ >= 0 && !WriteAll(fd_, text))
+        Failed(errno);
+    return status_.ok;
+}
+
+bool LogFile::Close()
+{
+    if (fd_ >= 0) {
+        if (close(std::exchange(fd_, -1)) != 0)
+            status_ = Outcome::Errno("write " + path_, errno);
+    }
+    return status_.ok;
 }

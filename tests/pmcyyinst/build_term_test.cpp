@@ -588,6 +588,54 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
 
 namespace {
 
+// The build's log on a full disk: its first write stops the build before
+// it changes anything, with the log named, and the run ends with status 1.
+// One page of room is made at the start for the family file's copy, and the
+// lsn stub's log reuses the page its old text frees.
+TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
+{
+    const std::string shown = "The build stopped at this step:",
+                      step = "write /etc/vorn/pcyy/pcyylog: No space left on device";
+    const std::string room = "rm /etc/vorn/pcyy/room && exec /etc/vorn/pmcyyinst ";
+    for (bool screen : {false, true}) {
+        SCOPED_TRACE(screen ? "screen" : "batch");
+        Sim sim(std::string("PcyyBuild.FullDiskUnderTheBuildLog") + (screen ? "Screen" : "Batch"));
+        sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+        sim.write("/etc/vorn/pcyy/lsnlog", "old\n");
+        sim.write("/etc/vorn/pcyy/room", std::string(4096, 'x'));
+        const std::string ttytype = sim.read("/etc/ttytype");
+        sim.fullDisk({"/etc/vorn/pcyy"});
+        if (screen) {
+            Term t(sim, {"/bin/sh", "-c", room + "-i -p"}, 24, 80, "ansi");
+            ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+            ASSERT_TRUE(t.waitIdle());
+            t.press("F3");
+            t.press("F5");
+            ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+            t.press("Space"); // no Lumivistra
+            t.press("F5");
+            ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+            t.press("x");
+            ASSERT_TRUE(t.waitUntil("the log's write named under " + shown, [&] {
+                int r, c;
+                return t.find(shown, &r, &c) && t.row(r + 1).find(step) != std::string::npos &&
+                       t.find("Please press any key to continue:", &r, &c);
+            }));
+            t.press("x");
+            EXPECT_EQ(1, t.wait()) << t.screen();
+        } else {
+            std::string out;
+            EXPECT_EQ(1, sim.sh("sh -c '" + room + "-b -p' </dev/null", &out)) << out;
+            EXPECT_NE(std::string::npos, out.find(shown + "\n" + step + "\n")) << out;
+        }
+        sim.fullDisk({});
+        EXPECT_EQ("", sim.logged("idinstall -a pcyy"));
+        EXPECT_EQ("", sim.logged("pcyyopen"));
+        EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));
+        EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+    }
+}
+
 // The answers of the options screen on a full disk: the Lumivistra answers
 // are refused with the step named and the screen stays; the Altpin marker
 // that cannot be written ends the run before anything is built.

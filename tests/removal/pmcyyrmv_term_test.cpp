@@ -212,3 +212,62 @@ TEST(Pmcyyrmv, FileWithoutPrefixesRemovesTheDefaultNames)
             << sim.read("/etc/vorn/" + drv + "/rmvlog");
     }
 }
+
+// A full disk under the removal: /etc whole (the terminal-type edit cannot be
+// written, so /etc/ttytype stays as it was), or only the log's folder. Each
+// failed step is listed before the relink question, the log's own write
+// among them from the moment it fails, and the run ends with status 1.
+TEST(Pmcyyrmv, FullDiskKeepsTheSystemFilesWhole)
+{
+    struct Case {
+        const char *full;
+        std::vector<std::string> failed; // listed, in this order
+        bool ttytypeKept;
+    };
+    const std::string log = "write /etc/vorn/pcyy/rmvlog: No space left on device";
+    const Case cases[] = {
+        {"/etc", {"write /etc/ttytype.vorn: No space left on device", log}, true},
+        {"/etc/vorn/pcyy", {log}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.full);
+        Sim sim("Pmcyyrmv.FullDisk" + std::to_string(&k - cases));
+        ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
+        // A terminal-type table larger than what the removal frees on the way.
+        ASSERT_EQ(0, sim.sh("seq -f 'unknown ttyz%05g' 8000 >>/etc/ttytype"));
+        const std::string ttytype = sim.read("/etc/ttytype");
+        sim.fullDisk({k.full});
+        Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+        ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+        t.type("y");
+        ASSERT_TRUE(t.waitUntil("the failed steps listed", [&] {
+            int r, c;
+            if (!t.find("These steps failed; what they concern was left as it was:", &r, &c))
+                return false;
+            for (size_t i = 0; i < k.failed.size(); i++) {
+                if (t.row(r + 2 + static_cast<int>(i)).find(k.failed[i]) == std::string::npos)
+                    return false;
+            }
+            return t.find("Please press any key to continue: ", &r, &c);
+        }, 60000));
+        EXPECT_FALSE(t.find("rebuild the kernel", nullptr, nullptr)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+        t.type("n");
+        EXPECT_EQ(1, t.wait(60000)) << t.screen();
+        EXPECT_TRUE(t.lineModeSane());
+
+        sim.fullDisk({});
+        const std::string now = sim.read("/etc/ttytype");
+        if (k.ttytypeKept)
+            EXPECT_EQ(ttytype, now);
+        else
+            EXPECT_EQ(std::string::npos, now.find("ttyb1")) << now;
+        EXPECT_NE(std::string::npos, now.find("unknown ttyz08000\n")) << "the table whole";
+        EXPECT_EQ("", sim.read("/etc/vorn/pcyy/rmvlog"));
+        std::string left;
+        EXPECT_EQ(0, sim.sh("find /etc -name '.*.[!.][!.][!.][!.][!.][!.]' -o -name ttytypex -o -path '/etc/conf/*.new'",
+                            &left));
+        EXPECT_EQ("", left);
+    }
+}
