@@ -1,6 +1,7 @@
 // The pmcyyinst program: options, the root check, the family file, the
 // board form and the second screen, then the write-back and the builds.
 #include "pmcyybuild.h"
+#include "sizefile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -155,7 +156,7 @@ bool ReadLvisNo()
     }
     // The driver's tables grow with the count: one past the choices offered
     // on the screen is refused.
-    if (LvisCount < 1 || LvisCount > 256) {
+    if (LvisCount < 1 || LvisCount > LVIS_MAX_DEVICES) {
         std::printf("The Lumivistra device count %d in /etc/vorn/lvis/lvisno is not from 1 to 256; "
                     "the lvis driver is not installed.\n",
                     LvisCount);

@@ -2,7 +2,6 @@
 #include "sizefile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -10,7 +9,7 @@
 namespace {
 
 // The number that starts at the line's first numeral and ends its word; 0
-// when there is none or it is not whole.
+// when there is none, it is not whole or it is above LVIS_MAX_SIZE.
 int LineValue(const std::string &line)
 {
     const std::string::size_type at = line.find_first_of("0123456789");
@@ -21,7 +20,7 @@ int LineValue(const std::string &line)
     char *stop = nullptr;
     errno = 0;
     const long long value = std::strtoll(word.c_str(), &stop, 0);
-    if (*stop != '\0' || errno == ERANGE || value > INT_MAX)
+    if (*stop != '\0' || errno == ERANGE || value > LVIS_MAX_SIZE)
         return 0;
     return static_cast<int>(value);
 }

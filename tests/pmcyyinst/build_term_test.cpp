@@ -211,6 +211,34 @@ TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
     EXPECT_TRUE(sim.exists("/etc/vorn/trva/pcytconf.bak"));
 }
 
+// The size file's sizes times the device count in Space.c; a size whose
+// product would not fit is refused as the file's other bad values are.
+TEST(LvisBuild, SpaceFileFromTheSizes)
+{
+    struct Case {
+        const char *sizes, *count, *space;
+    };
+    const Case cases[] = {
+        {"SLVISTTY 104\nSLVISINF 30\n", "32",
+         "long lvis_tty[832];\nlong lvisdev[240];\nlong lvis_b[32];\nlong lvis_ndev = 32;\n"},
+        {"SLVISTTY 8388607\nSLVISINF 0x7FFFFF\n", "256",
+         "long lvis_tty[536870848];\nlong lvisdev[536870848];\nlong lvis_b[256];\nlong lvis_ndev = 256;\n"},
+        {"SLVISTTY 8388608\nSLVISINF 2147483647\n", "256",
+         "long lvis_tty[0];\nlong lvisdev[0];\nlong lvis_b[256];\nlong lvis_ndev = 256;\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.sizes);
+        Sim sim("LvisBuild.SpaceFileFromTheSizes" + std::to_string(&k - cases));
+        FamilyFiles(sim);
+        // The shipped size file is laid down again at every start.
+        sim.write("/root/lvis.siz", k.sizes);
+        sim.write("/etc/vorn/lvis/lvisno", k.count);
+        EXPECT_EQ(0, sim.sh("cp /root/lvis.siz /etc/vorn/lvis/lvis.siz && /etc/vorn/pmcyyinst -b -D -m </dev/null "
+                            ">/dev/null 2>&1"));
+        EXPECT_EQ(k.space, sim.read("/etc/conf/pack.d/lvis/space.c"));
+    }
+}
+
 TEST(LvisBuild, BatchDeviceCountFromLvisno)
 {
     Sim sim;

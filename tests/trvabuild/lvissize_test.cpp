@@ -31,6 +31,9 @@ const SIZECASE SizeCases[] = {
     // A value that is not a whole number is refused, never cut to a part.
     {"NumberWithTrailingCharacters", "SLVISTTY 12x\nSLVISINF 30;\n", 0, 0},
     {"NumberNoIntHolds", "SLVISTTY 99999999999\nSLVISINF 0x100000000\n", 0, 0},
+    // size × 256 devices + 3 must fit an int: a larger size is refused.
+    {"LargestSizeKept", "SLVISTTY 8388607\nSLVISINF 0x7FFFFF\n", 8388607, 8388607},
+    {"SizeTooLargeForTheDeviceTables", "SLVISTTY 8388608\nSLVISINF 2147483647\n", 0, 0},
     {"RefusedLineReplacesAnEarlierOne", "SLVISTTY 104\nSLVISTTY 104x\nSLVISINF 30\n", 0, 30},
     // A line is one line however long.
     {"LongLine", "SLVISTTY" + std::string(300, ' ') + "104\nSLVISINF 30\n", 104, 30},
