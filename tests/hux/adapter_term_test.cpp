@@ -1,5 +1,6 @@
 // hux in the simulated system: start-up, Adapter Select and its ends.
 #include "huxkit.h"
+#include "relink.h"
 
 namespace {
 
@@ -134,12 +135,7 @@ TEST(HuxAdapter, BoardInstalledFromTheMenuWithoutAHardwareFile)
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Do you really want to rebuild the kernel now (y/n)?")) << t.screen();
-    t.type("y");
-    ASSERT_TRUE(t.waitFor("Press any key to continue:", 60000)) << t.screen();
-    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(termtest::RelinkYes(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
