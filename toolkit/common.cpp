@@ -22,7 +22,7 @@ bool RelinkNow = false;
 int BottomRow = 23;
 WINDOW *BackWin = nullptr;
 PANEL *BackPanel = nullptr;
-int InCurses = 0;
+bool InCurses = false;
 
 namespace {
 
@@ -61,7 +61,7 @@ void StartCurses()
         std::atexit(EndCurses); // no way out of the program leaves the screen raw
         atExitSet = true;
     }
-    InCurses = 1;
+    InCurses = true;
     SaveTerminal();
     initscr();
     CatchAbandonSignals(); // after initscr, which sets handlers of its own
@@ -89,7 +89,7 @@ void StartCurses()
 void EndCurses()
 {
     if (InCurses) {
-        InCurses = 0;
+        InCurses = false;
         endwin();
     }
 }
@@ -475,13 +475,13 @@ void ShowFile(const std::string &path)
 
 // ---------------------------------------------------------------- system
 
-int IsOpenServer5()
+bool IsOpenServer5()
 {
-    static int Os5Pending = 1;
-    static int Os5Result = 0;
+    static bool Os5Pending = true;
+    static bool Os5Result = false;
     if (!Os5Pending)
         return Os5Result;
-    Os5Pending = 0;
+    Os5Pending = false;
     Pipe p(popen("uname -X | grep v5 >/dev/null;echo $?", "r"));
     if (!p)
         return Os5Result;
@@ -489,7 +489,7 @@ int IsOpenServer5()
     if (!ReadPiece(p.get(), 19, line))
         return Os5Result;
     if (PieceText(line) == "0")
-        Os5Result = 1;
+        Os5Result = true;
     return Os5Result;
 }
 

@@ -31,7 +31,9 @@ extern PANEL *BackPanel;   // its panel, always at the bottom of the stack
 // screen, filled with the checkered board in green on white, its BackPanel at
 // the bottom of the stack. FatalExit(failure, prog) when it cannot be made.
 void OpenBackPanel(const char *failure, const char *prog);
-extern int InCurses;       // 1 while the screen is in curses mode
+// Shows BackPanel again without raising it above the open windows.
+void ShowBackPanel();
+extern bool InCurses;      // true while the screen is in curses mode
 
 // MenuKey's answer to ^Q; above every menu driver request.
 constexpr int MENU_QUIT = 1024;
@@ -170,7 +172,13 @@ enum class ErrReview {
 ErrReview ChkErrLog();
 // ChkErrLog, then ShowErrLog when the review is wanted.
 void OfferErrLog();
-int ShowErrLog();    // 0 shown, 1 no /tmp/instlog, -1 menu not posted
+// How the error log viewer ended.
+enum class ErrLogView {
+    Shown = 0,      // shown until the administrator left it
+    NoLog = 1,      // no /tmp/instlog to show
+    NotPosted = -1, // its menu could not be posted
+};
+ErrLogView ShowErrLog();
 void RelinkKernel();
 
 // Helpers of the driver builds and removals that run link-kit commands
@@ -207,7 +215,7 @@ int edit_init(const std::string &drv);
 int ReadLines(const std::string &path, std::vector<std::string> &lines);
 
 // System identification (common.cpp)
-int IsOpenServer5();
+bool IsOpenServer5();
 // The release text of the running system (at most 16 characters, as the
 // system-information call gives it), or nullopt when the call fails. Takes
 // the place of the buffer and length form: callers look for "3.2v2" in it.

@@ -137,12 +137,12 @@ void OfferErrLog()
         ShowErrLog();
 }
 
-int ShowErrLog()
+ErrLogView ShowErrLog()
 {
     const size_t WIDTH = 79;
     File f(std::fopen(INSTLOG, "r"));
     if (!f)
-        return 1;
+        return ErrLogView::NoLog;
     std::vector<std::string> pieces;
     std::string piece, last;
     size_t items = 0;
@@ -167,7 +167,7 @@ int ShowErrLog()
     DrawBox(w);
     if (!popup.Post()) {
         std::fputs("Couldn't post menu\n", stderr);
-        return -1;
+        return ErrLogView::NotPosted;
     }
     MENU *menu = popup.menu();
     update_panels();
@@ -194,11 +194,11 @@ int ShowErrLog()
             break;
         case 'Q' & 0x1f:
             menu_driver(menu, MENU_QUIT); // refused by the driver
-            return 0;
+            return ErrLogView::Shown;
         case 'q':
         case 'Q':
         case 27:
-            return 0;
+            return ErrLogView::Shown;
         default:
             beep();
             break;

@@ -115,5 +115,3 @@ std::vector<std::string> MergeInit(const std::vector<std::string> &installed,
 // The standard single-line border; in PC glyphs on ansi, AT386 and wy60.
 void StdBox(WINDOW *win);
 
-// Shows BackPanel again without raising it above the open windows.
-void ShowBackPanel();

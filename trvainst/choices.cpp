@@ -280,10 +280,7 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
             x = 63;
     }
     KeysChoice();
-    if (BackPanel) {
-        show_panel(BackPanel);
-        bottom_panel(BackPanel);
-    }
+    ShowBackPanel();
     p.win = newwin(mrows + 2, mcols + 2, y, x);
     if (p.win)
         p.panel = new_panel(p.win);

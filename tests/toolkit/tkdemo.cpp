@@ -238,7 +238,7 @@ int ErrLog(bool ask)
 {
     StartScreen();
     const ErrReview chk = ask ? ChkErrLog() : ErrReview::Wanted;
-    int show = chk == ErrReview::Wanted ? ShowErrLog() : 9;
+    int show = chk == ErrReview::Wanted ? static_cast<int>(ShowErrLog()) : 9;
     EndScreen();
     std::printf("ChkErrLog=%d ShowErrLog=%d\n", static_cast<int>(chk), show);
     return 0;
