@@ -1,6 +1,6 @@
 // hux in the simulated system: start-up, Adapter Select and its ends.
 #include "huxkit.h"
-#include "relink.h"
+#include "zelroad.h"
 
 namespace {
 
@@ -115,32 +115,8 @@ TEST(HuxAdapter, BoardInstalledFromTheMenuWithoutAHardwareFile)
 {
     Sim sim;
     Term t(sim, {"/usr/bin/zel"});
-    ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.type("c");
-    ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.type("i");
-    ASSERT_TRUE(t.waitFor("Vorn Sorrelband Yt and Yt 740 Family")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.press("Down");
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA", 30000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
-    t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(termtest::RelinkYes(t));
-    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelMainMenu(t));
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelInstallYt(t));
 
     t.type("p"); // Ports
     ASSERT_TRUE(t.waitFor(" Adapter Select ", 30000)) << t.screen();

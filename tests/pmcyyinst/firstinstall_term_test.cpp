@@ -2,6 +2,7 @@
 // family through trvainst and the Yb family, each to the relinked kernel.
 #include "relink.h"
 #include "termtest.h"
+#include "zelroad.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,12 @@ using termtest::RelinkYes;
 
 namespace {
 
-const char PCYT[] = "Vorn Sorrelband Yt and Yt 740 Family";
-const char PCYY[] = "Vorn Sorrelband Yb Family";
-
 // From the main menu to the Install pick list; the item at `down` is chosen.
 void Install(Term &t, int down)
 {
-    t.type("c");
-    ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.type("i");
-    ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
-    ASSERT_TRUE(t.waitFor(PCYT)) << t.screen();
-    ASSERT_TRUE(t.waitFor(PCYY)) << "the Yb family is offered\n" << t.screen();
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelPickList(t));
+    ASSERT_TRUE(t.waitFor(termtest::ZEL_PCYT)) << t.screen();
+    ASSERT_TRUE(t.waitFor(termtest::ZEL_PCYY)) << "the Yb family is offered\n" << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.press("Down", down);
     t.key("Enter");
@@ -45,29 +39,10 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
 {
     Sim sim;
     Term t(sim, {"/usr/bin/zel"});
-    ASSERT_TRUE(t.waitFor("Press any key to continue:")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("Release Notes")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelMainMenu(t));
 
     // The Yt family: trvainst with pmcyyinst's board form.
-    ASSERT_NO_FATAL_FAILURE(Install(t, 1));
-    ASSERT_TRUE(t.waitFor("Vorn Yt Installation", 30000)) << t.screen();
-    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-    ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
-    t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
-    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelInstallYt(t));
 
     // The Yb family: the board form, the options, the lsn stub and pcyy.
     ASSERT_NO_FATAL_FAILURE(Install(t, 2));
