@@ -163,18 +163,7 @@ void ImageForm(ImageAction action)
             std::fputs("Image: Failed to create a new window\n", stderr);
         } else {
             WINDOW *w = fw.win;
-            WINDOW *sub = derwin(w, rows, cols, 2, 2);
-            set_form_win(form, w);
-            set_form_sub(form, sub);
-            DrawBox(w);
-            keypad(w, TRUE);
-            wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-            const char *title = make ? " Make Image " : " Restore Image ";
-            mvwaddstr(w, 0, CenterCol(w, make ? 12 : 15), title);
-            FormKeyHelp();
-            post_form(form);
-            update_panels();
-            doupdate();
+            WINDOW *sub = ShowForm(form, w, rows, cols, make ? " Make Image " : " Restore Image ");
             RunForm(form, w,
                     {make ? "/etc/vorn/text/info/zel_makeimage" : "/etc/vorn/text/info/zel_restoreimg",
                      DriveChoices, [&] {

@@ -519,6 +519,22 @@ std::string UpdateChoices(FORM *form, const std::string &text)
     return ChoiceList(form, drives, text, Border::Plain);
 }
 
+WINDOW *ShowForm(FORM *form, WINDOW *w, int rows, int cols, const std::string &title)
+{
+    WINDOW *sub = derwin(w, rows, cols, 2, 2);
+    set_form_win(form, w);
+    set_form_sub(form, sub);
+    DrawBox(w);
+    keypad(w, TRUE);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
+    FormKeyHelp();
+    post_form(form);
+    update_panels();
+    doupdate();
+    return sub;
+}
+
 void RunForm(FORM *form, WINDOW *w, const FormRoad &road)
 {
     for (bool done = false; !done;) {
@@ -617,17 +633,7 @@ UpdateEnd updatescreen()
         if (!fw.ok())
             FatalExit("Update: Failed to open a window in updatescreen().", "system");
         WINDOW *w = fw.win;
-        WINDOW *sub = derwin(w, rows, cols, 2, 2);
-        set_form_win(form, w);
-        set_form_sub(form, sub);
-        DrawBox(w);
-        keypad(w, TRUE);
-        wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-        mvwaddstr(w, 0, CenterCol(w, 8), " Update ");
-        FormKeyHelp();
-        post_form(form);
-        update_panels();
-        doupdate();
+        WINDOW *sub = ShowForm(form, w, rows, cols, " Update ");
 
         RunForm(form, w,
                 {"/etc/vorn/text/info/zel_update", UpdateChoices,

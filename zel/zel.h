@@ -111,6 +111,10 @@ struct FormRoad {
     std::function<bool()> move;
 };
 void RunForm(FORM *form, WINDOW *w, const FormRoad &road);
+// Shows form in w: its sub-window (rows x cols at 2, 2), the box, the bold
+// title centred on the top line and the key help; the form posted. Answers
+// the sub-window, which the caller deletes once the form is unposted.
+WINDOW *ShowForm(FORM *form, WINDOW *w, int rows, int cols, const std::string &title);
 
 // image.cpp
 void imagescreen();
