@@ -49,27 +49,42 @@ static int driver_of(const char *s)
     return -1;
 }
 
-/* Failure switches named in a comma list; 0 on an unknown name. */
-static unsigned fail_bits(const char *list, unsigned allowed)
+struct bitname {
+    const char *name;
+    unsigned bit;
+};
+
+/* The bits of the names in a comma list into *out; -1 on a name the table
+ * does not hold. */
+static int list_bits(const char *list, const struct bitname *names, size_t count, unsigned long *out)
 {
-    static const struct { const char *name; unsigned bit; } names[] = {
-        {"open", HW_FAIL_OPEN},   {"getnbd", HW_FAIL_GETNBD}, {"getbd", HW_FAIL_GETBD},
-        {"rwmem", HW_FAIL_RWMEM}, {"tcgeta", HW_FAIL_TCGETA}, {"geta", HW_FAIL_GETA},
-    };
-    unsigned bits = 0;
     char buf[128];
     snprintf(buf, sizeof buf, "%s", list);
     char *save = NULL;
+    *out = 0;
     for (char *w = strtok_r(buf, ",", &save); w; w = strtok_r(NULL, ",", &save)) {
         unsigned bit = 0;
-        for (size_t i = 0; i < sizeof names / sizeof names[0]; i++)
+        for (size_t i = 0; i < count; i++)
             if (strcmp(w, names[i].name) == 0)
                 bit = names[i].bit;
-        if (!(bit & allowed))
-            return 0;
-        bits |= bit;
+        if (!bit)
+            return -1;
+        *out |= bit;
     }
-    return bits;
+    return 0;
+}
+
+/* Failure switches named in a comma list; 0 on an unknown name. */
+static unsigned fail_bits(const char *list, unsigned allowed)
+{
+    static const struct bitname names[] = {
+        {"open", HW_FAIL_OPEN},   {"getnbd", HW_FAIL_GETNBD}, {"getbd", HW_FAIL_GETBD},
+        {"rwmem", HW_FAIL_RWMEM}, {"tcgeta", HW_FAIL_TCGETA}, {"geta", HW_FAIL_GETA},
+    };
+    unsigned long bits = 0;
+    if (list_bits(list, names, sizeof names / sizeof names[0], &bits) != 0 || (bits & ~(unsigned long)allowed))
+        return 0;
+    return (unsigned)bits;
 }
 
 static int speed_code(unsigned long speed)
@@ -84,25 +99,12 @@ static int speed_code(unsigned long speed)
 
 static int attr_bits(const char *v, unsigned long *out)
 {
-    static const struct { const char *name; unsigned bit; } names[] = {
+    static const struct bitname names[] = {
         {"fastbaud", 0x2}, {"rts", 0x4}, {"cts", 0x8}, {"dcd", 0x20}, {"dtr", 0x40},
     };
     if (number(v, 0xffff, out) == 0)
         return 0;
-    char buf[128];
-    snprintf(buf, sizeof buf, "%s", v);
-    char *save = NULL;
-    *out = 0;
-    for (char *w = strtok_r(buf, ",", &save); w; w = strtok_r(NULL, ",", &save)) {
-        unsigned bit = 0;
-        for (size_t i = 0; i < sizeof names / sizeof names[0]; i++)
-            if (strcmp(w, names[i].name) == 0)
-                bit = names[i].bit;
-        if (!bit)
-            return -1;
-        *out |= bit;
-    }
-    return 0;
+    return list_bits(v, names, sizeof names / sizeof names[0], out);
 }
 
 /* One KEY=VALUE setting of a port; -1 (message set) when it is not one. */
