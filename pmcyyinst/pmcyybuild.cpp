@@ -101,6 +101,20 @@ void ShowStop(const std::vector<std::string> &lines, const char *failure, const 
     doupdate();
 }
 
+void ShowStepStop(const Outcome &r, const char *failure, const char *firstLine)
+{
+    ShowStop({"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, failure,
+             firstLine);
+}
+
+void Say(const std::string &text)
+{
+    if (BatchMode)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        Progress(text);
+}
+
 bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine)
 {
     for (const std::string &path : paths) {
@@ -272,7 +286,6 @@ private:
     Outcome LineFiles();
     Installed Install();
     void Stopped(const Outcome &r);
-    void Say(const std::string &text);
     void AskRelink();
 
     const DRIVER &d_;
@@ -461,17 +474,7 @@ void Builder::Stopped(const Outcome &r)
 {
     Log("\t" + r.Message() + "\n");
     log_ = LogFile();
-    ShowStop({"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, d_.failure,
-             d_.configuring);
-}
-
-// A line of the build in its window, or on standard error in BatchMode.
-void Builder::Say(const std::string &text)
-{
-    if (BatchMode)
-        std::fprintf(stderr, "%s\n", text.c_str());
-    else
-        Progress(text);
+    ShowStepStop(r, d_.failure, d_.configuring);
 }
 
 void Builder::AskRelink()

@@ -24,6 +24,11 @@ std::vector<std::string> Wrap(const std::string &text, size_t width);
 // Says why the run stops: in a build window of its own, waiting for a key,
 // or on standard error in BatchMode.
 void ShowStop(const std::vector<std::string> &lines, const char *failure, const char *firstLine);
+// The same for a step of a build that failed: "The build stopped at this
+// step:", the step and its reason, and that the installation is not complete.
+void ShowStepStop(const Outcome &r, const char *failure, const char *firstLine);
+// A line of the build in its window, or on standard error in BatchMode.
+void Say(const std::string &text);
 // Whether the maker's files of a build are there (readable regular files);
 // else says which one is missing (in the build's window, or on standard
 // error in BatchMode) and gives false.

@@ -16,18 +16,6 @@ int LvisInfSize = 0;
 
 namespace {
 
-struct LOG {
-    File f;
-    explicit LOG(const char *path) : f(std::fopen(path, "w")) {}
-    void operator()(const std::string &text)
-    {
-        if (f) {
-            std::fputs(text.c_str(), f.get());
-            std::fflush(f.get());
-        }
-    }
-};
-
 // The last lines of a build that went its way; waits for a key.
 void Completed(const char *text)
 {
@@ -45,34 +33,26 @@ void HideProg()
         hide_panel(ProgPanel);
 }
 
-// The lines of a build in the progress window.
-BuildLines Shown(LOG &log)
+// The lines of a build in the progress window, its log lines into log.
+BuildLines Shown(LogFile &log)
 {
     BuildLines lines;
     lines.progress = Progress;
     lines.major = MajorLine;
-    lines.log = [&log](const std::string &text) { log(text); };
+    lines.log = [&log](const std::string &text) { log.Write(text); };
     return lines;
 }
 
 // A failed step of a build: said in its window (on standard error in
-// BatchMode) before the run ends; in the build's log when one is given.
+// BatchMode) before the run ends, in the build's log when one is given.
 // False, for the build to return.
-bool Failed(const Outcome &r, LOG *log = nullptr)
+bool Failed(const Outcome &r, const char *failure, const char *firstLine, LogFile *log = nullptr)
 {
-    const std::string what = "The driver installation has not been completed: " + r.Message() + ".";
-    if (log)
-        (*log)("\t" + r.Message() + "\n");
-    if (BatchMode) {
-        std::fprintf(stderr, "%s\n", what.c_str());
-        return false;
+    if (log) {
+        log->Write("\t" + r.Message() + "\n");
+        *log = LogFile();
     }
-    ProgRow++;
-    Progress(what);
-    ProgRow++;
-    Progress("Please press any key to continue: ");
-    ReadKey(ProgWin);
-    HideProg();
+    ShowStepStop(r, failure, firstLine);
     return false;
 }
 
@@ -92,12 +72,13 @@ void ReadLvisSize(const std::string &path)
 
 bool LvisInstall()
 {
-    OpenProgWin("Error return from newwin LvisInstall", "Configuring lvis device driver...");
+    const char failure[] = "Error return from newwin LvisInstall", first[] = "Configuring lvis device driver...";
+    OpenProgWin(failure, first);
     BuildLines lines;
     lines.progress = Progress;
     lines.major = MajorLine;
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r)
-        return Failed(r);
+        return Failed(r, failure, first);
     Completed("Lvis driver configuration completed.");
     HideProg();
     return true;
@@ -107,41 +88,48 @@ bool LsnInstall(bool pcyy)
 {
     const std::string drv = pcyy ? "pcy1" : "mcy1";
     const std::string dir = pcyy ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
-    OpenProgWin("Error return from newwin LsnInstall", "Configuring a stub driver for lsn ...");
-    LOG Log((dir + "/lsnlog").c_str());
-    if (Outcome r = TmpCopy(dir + "/stubDriver.o", "/tmp/Driver.o"); !r)
-        return Failed(r, &Log);
-    Log("BEGIN:\tVorn Y* installation\n");
-    Log("Creating Master file...\n");
+    const char failure[] = "Error return from newwin LsnInstall", first[] = "Configuring a stub driver for lsn ...";
+    OpenProgWin(failure, first);
+    LogFile log(dir + "/lsnlog");
+    auto failed = [&](const Outcome &r) { return Failed(r, failure, first, &log); };
+    if (Outcome r = log.Step([&] { return TmpCopy(dir + "/stubDriver.o", "/tmp/Driver.o"); }); !r)
+        return failed(r);
+    log.Write("BEGIN:\tVorn Y* installation\n");
+    log.Write("Creating Master file...\n");
     Progress("Creating Master file...");
-    if (Outcome r = TmpFile("/tmp/Master", drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); !r)
-        return Failed(r, &Log);
-    Log("Creating System file...\n");
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Master", drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); });
+        !r)
+        return failed(r);
+    log.Write("Creating System file...\n");
     Progress("Creating System file...");
-    if (Outcome r = TmpFile("/tmp/System", drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); !r)
-        return Failed(r, &Log);
-    Log("Test if " + drv + " driver is configured to the system.\n");
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/System", drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); }); !r)
+        return failed(r);
+    log.Write("Test if " + drv + " driver is configured to the system.\n");
     const std::string funcs =
         drv + "open " + drv + "close " + drv + "read " + drv + "write " + drv + "ioctl " + drv + "init";
-    if (Outcome r = ConfigureDriver(drv, funcs, "\tYes, remove it.\n", Shown(Log)); !r)
-        return Failed(r, &Log);
-    Log("Creating Node file...\n");
+    if (Outcome r = log.Step([&] { return ConfigureDriver(drv, funcs, "\tYes, remove it.\n", Shown(log)); }); !r)
+        return failed(r);
+    log.Write("Creating Node file...\n");
     Progress("Creating Node file...");
-    if (Outcome r = TmpFile("/tmp/Node", drv + " pcyydl c 0\n"); !r)
-        return Failed(r, &Log);
-    Log("Installing " + drv + " driver...");
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Node", drv + " pcyydl c 0\n"); }); !r)
+        return failed(r);
+    log.Write("Installing " + drv + " driver...");
     Progress("Installing " + drv + " driver...");
     // The stub has no Space.c and no Init: ones left in /tmp stay out.
     for (const char *stale : {"/tmp/Space.c", "/tmp/Init"}) {
-        if (Outcome r = RemoveFile(stale); !r)
-            return Failed(r, &Log);
+        if (Outcome r = log.Step([&] { return RemoveFile(stale); }); !r)
+            return failed(r);
     }
-    if (Outcome r = InstallPackage(drv); !r) {
-        OfferErrLog();
-        return Failed(r, &Log);
+    if (Outcome r = log.Step([&] { return InstallPackage(drv); }); !r) {
+        if (log.Status())
+            OfferErrLog();
+        return failed(r);
     }
-    Log("finished.\n");
-    Log("END: lsn installation");
+    log.Write("finished.\n");
+    log.Write("END: lsn installation");
+    // The stub is in: a log that failed at its last lines is only said.
+    if (!log.Close())
+        Say(log.Status().Message());
     Completed("LSN stub driver configuration completed.");
     HideProg();
     return true;

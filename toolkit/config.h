@@ -303,6 +303,13 @@ public:
     bool Write(const std::string &text); // false once the log has failed
     bool Close();                        // the same after the close
     const Outcome &Status() const { return status_; }
+    // A step of the build the log follows, run only while the log has
+    // taken every write: else the failed write is the step's answer.
+    template <class Run>
+    Outcome Step(const Run &run) const
+    {
+        return status_ ? run() : status_;
+    }
 
 private:
     void Failed(int err);

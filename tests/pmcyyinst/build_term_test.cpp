@@ -560,10 +560,12 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
     const std::string stopped = "The build stopped at this step:", notSaved = "The configuration was not saved:";
     const std::string tty = "write /etc/ttytype.vorn: No space left on device";
     const std::string bak = "write /etc/vorn/pcyy/pcyyconf.bak: No space left on device";
+    // A batch run builds the lsn stub before it keeps the family file.
+    const std::string lsnlog = "write /etc/vorn/pcyy/lsnlog: No space left on device";
     const Case cases[] = {
         {"/etc", ownRoom, after, stopped, tty, false},
         {"/etc", ownRoom, after, stopped, tty, true},
-        {"/etc/vorn/pcyy", "", "", notSaved, bak, false},
+        {"/etc/vorn/pcyy", "", "", stopped, lsnlog, false},
         {"/etc/vorn/pcyy", "", "", notSaved, bak, true},
     };
     for (const Case &k : cases) {
@@ -616,25 +618,39 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
 
 namespace {
 
-// The build's log on a full disk: its first write stops the build before
-// it changes anything, with the log named, and the run ends with status 1.
-// One page of room is made at the start for the family file's copy, and the
-// lsn stub's log reuses the page its old text frees.
+// The build's logs on a full disk: the first write of the lsn stub's log or
+// of the pcyy build's log stops the build before it changes anything, with
+// the log named, and the run ends with status 1. A screen run keeps the
+// family file's copy before the builds, a batch run after the stub: one page
+// of room is made at the start for it where it comes first. For the build's
+// log the lsn stub's log reuses the page its old text frees.
 TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
 {
-    const std::string shown = "The build stopped at this step:",
-                      step = "write /etc/vorn/pcyy/pcyylog: No space left on device";
-    const std::string room = "rm /etc/vorn/pcyy/room && exec /etc/vorn/pmcyyinst ";
-    for (bool screen : {false, true}) {
-        SCOPED_TRACE(screen ? "screen" : "batch");
-        Sim sim(std::string("PcyyBuild.FullDiskUnderTheBuildLog") + (screen ? "Screen" : "Batch"));
+    struct Case {
+        const char *log;
+        bool stubInstalled, screen;
+    };
+    const Case cases[] = {
+        {"pcyylog", true, false},
+        {"pcyylog", true, true},
+        {"lsnlog", false, false},
+        {"lsnlog", false, true},
+    };
+    const std::string shown = "The build stopped at this step:";
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.log) + (k.screen ? " screen" : " batch"));
+        const bool room = k.stubInstalled || k.screen;
+        const std::string prog = (room ? "rm /etc/vorn/pcyy/room && " : "") + std::string("exec /etc/vorn/pmcyyinst ");
+        const std::string step = "write /etc/vorn/pcyy/" + std::string(k.log) + ": No space left on device";
+        Sim sim("PcyyBuild.FullDiskUnderTheBuildLog" + std::to_string(&k - cases));
         sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
-        sim.write("/etc/vorn/pcyy/lsnlog", "old\n");
+        if (k.stubInstalled)
+            sim.write("/etc/vorn/pcyy/lsnlog", "old\n");
         sim.write("/etc/vorn/pcyy/room", std::string(4096, 'x'));
         const std::string ttytype = sim.read("/etc/ttytype");
         sim.fullDisk({"/etc/vorn/pcyy"});
-        if (screen) {
-            Term t(sim, {"/bin/sh", "-c", room + "-i -p"}, 24, 80, "ansi");
+        if (k.screen) {
+            Term t(sim, {"/bin/sh", "-c", prog + "-i -p"}, 24, 80, "ansi");
             ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
             ASSERT_TRUE(t.waitIdle());
             t.press("F3");
@@ -642,8 +658,10 @@ TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
             ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
             t.press("Space"); // no Lumivistra
             t.press("F5");
-            ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
-            t.press("x");
+            if (k.stubInstalled) {
+                ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+                t.press("x");
+            }
             ASSERT_TRUE(t.waitUntil("the log's write named under " + shown, [&] {
                 int r, c;
                 return t.find(shown, &r, &c) && t.row(r + 1).find(step) != std::string::npos &&
@@ -653,10 +671,11 @@ TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
             EXPECT_EQ(1, t.wait()) << t.screen();
         } else {
             std::string out;
-            EXPECT_EQ(1, sim.sh("sh -c '" + room + "-b -p' </dev/null", &out)) << out;
+            EXPECT_EQ(1, sim.sh("sh -c '" + prog + "-b -p' </dev/null", &out)) << out;
             EXPECT_NE(std::string::npos, out.find(shown + "\n" + step + "\n")) << out;
         }
         sim.fullDisk({});
+        EXPECT_EQ(k.stubInstalled, sim.logged("idinstall -a pcy1") != "");
         EXPECT_EQ("", sim.logged("idinstall -a pcyy"));
         EXPECT_EQ("", sim.logged("pcyyopen"));
         EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));
