@@ -77,6 +77,7 @@ bool LvisInstall()
     BuildLines lines;
     lines.progress = Progress;
     lines.major = MajorLine;
+    lines.note = Say;
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r)
         return Failed(r, failure, first);
     Completed("Lvis driver configuration completed.");

@@ -378,14 +378,18 @@ std::string KeyHelpRow(const std::vector<KeyLabel> &keys, int width = 80);
 // build of the Lumivistra pseudo-tty driver lvis. (linkbuild.cpp)
 
 // What a build shows and keeps: a progress line, the line of a new major
-// number ("Major device number is 60.") and the build log. Any may be empty.
+// number ("Major device number is 60."), the build log and a line said after
+// the driver is in (the log's write that failed at its last lines), in the
+// window or in a batch run's output. Any may be empty.
 struct BuildLines {
     std::function<void(const std::string &)> progress;
     std::function<void(const std::string &)> major;
     std::function<void(const std::string &)> log;
+    std::function<void(const std::string &)> note;
     void Progress(const std::string &text) const;
     void Major(const std::string &text) const;
     void Log(const std::string &text) const;
+    void Note(const std::string &text) const;
 };
 
 // A package file in /tmp made anew with text (nothing planted at the name is

@@ -23,6 +23,12 @@ void BuildLines::Log(const std::string &text) const
         log(text);
 }
 
+void BuildLines::Note(const std::string &text) const
+{
+    if (note)
+        note(text);
+}
+
 Outcome TmpFile(const std::string &path, const std::string &text)
 {
     if (!WriteTmpFile(path, text))
@@ -107,65 +113,69 @@ const char LVISRC[] = "/etc/rc.d/8/vornlvis";
 
 Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
 {
-    File logFile(std::fopen(LVISLOG, "w"));
+    LogFile log(LVISLOG);
     BuildLines lines = shown;
-    lines.log = [&logFile](const std::string &text) {
-        if (logFile) {
-            std::fputs(text.c_str(), logFile.get());
-            std::fflush(logFile.get());
-        }
-    };
+    lines.log = [&log](const std::string &text) { log.Write(text); };
     // A failed step is said in the log too.
     auto failed = [&lines](Outcome r) {
         lines.Log("\t" + r.Message() + "\n");
         return r;
     };
 
-    if (Outcome r = TmpCopy("/etc/vorn/lvis/lvisDriver.o", "/tmp/Driver.o"); !r)
+    if (Outcome r = log.Step([] { return TmpCopy("/etc/vorn/lvis/lvisDriver.o", "/tmp/Driver.o"); }); !r)
         return failed(r);
     lines.Log("BEGIN:\tlvis installation");
     lines.Log("Creating Space.c file...\n");
     lines.Progress("Creating Space.c file...");
-    if (Outcome r = TmpFile("/tmp/Space.c", Fmt("long lvis_tty[%d];\n", (ttySize * count + 3) / 4) +
-                                                        Fmt("long lvisdev[%d];\n", (infSize * count + 3) / 4) +
-                                                        Fmt("long lvis_b[%d];\n", count) +
-                                                        Fmt("long lvis_ndev = %d;\n", count));
-        !r)
+    const std::string space = Fmt("long lvis_tty[%d];\n", (ttySize * count + 3) / 4) +
+                              Fmt("long lvisdev[%d];\n", (infSize * count + 3) / 4) + Fmt("long lvis_b[%d];\n", count) +
+                              Fmt("long lvis_ndev = %d;\n", count);
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Space.c", space); }); !r)
         return failed(r);
     lines.Progress("Creating Master file...");
     lines.Log("Creating Master file...\n");
-    if (Outcome r = TmpFile("/tmp/Master", Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", count)); !r)
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Master", Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", count)); });
+        !r)
         return failed(r);
     lines.Log("Creating System file...\n");
     lines.Progress("Creating System file...");
-    if (Outcome r = TmpFile("/tmp/System", Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", count)); !r)
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/System", Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", count)); }); !r)
         return failed(r);
 
     lines.Log("Test if lvis is configured to the system already.\n");
-    if (Outcome r = ConfigureDriver("lvis", "lvisopen lvisclose lvisread lviswrite lvisioctl lvisinit",
-                                    "\tYes, remove it from the system.\n", lines);
+    if (Outcome r = log.Step([&] {
+            return ConfigureDriver("lvis", "lvisopen lvisclose lvisread lviswrite lvisioctl lvisinit",
+                                   "\tYes, remove it from the system.\n", lines);
+        });
         !r)
         return failed(r);
 
     lines.Log("Creating Node file...\n");
     lines.Progress("Creating Node file...");
-    if (Outcome r = TmpFile("/tmp/Node", Fmt("lvis\tlty\tc\t%d\n", count)); !r)
+    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Node", Fmt("lvis\tlty\tc\t%d\n", count)); }); !r)
         return failed(r);
-    if (Outcome r = ReplaceFile(LVISRC, "# Clean Up for Vorn's Lvistra Devices\nrm -f /dev/lty?*\n", 0744); !r)
+    if (Outcome r = log.Step([] {
+            return ReplaceFile(LVISRC, "# Clean Up for Vorn's Lvistra Devices\nrm -f /dev/lty?*\n", 0744);
+        });
+        !r)
         return failed(r);
-    if (Outcome r = RunCmd({"chmod", "744", LVISRC}); !r)
+    if (Outcome r = log.Step([] { return RunCmd({"chmod", "744", LVISRC}); }); !r)
         return failed(r);
 
     lines.Log("Installing lvis driver...");
     lines.Progress("Installing lvis driver...");
     // The package has no init file: one left in /tmp is not taken along.
-    if (Outcome r = RemoveFile("/tmp/Init"); !r)
+    if (Outcome r = log.Step([] { return RemoveFile("/tmp/Init"); }); !r)
         return failed(r);
-    if (Outcome r = InstallPackage("lvis"); !r) {
-        OfferErrLog();
+    if (Outcome r = log.Step([] { return InstallPackage("lvis"); }); !r) {
+        if (log.Status())
+            OfferErrLog();
         return failed(r);
     }
     lines.Log("finished.\n");
     lines.Log("END:\tlvis installation");
+    // The driver is in: a log that failed at its last lines is only said.
+    if (!log.Close())
+        lines.Note(log.Status().Message());
     return Outcome();
 }

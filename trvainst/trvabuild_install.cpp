@@ -26,16 +26,10 @@ constexpr int MAX_BOARDS = 7;
 constexpr int MAX_INSTANCES = 14;
 const char InstanceLetters[] = "abcdefghijklmn";
 
-// The build log, replaced by each build.
-File BuildLog;
+// The build log, replaced by each build; each write is checked.
+LogFile BuildLog;
 
-void Log(const std::string &text)
-{
-    if (BuildLog) {
-        std::fputs(text.c_str(), BuildLog.get());
-        std::fflush(BuildLog.get());
-    }
-}
+void Log(const std::string &text) { BuildLog.Write(text); }
 
 // The link kit's configure in /etc/conf/cf.d: its failure goes into the
 // build log (a screen's run shows no command output across its windows).
@@ -157,7 +151,7 @@ void ReportBuildFailure(const std::string &why)
         update_panels();
         doupdate();
     }
-    BuildLog.reset();
+    BuildLog = LogFile();
 }
 
 namespace {
@@ -181,6 +175,26 @@ bool LinkKit(const std::string &drv)
 
 // The message of a build that stopped at a failed step.
 std::string StoppedAt(const Outcome &r) { return "The build stopped: " + r.Message() + "."; }
+
+// A log that cannot be written stops the build before its next step: true
+// when it did (the failure has been reported).
+bool LogFailed()
+{
+    if (BuildLog.Status())
+        return false;
+    ReportBuildFailure(StoppedAt(BuildLog.Status()));
+    return true;
+}
+
+// A line said after the driver is in: in the window, or on standard error
+// in BatchMode.
+void Note(const std::string &text)
+{
+    if (BatchMode)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    else
+        ProgressLine(ProgWin, ProgRow++, text);
+}
 
 // Package files in /tmp are made anew (nothing planted at their names is
 // followed or reused).
@@ -611,9 +625,11 @@ bool TrvaInstall()
         }
     }
 
-    BuildLog.reset(std::fopen(TRVALOG, "w"));
+    BuildLog = LogFile(TRVALOG);
     Log("BEGIN:\ttrva installation.\n\n");
     Log("\tcp /etc/vorn/trva/Driver.o /tmp/Driver.o\n");
+    if (LogFailed())
+        return false;
     if (Outcome r = CopyObject("/etc/vorn/trva/Driver.o"); !r)
         return BuildFailed(StoppedAt(r));
 
@@ -650,16 +666,24 @@ bool TrvaInstall()
             return BuildFailed(StoppedAt(r));
     }
 
+    if (LogFailed())
+        return false;
     if (std::optional<std::string> entry = RemoveOldEntries())
         return BuildFailed(Fmt("The link kit could not remove the old %s entry.", entry->c_str()));
     ResetCheck();
     const int instances = InstanceCount();
+    if (LogFailed())
+        return false;
     if (std::optional<std::string> entry = ConfigureInstances(instances))
         return BuildFailed(Fmt("The link kit could not configure the %s driver.", entry->c_str()));
     ResetCheck();
+    if (LogFailed())
+        return false;
     if (!ConfigureStub())
         return BuildFailed("The link kit could not configure the trv1 driver.");
 
+    if (LogFailed())
+        return false;
     if (Outcome r = StartScript(); !r)
         return BuildFailed("The download start script could not be written: " + r.Message() + ".");
     RemoveOldNodes();
@@ -670,6 +694,8 @@ bool TrvaInstall()
     if (Outcome r = RemoveIxany(); !r)
         Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
 
+    if (LogFailed())
+        return false;
     TerminalTypes(trvaTty, ytTty, corvTty, sbTty);
 
     Progress("Creating Master and System files...");
@@ -684,6 +710,8 @@ bool TrvaInstall()
             return BuildFailed(StoppedAt(r));
         if (i > 0)
             DropPackageFiles(true);
+        if (LogFailed())
+            return false;
         if (!LinkKit(name))
             return BuildFailed(Fmt("The link kit could not install the %s driver.", name.c_str()));
     }
@@ -700,9 +728,14 @@ bool TrvaInstall()
         stub = WriteTmp("/tmp/Node", "trv1 trvadl c 0\n");
     if (!stub)
         return BuildFailed(StoppedAt(stub));
+    if (LogFailed())
+        return false;
     if (!LinkKit("trv1"))
         return BuildFailed("The link kit could not install the trv1 driver.");
-    BuildLog.reset();
+    // The driver is in: a log that failed at its last lines is only said.
+    if (!BuildLog.Close())
+        Note(BuildLog.Status().Message());
+    BuildLog = LogFile();
 
     if (!Quiet()) {
         ProgRow++;

@@ -66,6 +66,12 @@ bool LvisInstall()
             doupdate();
         };
     }
+    lines.note = [&R](const std::string &text) {
+        if (BatchMode)
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            ProgressLine(ProgWin, R++, text);
+    };
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r) {
         ReportBuildFailure("The Lumivistra driver could not be installed: " + r.Message() +
                            ". Nothing has been installed.");

@@ -618,8 +618,9 @@ TEST(PcyyBuild, FullDiskKeepsTheOldFiles)
 
 namespace {
 
-// The build's logs on a full disk: the first write of the lsn stub's log or
-// of the pcyy build's log stops the build before it changes anything, with
+// The build's logs on a full disk: the first write of the Lumivistra
+// driver's log (a batch run with -D), of the lsn stub's log or of the pcyy
+// build's log stops the build before it changes anything, with
 // the log named, and the run ends with status 1. A screen run keeps the
 // family file's copy before the builds, a batch run after the stub: one page
 // of room is made at the start for it where it comes first. For the build's
@@ -627,28 +628,32 @@ namespace {
 TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
 {
     struct Case {
-        const char *log;
+        const char *log; // in the folder on the full disk
         bool stubInstalled, screen;
     };
     const Case cases[] = {
-        {"pcyylog", true, false},
-        {"pcyylog", true, true},
-        {"lsnlog", false, false},
-        {"lsnlog", false, true},
+        {"/etc/vorn/pcyy/pcyylog", true, false},
+        {"/etc/vorn/pcyy/pcyylog", true, true},
+        {"/etc/vorn/pcyy/lsnlog", false, false},
+        {"/etc/vorn/pcyy/lsnlog", false, true},
+        {"/etc/vorn/lvis/lvislog", false, false},
     };
     const std::string shown = "The build stopped at this step:";
     for (const Case &k : cases) {
         SCOPED_TRACE(std::string(k.log) + (k.screen ? " screen" : " batch"));
-        const bool room = k.stubInstalled || k.screen;
+        const std::string full = std::string(k.log).substr(0, std::string(k.log).rfind('/'));
+        const bool lvis = full == "/etc/vorn/lvis", room = k.stubInstalled || k.screen;
         const std::string prog = (room ? "rm /etc/vorn/pcyy/room && " : "") + std::string("exec /etc/vorn/pmcyyinst ");
-        const std::string step = "write /etc/vorn/pcyy/" + std::string(k.log) + ": No space left on device";
+        const std::string step = "write " + std::string(k.log) + ": No space left on device";
         Sim sim("PcyyBuild.FullDiskUnderTheBuildLog" + std::to_string(&k - cases));
         sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
         if (k.stubInstalled)
             sim.write("/etc/vorn/pcyy/lsnlog", "old\n");
+        if (lvis)
+            sim.write("/etc/vorn/lvis/lvisno", "32\n");
         sim.write("/etc/vorn/pcyy/room", std::string(4096, 'x'));
         const std::string ttytype = sim.read("/etc/ttytype");
-        sim.fullDisk({"/etc/vorn/pcyy"});
+        sim.fullDisk({full});
         if (k.screen) {
             Term t(sim, {"/bin/sh", "-c", prog + "-i -p"}, 24, 80, "ansi");
             ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
@@ -671,11 +676,12 @@ TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
             EXPECT_EQ(1, t.wait()) << t.screen();
         } else {
             std::string out;
-            EXPECT_EQ(1, sim.sh("sh -c '" + prog + "-b -p' </dev/null", &out)) << out;
+            EXPECT_EQ(1, sim.sh("sh -c '" + prog + (lvis ? "-b -D -p" : "-b -p") + "' </dev/null", &out)) << out;
             EXPECT_NE(std::string::npos, out.find(shown + "\n" + step + "\n")) << out;
         }
         sim.fullDisk({});
         EXPECT_EQ(k.stubInstalled, sim.logged("idinstall -a pcy1") != "");
+        EXPECT_EQ("", sim.logged("idinstall -a lvis"));
         EXPECT_EQ("", sim.logged("idinstall -a pcyy"));
         EXPECT_EQ("", sim.logged("pcyyopen"));
         EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));

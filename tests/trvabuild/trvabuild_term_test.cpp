@@ -895,3 +895,35 @@ TEST(TrvaBuild, FullDiskStopsTheBuildWithTheOldFilesWhole)
         EXPECT_EQ("", left);
     }
 }
+
+// The build log on a full disk: its first write stops the build before it
+// changes anything, with the log named, and the run ends with status 1.
+TEST(TrvaBuild, FullDiskUnderTheBuildLogStopsTheBuild)
+{
+    const std::string step = "The build stopped: write /etc/vorn/trva/trvalog: No space left on device.";
+    for (bool screen : {false, true}) {
+        SCOPED_TRACE(screen ? "screen" : "batch");
+        Sim sim(std::string("TrvaBuild.FullDiskUnderTheBuildLog") + (screen ? "Screen" : "Batch"));
+        InstalledTrva(sim, Golden("trv64/trvaconf"));
+        const std::string conf = sim.read("/etc/vorn/trva/trvaconf"), ttytype = sim.read("/etc/ttytype");
+        sim.fullDisk({"/etc/vorn/trva"});
+        if (screen) {
+            Term t(sim, Trvainst("-q"));
+            ASSERT_TRUE(WaitText(t, {step, "Please press any key to continue:"})) << t.screen();
+            t.type(" ");
+            EXPECT_EQ(1, t.wait());
+            EXPECT_TRUE(t.lineModeSane());
+        } else {
+            std::string out;
+            EXPECT_EQ(1, sim.sh("/etc/vorn/trvainst -b </dev/null", &out)) << out;
+            EXPECT_TRUE(Has(out, step + "\n")) << out;
+        }
+        sim.fullDisk({});
+        EXPECT_FALSE(Logged(sim, "./configure -c"));
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+        EXPECT_FALSE(sim.exists("/etc/rc.d/5/vorndl"));
+        EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));
+        EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_EQ("", sim.read("/etc/vorn/trva/trvalog"));
+    }
+}
