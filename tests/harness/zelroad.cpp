@@ -24,6 +24,16 @@ void ZelPickList(Term &t)
     ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
 }
 
+void ZelInstallEnd(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
+    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.key("Esc");
+    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+}
+
 void ZelInstallYt(Term &t)
 {
     ASSERT_NO_FATAL_FAILURE(ZelPickList(t));
@@ -41,12 +51,7 @@ void ZelInstallYt(Term &t)
     t.key("F5");
     ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
-    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(ZelInstallEnd(t));
 }
 
 } // namespace termtest

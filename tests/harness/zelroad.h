@@ -16,6 +16,9 @@ extern const char ZEL_PCYY[];
 void ZelMainMenu(Term &t);
 // From the main menu to the Install pick list (Config, then Install).
 void ZelPickList(Term &t);
+// A build started from the Install pick list ends: its relink question
+// answered yes, back to the Config menu and out of it to the main menu.
+void ZelInstallEnd(Term &t);
 // From the main menu, the Yt family installed with its default board,
 // through the Lumivistra build and the relink, back to the Config menu and
 // out of it to the main menu.

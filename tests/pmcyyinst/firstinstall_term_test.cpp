@@ -1,6 +1,5 @@
 // A new user's first installations on a fresh system, from the menu: the Yt
 // family through trvainst and the Yb family, each to the relinked kernel.
-#include "relink.h"
 #include "termtest.h"
 #include "zelroad.h"
 
@@ -10,7 +9,6 @@
 
 using termtest::Sim;
 using termtest::Term;
-using termtest::RelinkYes;
 
 namespace {
 
@@ -57,12 +55,7 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.", 60000)) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("Vorn Y* device driver configuration completed.", 60000)) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
-    ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelInstallEnd(t));
     t.type("q");
     EXPECT_EQ(0, t.wait()) << t.screen();
     // The simulated system is free again once zel has ended.
