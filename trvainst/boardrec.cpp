@@ -46,7 +46,7 @@ void Link(TRVANODE *after, TRVANODE *node)
 
 void SetIo(BOARDPART &b, const std::string &text)
 {
-    std::string t = Trimmed(text);
+    std::string t = Trim(text);
     b.io = static_cast<int16_t>(std::strtol(t.c_str(), nullptr, 0));
     Save(b.ioText, t);
     b.hasIo = true;
@@ -54,7 +54,7 @@ void SetIo(BOARDPART &b, const std::string &text)
 
 void SetMem(BOARDPART &b, const std::string &text)
 {
-    std::string t = Trimmed(text);
+    std::string t = Trim(text);
     b.mem = static_cast<uint32_t>(std::strtoul(t.c_str(), nullptr, 0));
     Save(b.memText, t);
     b.hasMem = true;
@@ -234,12 +234,6 @@ std::string FreeAddress(int list, const std::set<std::string> &used)
 }
 
 } // namespace
-
-std::string Trimmed(const std::string &text)
-{
-    auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 bool IsKyType(int code) { return code >= 11 && code <= 14; }
 bool IsTrvType(int code) { return code == 15 || code == 16 || code == 17 || code == 21; }

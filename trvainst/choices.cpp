@@ -304,7 +304,7 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
     // in no list), Esc keeps the text as it is.
     ITEM *start = nullptr;
     if (set_menu_pattern(p.menu, text.c_str()) == E_OK && current_item(p.menu) &&
-        Trimmed(item_name(current_item(p.menu))) == Trimmed(text))
+        Trim(item_name(current_item(p.menu))) == Trim(text))
         start = current_item(p.menu);
     menu_driver(p.menu, REQ_CLEAR_PATTERN);
     UpdateScreen();

@@ -206,8 +206,6 @@ ScreenEnd BoardScreenLoop(FORMSLOT &slot, SelectIds selectIds, OnKey onKey)
 // panel cannot be made.
 bool BoardConf(int n);
 std::string NumText(int n);
-// text without its trailing blanks.
-std::string Trimmed(const std::string &text);
 void SetTtyFields();
 int PageBoardType();
 bool PageIsCustom(int page);
