@@ -6,30 +6,21 @@
 
 namespace {
 
-struct PIC {
-    WINDOW *win = nullptr;
-    PANEL *panel = nullptr;
-};
-
 
 chtype Card() { return Attr(A_ALTCHARSET, 0, 7); }
 chtype Label() { return Attr(0, 0, 7); }
 chtype Chip() { return Attr(0, 7, 0); }
 
-PIC Open(int rows, int cols, int y, int x, const char *failure)
-{
-    PIC p;
-    p.win = newwin(rows, cols, y, x);
-    p.panel = p.win ? new_panel(p.win) : nullptr;
-    if (!p.panel)
-        FatalExit(failure, "showpmcyy");
-    // The background carries no character set: ncurses merges it into every
-    // character written, and the labels must stay plain text.
-    wbkgdset(p.win, ' ' | Label());
-    werase(p.win);
-    keypad(p.win, TRUE);
-    return p;
-}
+// The picture's window in white, its background without a character set:
+// ncurses merges it into every character written, and the labels must stay
+// plain text.
+struct Pic : PictureWin {
+    Pic(int rows, int cols, int y, int x, const char *failure) : PictureWin(rows, cols, y, x, failure, "showpmcyy")
+    {
+        wbkgdset(win, ' ' | Label());
+        werase(win);
+    }
+};
 
 void Put(WINDOW *w, int r, int c, chtype ch) { mvwaddch(w, r, c, ch); }
 
@@ -128,24 +119,11 @@ void IsaHalfCard(WINDOW *w)
     VLine(w, 56, 1, 13);
 }
 
-void Finish(PIC &p, int lastRow)
-{
-    Text(p.win, lastRow, 2, "Please press any key when ready: ", Attr(0, 1, 7));
-    show_panel(p.panel);
-    UpdateScreen();
-    ReadKey(p.win);
-    wrefresh(p.win);
-    hide_panel(p.panel);
-    UpdateScreen();
-    del_panel(p.panel);
-    delwin(p.win);
-}
-
 } // namespace
 
 void showpci(const std::string &type)
 {
-    PIC p = Open(16, 60, 5, 13, "Error return from newwin in showpci().");
+    const Pic p(16, 60, 5, 13, "Error return from newwin in showpci().");
     WINDOW *w = p.win;
     Outline(w, 5, 57, true);
     Fingers(w, 13, 16, 37);
@@ -166,12 +144,12 @@ void showpci(const std::string &type)
         Text(w, 5, 16, "Board Type: " + t, Label());
         Text(w, 6, 16, "Board Size: Half Length", Label());
     }
-    Finish(p, 15);
+    p.Wait(15);
 }
 
 void show2b(const std::string &mem, const std::string &io, const std::string &type)
 {
-    PIC p = Open(16, 60, 5, 13, "Error return from newwin in show2b().");
+    const Pic p(16, 60, 5, 13, "Error return from newwin in show2b().");
     WINDOW *w = p.win;
     IsaHalfCard(w);
     for (int r = 6; r <= 11; r++)
@@ -186,7 +164,7 @@ void show2b(const std::string &mem, const std::string &io, const std::string &ty
     Text(w, 7, 10, "   I/O Address: " + io, Label());
     Text(w, 8, 10, "Memory Address: " + mem, Label());
     Text(w, 9, 10, "    Board Size: Half Length", Label());
-    Finish(p, 15);
+    p.Wait(15);
 }
 
 namespace {
@@ -204,7 +182,7 @@ void OnePortCard(WINDOW *w)
 
 void showve(const std::string &mem, const std::string &io, const std::string &type)
 {
-    PIC p = Open(16, 60, 5, 13, "Error return from newwin in showve().");
+    const Pic p(16, 60, 5, 13, "Error return from newwin in showve().");
     WINDOW *w = p.win;
     OnePortCard(w);
     Fill(w, 7, 11, 2, 12, ' ' | Chip());
@@ -214,12 +192,12 @@ void showve(const std::string &mem, const std::string &io, const std::string &ty
     Text(w, 2, 2, "   I/O Address: " + io, Label());
     Text(w, 3, 2, "Memory Address: " + mem, Label());
     Text(w, 4, 2, "    Board Size: Half Length", Label());
-    Finish(p, 15);
+    p.Wait(15);
 }
 
 void showpcyt(const std::string &mem, const std::string &io, const std::string &type)
 {
-    PIC p = Open(16, 60, 5, 13, "Error return from newwin in showpcyt().");
+    const Pic p(16, 60, 5, 13, "Error return from newwin in showpcyt().");
     WINDOW *w = p.win;
     OnePortCard(w);
     Fill(w, 7, 11, 2, 12, ' ' | Chip());
@@ -233,12 +211,12 @@ void showpcyt(const std::string &mem, const std::string &io, const std::string &
     Text(w, 8, 12, "   I/O Address: " + io, Label());
     Text(w, 9, 12, "Memory Address: " + mem, Label());
     Text(w, 10, 12, "    Board Size: Half Length", Label());
-    Finish(p, 15);
+    p.Wait(15);
 }
 
 void showmcyb(const std::string &type)
 {
-    PIC p = Open(17, 78, 5, 1, "Error return from newwin in showmcyb().");
+    const Pic p(17, 78, 5, 1, "Error return from newwin in showmcyb().");
     WINDOW *w = p.win;
     Outline(w, 0, 73, true);
     Fingers(w, 13, 42, 50);
@@ -252,7 +230,7 @@ void showmcyb(const std::string &type)
     Text(w, 2, 12, "80186", Chip());
     Text(w, 7, 10, "    Board Type: " + type, Label());
     Text(w, 8, 10, "    Board Size: Full Length", Label());
-    Finish(p, 16);
+    p.Wait(16);
 }
 
 void showpcyb(const std::string &mem, const std::string &io, const std::string &type)
@@ -267,7 +245,7 @@ void showpcyb(const std::string &mem, const std::string &io, const std::string &
         "00001101", "00001101", "00001101", "00001101", "00001110", "00001110", "00001110", "00001110",
         "11010000", "11010000", "11011000", "11011000", "11100000", "11100000", "11101000", "11101000",
         "11110000", "11110000", "11111000", "11111000"};
-    PIC p = Open(17, 78, 5, 1, "Error return from newwin in showpcyb().");
+    const Pic p(17, 78, 5, 1, "Error return from newwin in showpcyb().");
     WINDOW *w = p.win;
     Outline(w, 0, 73, false);
     Fingers(w, 13, 42, 50);
@@ -305,5 +283,5 @@ void showpcyb(const std::string &mem, const std::string &io, const std::string &
     Text(w, 7, 3, "   I/O Address: " + io, Label());
     Text(w, 8, 3, "Memory Address: " + mem, Label());
     Text(w, 9, 3, "    Board Size: Full Length", Label());
-    Finish(p, 16);
+    p.Wait(16);
 }

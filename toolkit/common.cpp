@@ -229,6 +229,24 @@ void FillWin(WINDOW *win, chtype ch)
             mvwaddch(win, r, c, ch);
 }
 
+PictureWin::PictureWin(int rows, int cols, int top, int left, const char *failure, const char *name)
+    : PanelWin(rows, cols, top, left)
+{
+    if (!ok())
+        FatalExit(failure, name);
+    keypad(win, TRUE);
+}
+
+void PictureWin::Wait(int row) const
+{
+    wattrset(win, static_cast<int>(Attr(0, 1, 7)));
+    mvwaddstr(win, row, 2, "Please press any key when ready: ");
+    show_panel(pan);
+    update_panels();
+    doupdate();
+    ReadKey(win);
+}
+
 int CenterCol(WINDOW *win, int len)
 {
     return std::max(getmaxx(win) / 2 - (len + 1) / 2, 0);

@@ -81,6 +81,16 @@ struct PanelWin {
     bool ok() const { return pan != nullptr; }
 };
 
+// A board picture of the installers: its panel window, made or the program
+// ended through FatalExit(failure, name), keypad on; the picture goes when
+// it goes out of scope.
+struct PictureWin : PanelWin {
+    PictureWin(int rows, int cols, int top, int left, const char *failure, const char *name);
+    // "Please press any key when ready: " at (row, 2) in blue on white, the
+    // picture shown, then one key of any kind.
+    void Wait(int row) const;
+};
+
 // A pop-up menu of texts, bold white on blue for the current item and green
 // on black for the others, marked with mark, rows items at a time. Place
 // gives it a panel window that fits it, the items inside a border the

@@ -52,35 +52,21 @@ chtype Glyph(int pc)
 class Picture {
 public:
     Picture(int rows, int cols, int top, int left, const char *failMsg, const char *unit)
+        : pic_(rows, cols, top, left, failMsg, unit), win_(pic_.win)
     {
-        win_ = newwin(rows, cols, top, left);
-        if (win_)
-            pan_ = new_panel(win_);
-        if (!pan_)
-            FatalExit(failMsg, unit);
-        keypad(win_, TRUE);
         Outline = Attr(A_ALTCHARSET, 0, 7);
         Chip = Attr(0, 7, 0);
         Label = Attr(0, 0, 7);
         Value = Attr(0, 4, 7);
-        Prompt = Attr(0, 1, 7);
         wattrset(win_, static_cast<int>(Outline));
         FillWin(win_, ' ');
         // Every later cell carries its own attribute.
         wattrset(win_, A_NORMAL);
     }
-    ~Picture()
-    {
-        hide_panel(pan_);
-        del_panel(pan_);
-        delwin(win_);
-        update_panels();
-        doupdate();
-    }
     Picture(const Picture &) = delete;
     Picture &operator=(const Picture &) = delete;
 
-    chtype Outline, Chip, Label, Value, Prompt;
+    chtype Outline, Chip, Label, Value;
 
     void Put(int r, int c, chtype ch, chtype attr) const { mvwaddch(win_, r, c, ch | attr); }
     void Pc(int r, int c, int pc, chtype attr) const { Put(r, c, Glyph(pc), attr); }
@@ -215,17 +201,11 @@ public:
     }
 
     // The prompt, one key of any kind, and the picture goes.
-    void Wait(int row) const
-    {
-        Text(row, 2, "Please press any key when ready: ", Prompt);
-        update_panels();
-        doupdate();
-        ReadKey(win_);
-    }
+    void Wait(int row) const { pic_.Wait(row); }
 
 private:
-    WINDOW *win_ = nullptr;
-    PANEL *pan_ = nullptr;
+    PictureWin pic_;
+    WINDOW *win_;
 };
 
 // The window of the full-length boards: 17 x 78 at row 5, column 1.
