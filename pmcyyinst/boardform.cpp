@@ -309,9 +309,7 @@ void KeyHelp(BoardFormRec *rec)
 
 void KeyRows(const char *upper, const char *lower)
 {
-    wattrset(BackWin, Attr(A_BOLD, 7, 4));
-    mvwaddstr(BackWin, BottomRow - 1, 0, upper);
-    mvwaddstr(BackWin, BottomRow, 0, lower);
+    DrawKeyRows(upper, lower);
     wnoutrefresh(BackWin);
 }
 

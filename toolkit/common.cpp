@@ -584,33 +584,14 @@ std::string FieldText(const FIELD *field)
     return text;
 }
 
-std::string KeyHelpRow(const std::vector<KeyLabel> &keys, int width)
+void DrawKeyRows(const char *upper, const char *lower)
 {
-    std::string row(static_cast<size_t>(std::max(width, 0)), ' ');
-    std::vector<std::string> spread;
-    size_t used = 0;
-    for (const KeyLabel &k : keys) {
-        if (k.col < 0) {
-            spread.push_back(k.key + "=" + k.label);
-            used += spread.back().size();
-        }
-    }
-    // Free columns between the spread pairs, the later gaps taking the rest.
-    size_t free = row.size() > used + 2 ? row.size() - used - 2 : 0;
-    size_t gaps = spread.size() > 1 ? spread.size() - 1 : 1;
-    size_t col = 1, n = 0;
-    auto put = [&row](size_t at, const std::string &text) {
-        if (at < row.size())
-            row.replace(at, std::min(text.size(), row.size() - at), text, 0,
-                        std::min(text.size(), row.size() - at));
-    };
-    for (const std::string &text : spread) {
-        put(col, text);
-        col += text.size() + free / gaps + (n >= gaps - free % gaps ? 1 : 0);
-        n++;
-    }
-    for (const KeyLabel &k : keys)
-        if (k.col >= 0)
-            put(static_cast<size_t>(k.col), k.key + "=" + k.label);
-    return row;
+    if (!BackWin)
+        return;
+    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    if (BottomRow - 1 >= 0 && BottomRow - 1 < getmaxy(BackWin))
+        mvwaddstr(BackWin, BottomRow - 1, 0, upper);
+    if (BottomRow >= 0 && BottomRow < getmaxy(BackWin))
+        mvwaddstr(BackWin, BottomRow, 0, lower);
+    wattrset(BackWin, A_NORMAL);
 }

@@ -372,14 +372,10 @@ int ReadKey(WINDOW *win);
 // each key; the panels are updated before each key.
 bool AskYesNo(WINDOW *win, const std::function<void()> &ask = {});
 
-// Key help rows built from (key, label) pairs: each "KEY=LABEL" at its
-// column (from 0) on a blank row of `width` columns; pairs without a column
-// (-1) share the free columns evenly between them after a leading blank.
-struct KeyLabel {
-    std::string key, label;
-    int col = -1;
-};
-std::string KeyHelpRow(const std::vector<KeyLabel> &keys, int width = 80);
+// The installers' key help: the two bottom rows of BackWin (BottomRow - 1
+// and BottomRow) in bold white on red; rows off the window are left out.
+// The caller refreshes.
+void DrawKeyRows(const char *upper, const char *lower);
 
 // ---------------------------------------------------------------- driver builds
 //

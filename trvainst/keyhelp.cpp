@@ -9,15 +9,9 @@ const char SpaceAbort[] = " Space=NextChoice                ArrowKeys=NextField 
 
 void KeyRows(const char *upper, const char *lower)
 {
-    if (!BackWin)
-        return;
-    wattrset(BackWin, Attr(A_BOLD, 7, 4));
-    if (BottomRow - 1 >= 0 && BottomRow - 1 < getmaxy(BackWin))
-        mvwaddstr(BackWin, BottomRow - 1, 0, upper);
-    if (BottomRow >= 0 && BottomRow < getmaxy(BackWin))
-        mvwaddstr(BackWin, BottomRow, 0, lower);
-    wattrset(BackWin, A_NORMAL);
-    touchwin(BackWin);
+    DrawKeyRows(upper, lower);
+    if (BackWin)
+        touchwin(BackWin);
 }
 
 } // namespace

@@ -599,26 +599,6 @@ TEST_F(TmpDir, RunnerChecksAndLogsEveryCommand)
               logged);
 }
 
-TEST(KeyHelp, RowsFromPairs)
-{
-    struct {
-        std::vector<KeyLabel> keys;
-        std::string row;
-        int width;
-    } cases[] = {
-        {{{"F1", "Help"}, {"F2", "Choices"}, {"F4", "ShowBoard"}, {"F5", "Continue"}},
-         " F1=Help            F2=Choices             F4=ShowBoard             F5=Continue ", 80},
-        {{{"Space", "NextChoice"}, {"ArrowKeys", "NextField"}, {"<ESC>", "Abort"}},
-         " Space=NextChoice                ArrowKeys=NextField                <ESC>=Abort ", 80},
-        {{{"F1", "Help", 6}, {"F2", "Choice", 22}, {"F3", "Nextline", 41}, {"F4", "PrevScreen", 64}},
-         "      F1=Help         F2=Choice          F3=Nextline            F4=PrevScreen  ", 79},
-        {{}, std::string(80, ' '), 80},
-        {{{"Q", "Quit"}}, " Q=Quit   ", 10},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.row, KeyHelpRow(c.keys, c.width));
-}
-
 // The first backup is the system's own file: a second build, which finds the
 // file edited, leaves it alone.
 TEST_F(TmpDir, IxanyEditKeepsTheFirstBackup)
