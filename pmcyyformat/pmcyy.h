@@ -38,9 +38,6 @@ extern PMCNODE PmcList;
 // The Yy keyword table (47 entries and the end entry).
 extern const KEYWORD PmcKeyTable[];
 
-// Boards to write; defined by each program that links PmcWriteConf.
-extern int BoardCount;
-
 // Lexer state of the Yy reader.
 extern CONFLEX PmcLex;
 
@@ -65,9 +62,10 @@ void PmcParseErr(const std::string &text);
 // True when the node holds what its kind needs; false after the message.
 bool PmcCheckNode(PMCNODE *node);
 
-// Writer: the first BoardCount boards, then every value node; true when the
+// Writer: the first boards boards, then every value node; true when the
 // stream took every line.
-[[nodiscard]] bool PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment);
+[[nodiscard]] bool PmcWriteConf(std::ostream &fp, int boards, const std::string &prefix,
+                                const std::string &comment);
 void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string &prefix,
                     const std::string &comment);
 

@@ -9,12 +9,12 @@ void PmcPutConfLine(std::ostream &fp, const std::string &text, const std::string
     ConfLine(fp, text, prefix, comment);
 }
 
-bool PmcWriteConf(std::ostream &fp, const std::string &prefix, const std::string &comment)
+bool PmcWriteConf(std::ostream &fp, int boards, const std::string &prefix, const std::string &comment)
 {
     auto put = [&](const std::string &text) { PmcPutConfLine(fp, text, prefix, comment); };
     put(PmcKeywordOf(K_CONFIG_BEGIN));
 
-    int left = BoardCount;
+    int left = boards;
     for (const PMCNODE *n = PmcList.next; n && left > 0; n = n->next) {
         if (n->kind != BNODE)
             continue;

@@ -12,6 +12,7 @@ extern std::string ProgName;
 extern bool OptP, OptM, OptR, OptA, OptBigA, OptI, OptC, OptD, OptBigD;
 extern bool LvisWanted;
 extern int LvisCount;
+extern int BoardCount; // boards on the board form; the first this many are written
 
 // Fields of a board page and the field numbers of FieldNum.
 constexpr int PAGEFIELDS = 18;

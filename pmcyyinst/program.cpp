@@ -108,7 +108,7 @@ void KeepBoardLimit(const FAMILY &fam)
 void WriteBak(const FAMILY &fam)
 {
     std::ostringstream out;
-    if (!PmcWriteConf(out, "", ""))
+    if (!PmcWriteConf(out, BoardCount, "", ""))
         NotSaved(Outcome::Fail("write " + std::string(fam.bak), "out of memory"));
     if (Outcome r = ReplaceFile(fam.bak, out.str()); !r)
         NotSaved(r);

@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-int BoardCount = 0;
 
 namespace {
 

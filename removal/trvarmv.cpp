@@ -11,7 +11,6 @@
 
 #include <unistd.h>
 
-int BoardCount = 0;
 
 namespace {
 

@@ -84,14 +84,6 @@ extern TRVANODE ConfList;
 // The TRVA keyword table (67 entries and the end entry).
 extern const KEYWORD KeyTable[];
 
-// Usable TTY ID letters, built by the installer's scan; ParseConf with
-// without keepIds replaces a letter that is not in it by its first letter.
-extern std::string IdAlphabet;
-
-// Boards of the running installer; defined by each program that links
-// TotalPorts (read there).
-extern int BoardCount;
-
 // Lexer state of the TRVA reader.
 extern CONFLEX TrvaLex;
 extern std::string &TokenBuf;
@@ -113,8 +105,11 @@ const char *KeywordOf(int code);
 
 // Reader. Appends the file's content to ConfList; true when config_end was
 // reached, false after one "parse, line %d: %s" message on err (standard
-// error by default). keepIds keeps id letters as read.
-[[nodiscard]] bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err = nullptr);
+// error by default). keepIds keeps id letters as read; without it a letter
+// that is not one of ids (the usable TTY ID letters of the installer's scan)
+// becomes the first of them.
+[[nodiscard]] bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err = nullptr,
+                             const std::string &ids = "");
 const std::string *GetToken(std::istream &fp);
 // The code of the next keyword, or K_EOF. With boardName the one token right
 // after board: a keyword, an old-style name (its type set on a board tail),
@@ -132,7 +127,8 @@ void PutConfLine(std::ostream &fp, const std::string &text, const std::string &p
 
 // List queries.
 int CountBoards();
-int TotalPorts();
+// Ports of the first boards boards of the list, their lines and modules.
+int TotalPorts(int boards);
 std::optional<std::string> TtyName(const std::string &family);
 std::optional<std::string> CuName(const std::string &family);
 std::optional<std::string> PrName(const std::string &family);

@@ -4,7 +4,6 @@
 #include "confread.h"
 
 TRVANODE ConfList;
-std::string IdAlphabet;
 
 CONFLEX TrvaLex;
 std::string &TokenBuf = TrvaLex.TokenBuf;
@@ -144,8 +143,8 @@ int OldBoardName(const std::string &name)
 // Reader state of one ParseConf call: the shared core over ConfList and
 // where the reader stands in the current board.
 struct PARSESTATE : LISTREADER<TRVANODE> {
-    PARSESTATE(std::istream &fp, bool keepIds)
-        : LISTREADER(TrvaLex, fp, KeyTable, NodeStore, CheckNode, ConfList), keepIds(keepIds)
+    PARSESTATE(std::istream &fp, bool keepIds, const std::string &ids)
+        : LISTREADER(TrvaLex, fp, KeyTable, NodeStore, CheckNode, ConfList), keepIds(keepIds), ids(ids)
     {
     }
     TRVANODE *board = nullptr;   // current board
@@ -153,6 +152,7 @@ struct PARSESTATE : LISTREADER<TRVANODE> {
     TRVANODE *conc = nullptr;    // current concentrator
     int lineIndex = -1;          // line of the current board, -1 right after board
     bool keepIds = false;
+    const std::string &ids;      // usable TTY ID letters
 };
 
 bool DoBoard(PARSESTATE &st)
@@ -294,11 +294,11 @@ bool DoModType(PARSESTATE &st, int code)
 // The letter stored for one read: kept as read, or without keepIds replaced
 // by the first usable letter when it is not usable. An alphabet without a
 // letter (not built, or every letter taken) keeps the letter read.
-char IdLetter(char letter, bool keepIds)
+char IdLetter(char letter, bool keepIds, const std::string &ids)
 {
-    if (keepIds || IdAlphabet.find(letter) != std::string::npos)
+    if (keepIds || ids.find(letter) != std::string::npos)
         return letter;
-    char first = IdAlphabet.empty() ? 0 : IdAlphabet[0];
+    char first = ids.empty() ? 0 : ids[0];
     return first >= 'a' && first <= 'z' ? first : letter;
 }
 
@@ -312,7 +312,7 @@ bool DoId(PARSESTATE &st)
     TRVANODE *t = st.tail;
     if (t->kind != CNODE && t->kind != MNODE)
         return st.Fail("id only valid for concentrators or modules");
-    char letter = IdLetter(word[0], st.keepIds);
+    char letter = IdLetter(word[0], st.keepIds, st.ids);
     if (t->kind == CNODE) {
         t->conc.id = letter;
         t->conc.hasId = true;
@@ -350,9 +350,9 @@ bool DoKeyword(PARSESTATE &st, int code)
     }
 }
 
-bool ParseBody(std::istream &fp, bool keepIds)
+bool ParseBody(std::istream &fp, bool keepIds, const std::string &ids)
 {
-    PARSESTATE st(fp, keepIds);
+    PARSESTATE st(fp, keepIds, ids);
     return st.Content([&](bool boardName) { return NextKeyword(fp, st.tail, boardName); },
                       [&] { return DoBoard(st); }, [&](int code) { return DoKeyword(st, code); });
 }
@@ -436,7 +436,7 @@ bool CheckNode(TRVANODE *node)
     return false;
 }
 
-bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err)
+bool ParseConf(std::istream &fp, bool keepIds, std::ostream *err, const std::string &ids)
 {
-    return LexRead(TrvaLex, err, [&] { return ParseBody(fp, keepIds); });
+    return LexRead(TrvaLex, err, [&] { return ParseBody(fp, keepIds, ids); });
 }

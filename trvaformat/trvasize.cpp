@@ -62,13 +62,13 @@ std::optional<int> FileSize(int kind, const char *key, const std::string &sizeFi
 
 }  // namespace
 
-int TotalPorts()
+int TotalPorts(int boardCount)
 {
     int total = 0;
     int boards = 0;
     for (const TRVANODE *n = ConfList.next; n; n = n->next) {
         if (n->kind == BNODE) {
-            if (++boards > BoardCount)
+            if (++boards > boardCount)
                 break;
             if (HasBoardPorts(n->board.code))
                 total += n->board.nports;

@@ -37,6 +37,7 @@ extern std::string ConfPath;       // file of the last family option
 extern bool HaltkeepOn;            // IsAltos; after the Lvistra screen the Haltkeep answer
 extern bool LvisWanted;            // Lumivistra answer
 extern int LvisCount;              // Lumivistra devices
+extern int BoardCount;             // boards on the Board Configuration form
 
 // Progress window of the build and of the 6400 dialogue.
 extern WINDOW *ProgWin;
@@ -355,6 +356,9 @@ bool MemBounds(const std::string &addr, std::string &lower, std::string &upper);
 extern const char IdLetters[];       // a to z without p
 extern const char *const TrvaInstances[14];
 extern std::string IdUsed, IdFree, IdOwn;
+// The usable TTY ID letters of the scan, in order; the reader replaces a
+// letter of trvaconf that is not among them.
+extern std::string IdAlphabet;
 extern int IdCount;
 
 void ScanTtyIds();

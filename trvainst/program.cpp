@@ -123,7 +123,7 @@ void ReadFamilyFile()
     // With the screen up the reader's message waits until the screen is
     // ended.
     std::ostringstream msg;
-    if (!ParseConf(in, false, ScreenUp ? &msg : nullptr)) {
+    if (!ParseConf(in, false, ScreenUp ? &msg : nullptr, IdAlphabet)) {
         if (ScreenUp)
             EndCurses();
         std::fputs(msg.str().c_str(), stderr);

@@ -227,7 +227,7 @@ bool WriteTrvaSpace(std::ostream &fp, const std::string &sizeFile)
     const int board = SizeOr(*boardSize, 128);
     const int vpix = *vpixSize;
     const int f2200 = *f2200Size;
-    const int T = TotalPorts();
+    const int T = TotalPorts(BoardCount);
     const int C = BoardCount;
 
     for (const MACRO &m : BoardMacros)

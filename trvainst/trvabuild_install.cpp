@@ -363,7 +363,7 @@ void MajorLine(const std::string &text)
 int InstanceCount()
 {
     int n = 0;
-    for (int r = TotalPorts(); n < MAX_INSTANCES && r > 0; r -= 64)
+    for (int r = TotalPorts(BoardCount); n < MAX_INSTANCES && r > 0; r -= 64)
         n++;
     return n;
 }

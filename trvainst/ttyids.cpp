@@ -10,6 +10,7 @@ const char IdLetters[] = "abcdefghijklmnoqrstuvwxyz";
 const char *const TrvaInstances[14] = {"trva", "trvb", "trvc", "trvd", "trve", "trvf", "trvg",
                                        "trvh", "trvi", "trvj", "trvk", "trvl", "trvm", "trvn"};
 std::string IdUsed, IdFree, IdOwn;
+std::string IdAlphabet;
 int IdCount = 0;
 
 namespace {

@@ -11,15 +11,19 @@
 #include "pmcyy.h"
 #include "trva.h"
 
-int BoardCount = 0;
-
 namespace {
+
+// Boards the writer writes.
+int BoardCount = 0;
 
 bool Read(const std::string &text) { return CheckedRead(PmcParseConf, text); }
 
 std::string Write(const std::string &prefix = "", const std::string &comment = "")
 {
-    return WrittenBy(PmcWriteConf, prefix, comment);
+    auto write = [](std::ostream &out, const std::string &p, const std::string &c) {
+        return PmcWriteConf(out, BoardCount, p, c);
+    };
+    return WrittenBy(write, prefix, comment);
 }
 
 void CheckSafe()

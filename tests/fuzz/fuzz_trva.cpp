@@ -11,13 +11,14 @@
 #include "fuzzkit.h"
 #include "trva.h"
 
-int BoardCount = 0;
-
 namespace {
+
+// The usable TTY ID letters a read without keepIds is steered by.
+std::string IdAlphabet;
 
 bool Read(const std::string &text, bool keepIds)
 {
-    auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err); };
+    auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err, IdAlphabet); };
     return CheckedRead(read, text);
 }
 
@@ -69,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Read(text, keepIds);
     Read(text, keepIds);
     CheckSafe();
-    BoardCount = CountBoards();
-    (void)TotalPorts();
+    (void)TotalPorts(CountBoards());
     for (const char *family : {"trva", "pcyt", "corv", "sb6400"}) {
         (void)TtyName(family);
         (void)CuName(family);

@@ -9,13 +9,19 @@
 #include "pmcyy.h"
 #include "trva.h"
 
+namespace {
+
+// Boards the writer writes.
 int BoardCount = 0;
 
-namespace {
+bool Write(std::ostream &out, const std::string &prefix, const std::string &comment)
+{
+    return PmcWriteConf(out, BoardCount, prefix, comment);
+}
 
 PARSED Parse(const std::string &text) { return ParseWith(PmcParseConf, text); }
 
-std::string Written() { return WrittenBy(PmcWriteConf); }
+std::string Written() { return WrittenBy(Write); }
 
 PMCNODE *Node(int n) { return NthNode(PmcList, n); }
 
@@ -252,8 +258,8 @@ TEST_F(PmcTest, AStreamThatRefusesALineIsReported)
     BoardCount = PmcCountBoards();
     const std::string::size_type size = Written().size();
     for (std::string::size_type room : {std::string::size_type(0), size / 2, size - 1})
-        EXPECT_FALSE(WroteInto(PmcWriteConf, room)) << room;
-    EXPECT_TRUE(WroteInto(PmcWriteConf, size));
+        EXPECT_FALSE(WroteInto(Write, room)) << room;
+    EXPECT_TRUE(WroteInto(Write, size));
 }
 
 TEST_F(PmcTest, SameFileReadTwice)

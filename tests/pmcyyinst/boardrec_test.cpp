@@ -23,7 +23,7 @@ struct Records : ::testing::Test {
     {
         BoardCount = PmcCountBoards();
         std::ostringstream out;
-        EXPECT_TRUE(PmcWriteConf(out, "", ""));
+        EXPECT_TRUE(PmcWriteConf(out, BoardCount, "", ""));
         return out.str();
     }
 };

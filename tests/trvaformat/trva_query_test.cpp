@@ -5,8 +5,6 @@
 
 #include "trvatest.h"
 
-int BoardCount = 0;
-
 namespace {
 
 const char *TwoKyAndACorvinth =
@@ -22,12 +20,9 @@ TEST_F(TrvaTest, TotalPortsCoversBoardCountBoards)
 {
     ASSERT_TRUE(Parse(TwoKyAndACorvinth).ok);
     EXPECT_EQ(CountBoards(), 3);
-    BoardCount = CountBoards();
-    EXPECT_EQ(TotalPorts(), 72);  // a K/Y board's own nports does not count
-    BoardCount = 2;
-    EXPECT_EQ(TotalPorts(), 64);
-    BoardCount = 0;
-    EXPECT_EQ(TotalPorts(), 0);
+    EXPECT_EQ(TotalPorts(CountBoards()), 72);  // a K/Y board's own nports does not count
+    EXPECT_EQ(TotalPorts(2), 64);
+    EXPECT_EQ(TotalPorts(0), 0);
 }
 
 TEST_F(TrvaTest, PrefixesComeFromTheFamilysOwnFile)

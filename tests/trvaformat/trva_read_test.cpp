@@ -436,8 +436,7 @@ TEST_F(TrvaTest, IdLettersAndTheUsableAlphabet)
 {
     const char *text = "config_begin\nboard Vorn_Sorrelband_Yov_PCI\n"
                        "module ports nports 16 id a\nmodule ports nports 16 id d\nconfig_end\n";
-    IdAlphabet = "cdef";
-    ASSERT_TRUE(Parse(text, false).ok);
+    ASSERT_TRUE(Parse(text, false, "cdef").ok);
     EXPECT_EQ(Node(1)->module.id, 'c');
     EXPECT_EQ(Node(2)->module.id, 'd');
 
@@ -447,8 +446,7 @@ TEST_F(TrvaTest, IdLettersAndTheUsableAlphabet)
 
     // No usable letter known: the letter read is kept, never an empty one.
     ClearConf();
-    IdAlphabet.clear();
-    ASSERT_TRUE(Parse(text, false).ok);
+    ASSERT_TRUE(Parse(text, false, "").ok);
     EXPECT_EQ(Node(1)->module.id, 'a');
     EXPECT_TRUE(Node(1)->module.hasId);
 }

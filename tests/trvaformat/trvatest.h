@@ -11,9 +11,10 @@
 #include "trva.h"
 
 // Parses text into ConfList; returns the result and what went to the error stream.
-inline PARSED Parse(const std::string &text, bool keepIds = true)
+// Without keepIds, a letter that is not one of ids becomes the first of them.
+inline PARSED Parse(const std::string &text, bool keepIds = true, const std::string &ids = "")
 {
-    auto read = [keepIds](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err); };
+    auto read = [keepIds, &ids](std::istream &in, std::ostream *err) { return ParseConf(in, keepIds, err, ids); };
     return ParseWith(read, text);
 }
 
@@ -35,8 +36,6 @@ protected:
     void SetUp() override
     {
         ClearConf();
-        IdAlphabet.clear();
-        BoardCount = 0;
     }
     void TearDown() override { ClearConf(); }
 };
