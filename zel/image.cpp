@@ -217,9 +217,7 @@ bool CreateImage(const std::string &drive)
         return false;
     WINDOW *w = work.win;
     wattrset(w, static_cast<int>(Attr(0, 6, 0)));
-    DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, 14), " Create Image ");
+    TitledBox(w, " Create Image ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
     // A step that fails says so, with its reason, and takes back every work
     // file: the diskette holds no image.
@@ -302,9 +300,7 @@ bool InstallImage(const std::string &drive)
         return false;
     WINDOW *w = work.win;
     wattrset(w, static_cast<int>(Attr(A_BOLD, 6, 0)));
-    DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, 15), " Install Image ");
+    TitledBox(w, " Install Image ");
     update_panels();
     doupdate();
     MsgBox("Insert the diskette in drive: " + drive);

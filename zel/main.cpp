@@ -145,9 +145,7 @@ void ResetMenu()
     set_menu_sub(MainMenu, derwin(MainWin, rows, cols, 1, 1));
     set_menu_fore(MainMenu, Attr(A_BOLD, 7, 4));
     set_menu_back(MainMenu, Attr(0, 2, 0));
-    DrawBox(MainWin);
-    wattrset(MainWin, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(MainWin, 0, CenterCol(MainWin, titleLen), mainTitle);
+    TitledBox(MainWin, mainTitle);
 
     show_panel(TitlePanel);
     show_panel(MainPanel);
@@ -177,10 +175,8 @@ void RelinkNeeded()
     if (!warn.ok())
         FatalExit("Error return from newwin in RelinkNeeded.", ProgName);
     WINDOW *w = warn.win;
-    DrawBox(w);
+    TitledBox(w, " WARNING ");
     keypad(w, TRUE);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, 9), " WARNING ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
     // A bell with every asking of the question.
     const bool yes = AskYesNo(w, [w] {
@@ -384,11 +380,8 @@ void OpenMenu(MenuScreen &ms, const MENTRY *table, const MenuPlace &at)
     set_menu_sub(ms.menu, derwin(ms.win, rows, cols, 1, 1));
     set_menu_fore(ms.menu, Attr(A_BOLD, 7, 4));
     set_menu_back(ms.menu, Attr(0, 2, 0));
-    DrawBox(ms.win);
+    TitledBox(ms.win, at.title);
     keypad(ms.win, TRUE);
-    const int len = static_cast<int>(std::strlen(at.title));
-    wattrset(ms.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(ms.win, 0, CenterCol(ms.win, len), at.title);
     update_panels();
     doupdate();
     if (post_menu(ms.menu) != E_OK)

@@ -397,6 +397,13 @@ std::vector<std::string> MsgLines(const std::string &text, size_t width)
     return lines;
 }
 
+void TitledBox(WINDOW *w, const std::string &title)
+{
+    DrawBox(w);
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
+}
+
 void MsgBox(const std::string &text)
 {
     int bh = 0, bw = 0;
@@ -412,9 +419,7 @@ void MsgBox(const std::string &text)
         return;
     WINDOW *w = box.win;
     wattrset(w, static_cast<int>(Attr(0, 6, 0)));
-    DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, 9), " Message ");
+    TitledBox(w, " Message ");
     wattrset(w, static_cast<int>(Attr(0, 7, 0)));
     for (int i = 0; i < n; i++)
         mvwaddstr(w, 2 + i, 4, lines[static_cast<size_t>(i)].c_str());
@@ -524,10 +529,8 @@ WINDOW *ShowForm(FORM *form, WINDOW *w, int rows, int cols, const std::string &t
     WINDOW *sub = derwin(w, rows, cols, 2, 2);
     set_form_win(form, w);
     set_form_sub(form, sub);
-    DrawBox(w);
+    TitledBox(w, title);
     keypad(w, TRUE);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
     FormKeyHelp();
     post_form(form);
     update_panels();

@@ -88,6 +88,9 @@ void sysscreen();
 enum class UpdateEnd { Closed, NoCompress };
 UpdateEnd updatescreen();
 std::string UpdateChoices(FORM *form, const std::string &text);
+// DrawBox's border around w and title centred on its top line in bold white
+// on blue (the border's colour set by the caller for OpenServer 5's box).
+void TitledBox(WINDOW *w, const std::string &title);
 // Shows text in a centred " Message " box and waits for a key; a line end
 // starts a new line, and a line wider than the screen is wrapped at blanks.
 void MsgBox(const std::string &text);
