@@ -19,7 +19,7 @@ using termtest::Term;
 
 namespace {
 
-const std::string Demo = TKDEMO;
+const std::string Demo = termtest::Inside(TKDEMO);
 
 // Lines "<prefix>01" ... each with a newline.
 std::string Numbered(int n, const std::string &prefix = "line ")
