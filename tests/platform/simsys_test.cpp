@@ -101,11 +101,13 @@ TEST(SimsysState, ATreeUnderTmpStaysOutOfTheSimulatedTmp)
 {
     char made[] = "/tmp/simsys-tree.XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(made));
-    const std::string dir = made, build = dir + "/build", root = termtest::BuildDir() + "/simsys/root";
-    // The platform, and the build's installed files as its tree holds them.
+    const std::string dir = made, build = dir + "/build", simsys = termtest::BuildDir() + "/simsys";
+    // The platform, and the build's installed files as its tree holds them
+    // (brought up to date by a start, copied while no start installs).
+    Sim installed("simsys-tree");
     ASSERT_EQ(0, system(("cp -a '" + std::string(PLATFORM_DATA) + "' '" + dir + "/platform' && mkdir -p '" + build +
-                         "/simsys' && { cp -al '" + root + "' '" + build + "/simsys/root' 2>/dev/null || cp -a '" + root +
-                         "' '" + build + "/simsys/root'; }")
+                         "/simsys' && flock '" + simsys + "/lock' sh -c 'cp -al \"$0\" \"$1\" 2>/dev/null || "
+                         "{ rm -rf \"$1\" && cp -a \"$0\" \"$1\"; }' '" + simsys + "/root' '" + build + "/simsys/root'")
                             .c_str()));
     auto start = [&](const std::vector<std::string> &args, const std::string &cmd) {
         std::vector<std::string> argv = {dir + "/platform/simsys", "--build", build};
