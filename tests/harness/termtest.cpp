@@ -138,6 +138,19 @@ std::string StateRoot()
 
 std::vector<std::string> SimsysCommand() { return {TERMTEST_SIMSYS, "--build", TERMTEST_BUILD_DIR}; }
 
+std::string Inside(const std::string &hostPath)
+{
+    const std::pair<std::string, std::string> trees[] = {{TERMTEST_BUILD_DIR, "/usr/lib/simsys/build"},
+                                                         {TERMTEST_SOURCE_DIR, "/usr/lib/simsys/src"}};
+    for (const auto &[host, inside] : trees) {
+        if (hostPath == host)
+            return inside;
+        if (hostPath.compare(0, host.size() + 1, host + "/") == 0)
+            return inside + hostPath.substr(host.size());
+    }
+    return hostPath;
+}
+
 Command::Command(const std::vector<std::string> &argv)
 {
     int fds[2];

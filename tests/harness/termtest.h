@@ -23,6 +23,10 @@ std::string BuildDir();
 // BUILD/teststate (a second run of the suite on the same build names its own).
 std::string StateRoot();
 std::vector<std::string> SimsysCommand();
+// A path of the source or build tree as the simulated system sees it: inside,
+// the trees are read-only at /usr/lib/simsys/src and /usr/lib/simsys/build,
+// wherever they lie on the host. Any other path is returned as it is.
+std::string Inside(const std::string &hostPath);
 
 // A command on the host, started at construction with standard input from
 // /dev/null and its standard output and error read back; killed when still

@@ -150,3 +150,41 @@ TEST(HuxAdapter, BoardInstalledFromTheMenuWithoutAHardwareFile)
     EXPECT_EQ(8 * 9, std::count(conf.begin(), conf.end(), '\n')) << conf;
     EXPECT_EQ((std::vector<std::string>{"total_boards=1, pcyy=0, trva=1, kol=0"}), LogLines(sim, "total_boards"));
 }
+
+// Behind a Yb board the Yov board's modules are read from the trva driver's
+// own board: the Yov screen shows the module that is there in green and the
+// one that is not in blue.
+TEST(HuxAdapter, YovModulesReadBehindAYbBoard)
+{
+    Sim sim;
+    std::string hardware = MixedHardware;
+    hardware.replace(hardware.find("0x1ac 4 24 255 36"), 17, "0x1ac 4 255");
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, hardware));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitAt(ListRow(3), 2, "  4    Sorrelband Yov(ISA)      OK  ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    t.type("jjj");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("Yov Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    EXPECT_EQ("ttyf", At(t, 13, 32, 4)) << t.screen();
+    EXPECT_EQ("ttyg", At(t, 13, 40, 4));
+    EXPECT_EQ("16ov", At(t, 15, 32, 4));
+    EXPECT_EQ("M8ov", At(t, 15, 40, 4));
+    const struct {
+        int row, col, fg, bg;
+        bool blink;
+    } cells[] = {
+        {13, 32, WHITE, RED, true},    // the cursor on the module that is there
+        {13, 40, BLUE, BLACK, false},  // the module that is not
+        {15, 32, GREEN, BLACK, false}, // their kinds
+        {15, 40, BLUE, BLACK, false},
+    };
+    for (const auto &c : cells) {
+        const termtest::Cell x = t.cell(c.row, c.col);
+        EXPECT_TRUE(x.fg == c.fg && x.bg == c.bg && x.blink == c.blink)
+            << c.row << "," << c.col << "\n" << t.dump({{c.row, c.col}});
+    }
+    t.type("Q");
+    EXPECT_EQ(0, t.wait());
+}

@@ -201,6 +201,32 @@ TEST(HuxForms, ExtractionReadsEachKindOfPortIntoTheModuleFiles)
     EXPECT_EQ("/tmp/HUX_ERR 600\n/tmp/PNAME 600\n/tmp/devices 600\n", modes);
 }
 
+// Lines whose device cannot be used, and the hardware flow of a port that
+// the driver gives RTS or CTS pacing alone, as the form shows them: an lp
+// printer whose device does not open runs at 9600 and a modem-out line whose
+// device answers no line settings at its Devices speed; rts/cts only with
+// both pacings.
+TEST(HuxForms, UnusableLinesAndHardwareFlowAsShown)
+{
+    Hux h;
+    h.sim.write("/etc/simsys/hardware", h.sim.read("/etc/simsys/hardware.derived") +
+                                            "port ttyi1a fail=open\nport ttyi1b attr=rts\nport ttyi1C attr=cts\n"
+                                            "port ttyi1D attr=rts,cts\nport ttyi1e fail=tcgeta\n");
+    h.Start();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+    const char *const rows[] = {
+        "ttyi1a   Prn  N/A      9600          8-1-N  none       none    N/A    Off",
+        "ttyi1b   Term Enable   9600          8-1-N  xon/-xoff  none    No     Off",
+        "ttyi1C   Min  Enable   2400          8-1-N  xon/-xoff  none    No     Off",
+        "ttyi1D   Mio  Enable   19200         8-1-N  xon/-xoff  rts/cts No     Off",
+        "ttyi1e   Mout Disable  2400          8-1-N  none       none    N/A    Off",
+    };
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ(rows[p], h.At(Row(p), ColDevice, 73)) << p << "\n" << h.t->screen();
+    h.t->key("Esc");
+    h.Leave();
+}
+
 TEST(HuxForms, PortFormLayoutColoursAndFieldRules)
 {
     Hux h;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -91,6 +92,50 @@ TEST(SimsysState, AnUpdatedPlatformFileReplacesOnlyWhatTheStateLeftAsLaid)
     const std::string sep = "--\n";
     EXPECT_EQ(gettydefs + "\nU # B38400 # B38400 SANE # login: # U\n" + sep + ttytype + "vt100 tty2a\n" + sep + "added\n",
               start("cat /etc/gettydefs; echo --; cat /etc/ttytype; echo --; cat /etc/simsys-added"));
+}
+
+// A checkout and build under /tmp: inside, the simulated /tmp holds only what
+// the programs put there, and a full folder is measured and put back without
+// entering the trees' mounts.
+TEST(SimsysState, ATreeUnderTmpStaysOutOfTheSimulatedTmp)
+{
+    char made[] = "/tmp/simsys-tree.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(made));
+    const std::string dir = made, build = dir + "/build", simsys = termtest::BuildDir() + "/simsys";
+    // The platform, and the build's installed files as its tree holds them
+    // (brought up to date by a start, copied while no start installs).
+    Sim installed("simsys-tree");
+    ASSERT_EQ(0, system(("cp -a '" + std::string(PLATFORM_DATA) + "' '" + dir + "/platform' && mkdir -p '" + build +
+                         "/simsys' && flock '" + simsys + "/lock' sh -c 'cp -al \"$0\" \"$1\" 2>/dev/null || "
+                         "{ rm -rf \"$1\" && cp -a \"$0\" \"$1\"; }' '" + simsys + "/root' '" + build + "/simsys/root'")
+                            .c_str()));
+    auto start = [&](const std::vector<std::string> &args, const std::string &cmd) {
+        std::vector<std::string> argv = {dir + "/platform/simsys", "--build", build};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--", "sh", "-c", cmd});
+        Command c(argv);
+        const int st = c.status();
+        return c.output() + (st == 0 ? "" : "status " + std::to_string(st) + "\n");
+    };
+    auto stateTmp = [&] {
+        Command ls({"/bin/ls", "-A", build + "/simstate/tmp"});
+        return ls.status() == 0 ? ls.output() : "failed: " + ls.output();
+    };
+    EXPECT_EQ("", start({"--reset"}, "ls -A /tmp; test -x /etc/vorn/trvainst || echo no build; echo old >/tmp/old"));
+    EXPECT_EQ("old\n", stateTmp());
+    EXPECT_EQ(".simsys-fill\nold\nfull\n",
+              start({"--full", "/tmp"}, "ls -A /tmp; cat /etc/passwd >/tmp/big 2>/dev/null || echo full; "
+                                        "rm -f /tmp/big /tmp/old; : >/tmp/new"));
+    EXPECT_EQ("new\n", start({}, "ls -A /tmp"));
+    EXPECT_EQ("new\n", stateTmp());
+    // A full folder with the trees' mounts beneath it: only its own files.
+    EXPECT_EQ("0\n", start({"--full", "/usr/lib/simsys"}, "ls -A /usr/lib/simsys/build | wc -l; "
+                                                           ": >/usr/lib/simsys/made"));
+    EXPECT_EQ("simstate\nsimsys\n", start({}, "test -e /usr/lib/simsys/made && ls -A /usr/lib/simsys/build"));
+    if (HasFailure())
+        std::cerr << "kept " << dir << "\n";
+    else
+        EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
 
 TEST(SimsysState, OneSimulatedSystemAtATimeOnAState)
@@ -185,7 +230,7 @@ TEST(Simsys, LaysDownThePlatformFiles)
 TEST(Simsys, InstallsTheBuildOnEveryStartWithoutCopyingItIntoTheState)
 {
     Sim sim("simsys-install");
-    const std::string bin = termtest::BuildDir() + "/bin/";
+    const std::string bin = termtest::Inside(termtest::BuildDir()) + "/bin/";
     const std::string help = "/etc/vorn/text/info/zel_main";
     ASSERT_EQ(0, sim.sh("echo changed >/usr/bin/zel && rm /etc/vorn/trvainst /usr/bin/who && "
                         "rm -rf /etc/vorn/text && mkdir -p /etc/vorn/text"));
@@ -202,9 +247,9 @@ TEST(Simsys, InstallsTheBuildOnEveryStartWithoutCopyingItIntoTheState)
         {"/etc/getty", "755", bin + "simgetty"},
         {"/usr/lib/simsys/init", "755", bin + "siminit"},
         {"/usr/lib/simsys/vornprobe", "755", bin + "vornprobe"},
-        {"/usr/lib/simsys/libvorndrv.so", "755", termtest::BuildDir() + "/lib/libvorndrv.so"},
-        {help, "644", std::string(PLATFORM_DATA) + "/shipped" + help},
-        {"/usr/bin/who", "755", std::string(PLATFORM_DATA) + "/standins/usr/bin/who"},
+        {"/usr/lib/simsys/libvorndrv.so", "755", termtest::Inside(termtest::BuildDir()) + "/lib/libvorndrv.so"},
+        {help, "644", termtest::Inside(PLATFORM_DATA) + "/shipped" + help},
+        {"/usr/bin/who", "755", termtest::Inside(PLATFORM_DATA) + "/standins/usr/bin/who"},
     };
     std::string cmd, want, got;
     for (const Case &c : cases) {
@@ -250,7 +295,7 @@ TEST(Simsys, UnameAndTheSystemInformationCallAgree)
         sim.setting("machine", c.machine);
         std::string uname, call;
         EXPECT_EQ(0, sim.sh("uname -X | grep -E '^(Release|Machine) '", &uname));
-        EXPECT_EQ(0, sim.run({SYSINFOPROBE}, &call));
+        EXPECT_EQ(0, sim.run({termtest::Inside(SYSINFOPROBE)}, &call));
         EXPECT_EQ(c.want, uname);
         EXPECT_EQ(c.want, call);
     }

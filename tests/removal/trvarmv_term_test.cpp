@@ -252,6 +252,38 @@ TEST(Trvarmv, LastFamilyOffersLumivistraAndTheRelink)
     EXPECT_TRUE(Has(log, "Removing past references to lvis...finished.\n")) << log;
 }
 
+// The last family, without the Lumivistra driver to offer: trvarmv takes the
+// driver's instances out of the link kit itself and asks for the relink;
+// trvainst does not run to build the driver again.
+TEST(Trvarmv, LastFamilyTakesTheDriverOutItself)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Install(sim, ""));
+    sim.write("/etc/rc.d/5/vorndl", "start\n");
+    Term t(sim, {"/etc/vorn/trvarmv", "-e"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 60000)) << t.screen();
+    EXPECT_TRUE(t.find("You must create a new kernel to affect the driver", nullptr, nullptr)) << t.screen();
+    EXPECT_FALSE(t.find("Lumivistra", nullptr, nullptr)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(0, t.wait(60000));
+    EXPECT_TRUE(t.lineModeSane());
+    const std::string cf = " (/etc/conf/cf.d)";
+    std::vector<std::string> want = {"./configure -j trv1" + cf, "./configure -m 61 -c -d" + cf,
+                                     "/etc/conf/bin/idinstall -d trv1 (/)", "./configure -j trva" + cf,
+                                     "./configure -m 60 -c -d" + cf, "/etc/conf/bin/idinstall -d trva (/)"};
+    for (char x = 'b'; x <= 'n'; x++)
+        want.push_back(std::string("./configure -j trv") + x + cf);
+    want.push_back("/etc/conf/bin/idinstall -d trv1 (/)");
+    EXPECT_EQ(want, sim.calls(std::vector<std::string>{"./configure", "/etc/conf/", "/etc/vorn/"}));
+    const std::string mdevice = sim.read("/etc/conf/cf.d/mdevice");
+    EXPECT_FALSE(Has(mdevice, "trv")) << mdevice;
+    for (const char *f : {"/etc/conf/pack.d/trva", "/etc/conf/sdevice.d/trva", "/etc/conf/node.d/trva",
+                          "/etc/conf/init.d/trva", "/etc/rc.d/5/vorndl", "/etc/vorn/trva/TRVA"})
+        EXPECT_FALSE(sim.exists(f)) << f;
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}
+
 // Refusals: no driver, a "no", no configuration file, an ordinary user.
 TEST(Trvarmv, RefusalsRemoveNothing)
 {

@@ -19,7 +19,7 @@ using termtest::Term;
 
 namespace {
 
-const std::string Demo = TKDEMO;
+const std::string Demo = termtest::Inside(TKDEMO);
 
 // Lines "<prefix>01" ... each with a newline.
 std::string Numbered(int n, const std::string &prefix = "line ")
@@ -766,6 +766,35 @@ TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
     EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
     EXPECT_EQ("precious\n", sim.read("/etc/precious"));
     ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(false));
+}
+
+// A rebuild that fails leaves /etc/inittab and the built copy as they were
+// and says why: idmkinit failing, or ending well with an empty table (which
+// would leave the machine with no login after the next boot).
+TEST_F(RelinkFixture, FailedRebuildKeepsTheInittab)
+{
+    struct Case {
+        const char *name, *setup, *said;
+    } cases[] = {
+        {"idmkinit fails", "echo 1 >/etc/simsys/idmkinit.status",
+         "/etc/inittab was not rebuilt: /etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d: "
+         "exit status 1\n"},
+        {"an empty table", "rm -f /etc/simsys/idmkinit.status && : >/etc/conf/cf.d/init.base && rm -f /etc/conf/init.d/*",
+         "/etc/inittab was not rebuilt: idmkinit: built an empty /etc/conf/cf.d/inittab\n"},
+    };
+    const std::string table = "is:2:initdefault:\nta01:234:respawn:/etc/getty ttya01 m\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.write("/etc/inittab", table);
+        sim.write("/etc/vorn/inittab.built", table);
+        ASSERT_EQ(0, sim.sh(c.setup));
+        std::string out;
+        EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
+        EXPECT_EQ(std::string(c.said) + "relink done\n", out);
+        EXPECT_EQ(table, sim.read("/etc/inittab"));
+        EXPECT_EQ(table, sim.read("/etc/vorn/inittab.built"));
+        EXPECT_FALSE(sim.exists("/tmp/getinittab"));
+    }
 }
 
 // A full file system during the rebuild: /etc/inittab stays whole and the

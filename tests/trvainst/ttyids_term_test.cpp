@@ -4,6 +4,9 @@
 
 namespace {
 
+// The probe as the simulated system sees it.
+const std::string IdProbe = termtest::Inside(IDPROBE);
+
 // mdevice line of a configured instance at a character major.
 std::string Instance(const std::string &name, int major)
 {
@@ -13,7 +16,7 @@ std::string Instance(const std::string &name, int major)
 std::string Scan(const Sim &sim)
 {
     std::string out;
-    sim.run({IDPROBE, "scan"}, &out);
+    sim.run({IdProbe, "scan"}, &out);
     return out;
 }
 
@@ -79,7 +82,7 @@ TEST(TtyIds, IdSelectionScreenLayoutAndLetters)
 {
     Sim sim;
     sim.write("/etc/vorn/trva/trvaconf", KyBoard("abcde"));
-    Term t(sim, {IDPROBE, "manual", "0"});
+    Term t(sim, {IdProbe, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     int r, c;
@@ -132,7 +135,7 @@ TEST(TtyIds, SeventhCarrierRefusedAndTheScreenCanBeLeft)
     // Letter b on six 8-port concentrators, a on the last two.
     std::string conf = EightConcs("bbbbbbaa", 8);
     sim.write("/etc/vorn/trva/trvaconf", conf);
-    Term t(sim, {IDPROBE, "manual", "0"});
+    Term t(sim, {IdProbe, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.press("Down", 6);
@@ -171,7 +174,7 @@ TEST(TtyIds, ALetterCarriesNoMoreThanNinetyNinePorts)
 {
     Sim sim;
     sim.write("/etc/vorn/trva/trvaconf", EightConcs("bbbbbba", 16));
-    Term t(sim, {IDPROBE, "manual", "0"});
+    Term t(sim, {IdProbe, "manual", "0"});
     ASSERT_TRUE(t.waitFor(" ID Selection ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.press("Down", 6);
@@ -191,7 +194,7 @@ TEST(TtyIds, SelectIdsForYovModules)
     sim.write("/etc/vorn/trva/trvaconf",
               "config_begin\nboard\tVorn_Sorrelband_Yov_ISA\n\tio 0x104\n\tmem 0x000D0000\n"
               "\tmodule ports\n\t\tnports 16\n\t\tid a\n\tmodule ports\n\t\tnports 8\n\t\tid b\nconfig_end\n");
-    Term t(sim, {IDPROBE, "yov", "0"});
+    Term t(sim, {IdProbe, "yov", "0"});
     ASSERT_TRUE(t.waitFor(" Select IDs ")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     int r, c;

@@ -165,6 +165,11 @@ TEST(ZelImage, FormatPerDriveAndAFailedWrite)
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(0, t.wait());
+    // The failed write leaves none of its work files, the restorer's copy
+    // (a root program in /tmp) with them.
+    for (const char *f : {"/tmp/sysrestore", "/tmp/archive", "/tmp/rtnlog", "/tmp/vorn.cpio.Z", "/tmp/vorn.cpio.list",
+                          "/tmp/vorn.find.list"})
+        EXPECT_FALSE(sim.exists(f)) << f;
 }
 
 // A diskette that holds no image changes nothing, even with an old image
