@@ -108,6 +108,51 @@ TEST(HuxAdapter, LeavesWithStatusZero)
     }
 }
 
+// More boards than the list's 14 rows: the list scrolls with the cursor.
+// Each name is printed whole, the state column going over its end.
+TEST(HuxAdapter, LongListScrollsAndShowsWholeNames)
+{
+    Sim sim;
+    std::string conf = "config_begin\n", hardware;
+    for (int i = 0; i < 16; i++) {
+        conf += "board\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n\tnports 8\n";
+        const char *word = i == 0 ? "0x1c0" : i == 1 || i == 15 ? "0x1cb" : "0x0a";
+        hardware += "board pcyy " + std::to_string(i) + " " + word + " 8" + (i == 15 ? " 1" : "") + "\n";
+    }
+    conf += "ttyname ttyi\nprname pri\nconfig_end\n";
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}}, hardware));
+    sim.write("/etc/vorn/pcyy/pcyyconf", conf);
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor(" Adapter Select ")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    auto yb = [](int n) {
+        const std::string num = std::to_string(n);
+        return "  " + num + std::string(5 - num.size(), ' ') +
+               "Sorrelband Yb(ISA)       OK                      --              8   ";
+    };
+    EXPECT_EQ("  1    Sorrelband COMYD(UNKNOWN)OK                      --              8   ", At(t, ListRow(0), 2, 76))
+        << t.screen();
+    EXPECT_EQ("  2    Sorrelband  - PCY?(UNKNOWOK                      --              8   ", At(t, ListRow(1), 2, 76));
+    EXPECT_EQ(yb(14), At(t, ListRow(13), 2, 76));
+    EXPECT_EQ(std::string::npos, t.row(ListRow(14)).find("15")) << "14 rows shown\n" << t.screen();
+
+    t.type("k"); // to the last board: the list shows boards 3 to 16
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 13) && At(t, ListRow(0), 2, 6) == "  3   "; })) << t.screen();
+    EXPECT_EQ("  16   Sorrelband  - PCY?(UNKNOWFAIL                    --              8   ", At(t, ListRow(13), 2, 76));
+    EXPECT_EQ(yb(15), At(t, ListRow(12), 2, 76));
+    for (int i = 0; i < 13; i++)
+        EXPECT_FALSE(Highlighted(t, i)) << i;
+    t.type("k"); // up one: the view stays
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 12) && !Highlighted(t, 13); })) << t.screen();
+    EXPECT_EQ("  3   ", At(t, ListRow(0), 2, 6));
+    t.key("Down");
+    t.key("Down"); // past the last to the first: boards 1 to 14 again
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 0) && At(t, ListRow(0), 2, 6) == "  1   "; })) << t.screen();
+    EXPECT_EQ(yb(14), At(t, ListRow(13), 2, 76));
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+}
+
 // A board that a new user installs from the menu, with no hardware file:
 // the drivers answer with what the relink derived from the family file, so
 // the list shows it running and the Ports item opens its group.
