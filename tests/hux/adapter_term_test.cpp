@@ -4,17 +4,26 @@
 
 namespace {
 
+// Board memory is read by the board's index within the trva driver, the Yb
+// board listed first.
 const char MixedHardware[] =
     "board pcyy 0 0x0a 8 1\n"     // Yb ISA, failed
     "board trva 0 0x118 48\n"     // TRV/Y PCI
     "board trva 1 0x010 24\n"     // K/Y ISA
     "board trva 2 0x020 24\n"     // Yov ISA
+    "board trva 3 0x023 8\n"      // Yt ISA
+    "mem trva 1 0xe10 7 0\n"      // K/Y: concentrator d running, e down
     "mem trva 2 0xc02 1\n"
-    "mem trva 2 0x1ac 4 24 255 36\n";
+    "mem trva 2 0x1ac 4 24 255 36\n"
+    "mem trva 3 0xc24 1\n";       // a 740
+
+const char YtConf[] = "config_begin\nboard\tVorn_Sorrelband_8t_740_ISA\n\tio 0x320\n\tmem 0x0D0000\n\tnports 8\n"
+                      "ttyname ttyr\nprname prr\naltpin 1\nconfig_end\n";
 
 void Mixed(const Sim &sim)
 {
-    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, MixedHardware));
+    ASSERT_NO_FATAL_FAILURE(Boards(
+        sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}, {Family::Pcyt, YtConf}}, MixedHardware));
 }
 
 // List row i (from 0) on the screen.
@@ -47,13 +56,14 @@ TEST(HuxAdapter, ListsAMixedSystem)
         "  2    Sorrelband TRV/Y(PCI)    OK                       3             48   ",
         "  3    Sorrelband K/Y(ISA)      OK                       2             24   ",
         "  4    Sorrelband Yov(ISA)      OK                       2             24   ",
+        "  5    Sorrelband Yt 740 (ISA)  OK                      --              8   ",
     };
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 5; i++)
         EXPECT_EQ(rows[i], At(t, ListRow(i), 2, 76)) << t.screen();
     EXPECT_EQ("       F1=HELP       <ESC>=Abort       Enter=Accept       Arrows=Selection      ", t.row(23));
 
     // FAIL in blue on black even on the highlighted row, OK in green.
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 5; i++) {
         const termtest::Cell st = t.cell(ListRow(i), 34);
         EXPECT_EQ(i == 0 ? BLUE : GREEN, st.fg) << i;
         EXPECT_EQ(BLACK, st.bg) << i;
@@ -64,9 +74,9 @@ TEST(HuxAdapter, ListsAMixedSystem)
     EXPECT_EQ(RED, t.cell(23, 7).bg);
 
     t.type("k"); // wraps to the last row
-    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 3) && !Highlighted(t, 0); })) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 4) && !Highlighted(t, 0); })) << t.screen();
     t.key("Down"); // and back to the first
-    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 0) && !Highlighted(t, 3); })) << t.screen();
+    ASSERT_TRUE(WaitUntil(t, [&] { return Highlighted(t, 0) && !Highlighted(t, 4); })) << t.screen();
 
     t.key("Enter"); // the failed board: its help, then the list again
     ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
@@ -74,14 +84,21 @@ TEST(HuxAdapter, ListsAMixedSystem)
     ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING")) << t.screen();
     EXPECT_TRUE(Highlighted(t, 0));
 
+    t.type("jj"); // the K/Y board: its concentrators' states
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("K/Y Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    EXPECT_EQ(GREEN, t.cell(11, 15).bg) << "d running, the cursor on it\n" << t.screen();
+    EXPECT_EQ(BLUE, t.cell(11, 23).bg) << "e down";
+
     t.key("Esc");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
-    EXPECT_EQ((std::vector<std::string>{"total_boards=4, pcyy=1, trva=3, kol=0"}), LogLines(sim, "total_boards"));
+    EXPECT_EQ((std::vector<std::string>{"total_boards=5, pcyy=1, trva=4, kol=0"}), LogLines(sim, "total_boards"));
     std::vector<std::string> afd = LogLines(sim, "afd=");
-    ASSERT_EQ(4u, afd.size());
-    const char *const words[] = {", board=12, 0", ", board=430, 0", ", board=20, 0", ", board=40, 0"};
-    for (size_t i = 0; i < 4; i++)
+    ASSERT_EQ(5u, afd.size());
+    const char *const words[] = {", board=12, 0", ", board=430, 0", ", board=20, 0", ", board=40, 0", ", board=43, 0"};
+    for (size_t i = 0; i < 5; i++)
         EXPECT_NE(std::string::npos, afd[i].find(words[i])) << afd[i];
     EXPECT_EQ((std::vector<std::string>{"rw.rw_data[0] = 4, module_id[0] = 16ov",
                                         "rw.rw_data[1] = 18, module_id[1] = 8ov ",
