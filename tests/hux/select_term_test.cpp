@@ -252,18 +252,23 @@ TEST(HuxSelectScreens, Yov)
         EXPECT_EQ(0, t.wait());
         EXPECT_EQ((std::vector<std::string>{"module = 16ov"}), LogLines(sim, "module ="));
     }
-    sim.write("/etc/simsys/hardware", std::string(SelectHardware) + "fail trva 2 rwmem\n");
-    Term t(sim, Hux());
-    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
-    EXPECT_TRUE(t.waitAt(9, 34, "FAIL"));
-    EXPECT_EQ((std::vector<std::string>{"module_id[all] = BAD "}), LogLines(sim, "module_id[all]"));
-    t.type("jj");
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING"));
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
+    // A failed memory read, or an alive byte of 0, makes the board FAIL.
+    for (const char *failing : {"fail trva 2 rwmem\n", "mem trva 2 0xc02 0\n"}) {
+        sim.write("/etc/simsys/hardware", std::string(SelectHardware) + failing);
+        Term t(sim, Hux());
+        ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+        EXPECT_TRUE(t.waitAt(9, 34, "FAIL")) << failing;
+        EXPECT_EQ(std::string(failing).find("fail") == 0 ? std::vector<std::string>{"module_id[all] = BAD "}
+                                                          : std::vector<std::string>{},
+                  LogLines(sim, "module_id[all]"));
+        t.type("jj");
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING"));
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
 }
 
 // A concentrator with a T1 modem bank: its two halves; the second is 8 ports
