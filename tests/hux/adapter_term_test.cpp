@@ -125,6 +125,39 @@ TEST(HuxAdapter, LeavesWithStatusZero)
     }
 }
 
+// A driver that refuses to count its boards adds none, the others' boards
+// are listed; a pcyy driver that counts 0 boards still has its family
+// files read (their rows counted among the configured ones).
+TEST(HuxAdapter, DriversThatCountNoBoards)
+{
+    Sim sim;
+    const std::string trva = "board trva 0 0x118 48\nboard trva 1 0x010 24\nboard trva 2 0x020 24\nmem trva 2 0xc02 1\n";
+    ASSERT_NO_FATAL_FAILURE(Boards(sim, {{Family::Pcyy, OneYb()}, {Family::Trva, MixedTrva()}}, ""));
+    struct Case {
+        std::string hardware;
+        const char *total, *rows, *first;
+    };
+    const Case cases[] = {
+        {"fail trva getnbd\nboard pcyy 0 0x0a 8\n" + trva, "total_boards=1, pcyy=1, trva=0, kol=0",
+         "slot=0, boards=1, adapters=1", "Sorrelband Yb(ISA)"},
+        {"fail pcyy getnbd\nboard pcyy 0 0x0a 8\n" + trva, "total_boards=3, pcyy=0, trva=3, kol=0",
+         "slot=0, boards=3, adapters=3", "Sorrelband TRV/Y(PCI)"},
+        {trva, "total_boards=3, pcyy=0, trva=3, kol=0", "slot=0, boards=3, adapters=4", "Sorrelband TRV/Y(PCI)"},
+    };
+    for (const Case &c : cases) {
+        sim.write("/etc/simsys/hardware", c.hardware);
+        Term t(sim, Hux());
+        ASSERT_TRUE(t.waitFor(" Adapter Select ")) << t.screen();
+        ASSERT_TRUE(t.waitAt(ListRow(0), 9, c.first)) << c.total << "\n" << t.screen();
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_EQ((std::vector<std::string>{c.total}), LogLines(sim, "total_boards"));
+        const std::vector<std::string> rows = LogLines(sim, "slot=");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(c.rows, rows[0]) << c.total;
+    }
+}
+
 // More boards than the list's 14 rows: the list scrolls with the cursor.
 // Each name is printed whole, the state column going over its end.
 TEST(HuxAdapter, LongListScrollsAndShowsWholeNames)
