@@ -58,6 +58,24 @@ TEST(HuxStartup, NoDrivers)
     EXPECT_EQ(1, sim.sh("test -e /tmp/init_level || test -L /tmp/init_level", &out));
 }
 
+// A system with the kol driver alone: its link kit files are the drivers'
+// presence, its boards the list, and no family file is read.
+TEST(HuxStartup, KolDriverAlone)
+{
+    Sim sim;
+    ASSERT_TRUE(termtest::InstallKol(sim));
+    ASSERT_TRUE(termtest::Relink(sim));
+    sim.write("/etc/simsys/hardware", "board kol 0 0x0a 8\n");
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor(" Adapter Select ")) << t.screen();
+    ASSERT_TRUE(t.waitAt(7, 2, "  1    Sorrelband Yb(ISA)       OK                      --              8   "))
+        << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"total_boards=1, pcyy=0, trva=0, kol=1"}), LogLines(sim, "total_boards"));
+    EXPECT_EQ((std::vector<std::string>{"slot=0, boards=1, adapters=0"}), LogLines(sim, "slot="));
+}
+
 // Device nodes of a driver the last relink did not link open with ENXIO.
 TEST(HuxStartup, DownloadDeviceError)
 {
