@@ -358,6 +358,47 @@ TEST(HuxSelectScreens, PortGroups)
     EXPECT_EQ((std::vector<std::string>{"UBRconf() return = 2", "UBRconf() return = 4"}), LogLines(sim, "UBRconf()"));
 }
 
+// Single-card boards of the trva driver: a Corvinth board's ports are
+// named by its place among the Corvinth boards; a 6400 board's family file
+// is read from /etc/vora when /etc/vorn has none.
+TEST(HuxSelectScreens, CorvinthAnd6400Boards)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Boards(sim,
+                                   {{Family::Pcyy, OneYb()},
+                                    {Family::Corv, "config_begin\nboard\tCorvinth_Yw_16\n\tio 0x0\n\tmem 0x0D0000\n"
+                                                   "\tnports 16\nboard\tCorvinth_Yw_8\n\tio 0x0\n\tmem 0x0D0000\n"
+                                                   "\tnports 8\nttyname tty\nprname pr\nconfig_end\n"}},
+                                   "board pcyy 0 0x0a 8\nboard trva 0 0x138 8\nboard trva 1 0x130 16\n"
+                                   "board trva 2 0x130 8\n"));
+    sim.remove("/etc/vorn/trva/sb6400conf");
+    sim.write("/etc/vora/sb6400conf",
+              "config_begin\nboard\tVorn_Sorrelband_8h_PCI\n\tnports 8\nttyname ttyq\nprname prq\nconfig_end\n");
+    Term t(sim, Hux());
+    struct Case {
+        int row;
+        const char *first, *last, *conf;
+    };
+    for (const Case &c : {Case{3, "ttya010", "ttya017", "/etc/vorn/trva/CRYY21A.conf"},
+                          Case{1, "ttyq1a ", "ttyq1h ", "/etc/vorn/trva/SB640011A.conf"}}) {
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.press("j", c.row);
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+        ASSERT_TRUE(t.waitAt(13, 3, c.last)) << t.screen();
+        EXPECT_EQ(c.first, At(t, 6, 3, 7)) << t.screen();
+        EXPECT_EQ("       ", At(t, 14, 3, 7));
+        EXPECT_EQ(8u, Blocks(sim, c.conf));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.press("k", c.row);
+    }
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
+}
+
 // A single-card board that reports more than 16 ports is edited as its first
 // 16: the group's module files hold 16 ports.
 TEST(HuxSelectScreens, AtMostSixteenPorts)
