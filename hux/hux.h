@@ -386,6 +386,9 @@ extern std::vector<std::string> PrnModels; // "standard" first when present
 int AddModel(const char *path, const struct stat *st, int kind);
 // Walks the model tree (depth 5) with AddModel; false when the walk fails.
 bool WalkModels(const std::string &dir);
+// "standard" to the front, the first name taking its place; no "standard":
+// the order stays.
+void StandardFirst(std::vector<std::string> &models);
 
 struct GETTYDEF {
     std::string label;   // first field, white space removed

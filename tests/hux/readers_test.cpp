@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -219,6 +221,45 @@ TEST(HuxReaders, FileWithoutItsEnd)
         TempFile f(text);
         ReadTrvaConf(f.path());
         EXPECT_EQ(1, adapters) << text;
+    }
+}
+
+// Every plain file of the model tree by its last name, in subfolders too
+// and twice when two folders hold one name; never dumb.vn.
+TEST(HuxModels, Walk)
+{
+    char dir[] = "/tmp/huxmodelsXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string root = dir;
+    const char *const files[] = {"standard", "dumb", "dumb.vn", "epson", "pcl/hpjet", "a/x", "b/x", "b/c/dumb.vn"};
+    ASSERT_EQ(0, std::system(("mkdir -p " + root + "/pcl " + root + "/a " + root + "/b/c " + root + "/empty").c_str()));
+    for (const char *f : files)
+        std::ofstream(root + "/" + f) << "#!/bin/sh\n";
+    PrnModels.clear();
+    EXPECT_TRUE(WalkModels(root));
+    std::vector<std::string> got = PrnModels;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ((std::vector<std::string>{"dumb", "epson", "hpjet", "standard", "x", "x"}), got);
+    ASSERT_EQ(0, std::system(("rm -rf " + root).c_str()));
+    PrnModels.clear();
+    EXPECT_FALSE(WalkModels(root));
+    EXPECT_TRUE(PrnModels.empty());
+}
+
+TEST(HuxModels, StandardFirst)
+{
+    using L = std::vector<std::string>;
+    const std::pair<L, L> cases[] = {
+        {{"a", "standard", "b"}, {"standard", "a", "b"}},
+        {{"a", "b", "standard"}, {"standard", "b", "a"}},
+        {{"standard", "a"}, {"standard", "a"}},
+        {{"b", "a"}, {"b", "a"}},
+        {{}, {}},
+    };
+    for (auto [in, out] : cases) {
+        L models = in;
+        StandardFirst(models);
+        EXPECT_EQ(out, models);
     }
 }
 
