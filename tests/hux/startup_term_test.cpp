@@ -76,6 +76,24 @@ TEST(HuxStartup, KolDriverAlone)
     EXPECT_EQ((std::vector<std::string>{"slot=0, boards=1, adapters=0"}), LogLines(sim, "slot="));
 }
 
+// A family file with CRLF line ends reads as any other.
+TEST(HuxStartup, FamilyFileWithCrlfLineEnds)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Trva(sim));
+    ASSERT_EQ(0, sim.sh("sed -i 's/$/\\r/' /etc/vorn/trva/trvaconf && grep -c \"$(printf '\\r')\" /etc/vorn/trva/trvaconf"));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+    t.type("jj");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("Yov Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitAt(13, 32, "ttyf")) << t.screen();
+    EXPECT_EQ("ttyg", At(t, 13, 40, 4));
+    EXPECT_EQ(" Vorn_Sorrelband_Yov_ISA Adapter 1", At(t, 7, 30, 34));
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
 // Device nodes of a driver the last relink did not link open with ENXIO.
 TEST(HuxStartup, DownloadDeviceError)
 {
