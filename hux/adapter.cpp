@@ -227,7 +227,8 @@ void DrawAdapterList(WINDOW *w, int top)
         wattrset(w, static_cast<int>(attr));
         mvwaddstr(w, y, 1, std::string(76, ' ').c_str());
         mvwprintw(w, y, 3, "%d", i + 1);
-        mvwaddnstr(w, y, 8, row.name.c_str(), 24);
+        // The whole name, inside the box; the state column goes over it.
+        mvwaddnstr(w, y, 8, row.name.c_str(), 77 - 8);
         const bool ok = row.status.compare(0, 2, "OK") == 0;
         wattrset(w, static_cast<int>(ok ? Attr(0, 2, 0) : Attr(0, 1, 0)));
         mvwaddnstr(w, y, 33, row.status.c_str(), 20);

@@ -12,9 +12,6 @@
 
 namespace {
 
-int YovCounter = 0;  // Yov boards of the TRVA file, for the run
-int LineCounter = 0; // K/Y and TRV/Y boards of the TRVA file, for the run
-
 bool ReadLine(std::FILE *f, std::string &line)
 {
     line.clear();
@@ -25,6 +22,17 @@ bool ReadLine(std::FILE *f, std::string &line)
             break;
     }
     return !line.empty();
+}
+
+// A line without its white space, as the installers' reader splits it
+// (so a carriage return never ends up in a value).
+std::string SqueezeLine(const std::string &line)
+{
+    std::string out;
+    for (char c : line)
+        if (!ConfBlank(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
 }
 
 std::string After(const std::string &squeezed, const char *key)
@@ -56,7 +64,7 @@ ConfKey ConfReader::Next(const char *key1, const char *key2, const char *key3, c
 {
     std::string line;
     while (ReadLine(f, line)) {
-        const std::string sq = Squeeze(line);
+        const std::string sq = SqueezeLine(line);
         if (key1 && sq.find(key1) != std::string::npos) {
             value1 = After(sq, key1);
             return ConfKey::Key1;
@@ -82,11 +90,12 @@ ConfKey ConfReader::Next(const char *key1, const char *key2, const char *key3, c
     return ConfKey::End;
 }
 
-// The ID letter of the position just read: one letter a to z.
-char ConfReader::Letter()
+// The ID letter of the position just read: one letter a to z; a Yov
+// module's id is the first character of its value.
+char ConfReader::Letter(bool first)
 {
     Next("id");
-    if (value1.size() != 1 || value1[0] < 'a' || value1[0] > 'z')
+    if (value1.empty() || (!first && value1.size() != 1) || value1[0] < 'a' || value1[0] > 'z')
         throw ConfError{42};
     return value1[0];
 }
@@ -114,7 +123,7 @@ bool ReadYovBoard(ConfReader &rd, std::string &name)
     BOARDROW &row = rd.Row(*rd.adapters);
     row.confname = name;
     row.BoardType = BT_YOV;
-    row.number = ++YovCounter;
+    row.number = ++rd.yovBoards;
     int total = 0;
     BoardLine &l1 = row.lines[0];
     while (rd.Next("module", "board", "ttyname") == ConfKey::Key1) {
@@ -124,7 +133,7 @@ bool ReadYovBoard(ConfReader &rd, std::string &name)
         const int ports = Number(rd.value1);
         total += ports;
         const int kind = ports == 31 ? KIND_MODX : KindFor(ports, modem);
-        AddPos(l1, kind, rd.Letter());
+        AddPos(l1, kind, rd.Letter(true));
     }
     row.ports = total;
     row.ttyprefix = "tty";
@@ -176,7 +185,7 @@ bool ReadLineBoard(ConfReader &rd, std::string &name, int type)
     BOARDROW &row = rd.Row(*rd.adapters);
     row.confname = name;
     row.BoardType = type;
-    row.number = ++LineCounter;
+    row.number = ++rd.lineBoards;
     if (rd.Next("line") != ConfKey::Key1)
         throw ConfError{42};
     row.ttyprefix = "tty";

@@ -99,12 +99,7 @@ void ReadModels()
         scr2win(HelpPath("hux_nolp"));
         return;
     }
-    for (size_t i = 0; i < PrnModels.size(); i++)
-        if (PrnModels[i] == "standard") {
-            PrnModels[i] = PrnModels[0];
-            PrnModels[0] = "standard";
-            break;
-        }
+    StandardFirst(PrnModels);
 }
 
 // Clears the port form's state before a board is chosen.

@@ -25,6 +25,16 @@ int AddModel(const char *path, const struct stat *, int kind)
 
 bool WalkModels(const std::string &dir) { return ftw(dir.c_str(), AddModel, 5) == 0; }
 
+void StandardFirst(std::vector<std::string> &models)
+{
+    for (size_t i = 0; i < models.size(); i++)
+        if (models[i] == "standard") {
+            models[i] = models[0];
+            models[0] = "standard";
+            return;
+        }
+}
+
 // ---------------------------------------------------------------- gettydefs
 
 void ReadGettydefs()

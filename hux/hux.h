@@ -297,9 +297,13 @@ struct ConfReader {
     int *adapters;              // the next row to fill
     std::string value1, value2, value3, keytext;
     int total = 0; // ports of the board being read
+    int yovBoards = 0;  // Yov boards of the TRVA file so far
+    int lineBoards = 0; // K/Y and TRV/Y boards of the TRVA file so far, together
     ConfKey Next(const char *key1, const char *key2 = nullptr, const char *key3 = nullptr,
                  const char *key4 = nullptr);
-    char Letter(); // the next "id" value: one letter a to z, else ConfError 42
+    // The next "id" value: one letter a to z (with `first`, the value's first
+    // character), else ConfError 42.
+    char Letter(bool first = false);
     BOARDROW &Row(int i);
 };
 struct ConfError {
@@ -382,6 +386,9 @@ extern std::vector<std::string> PrnModels; // "standard" first when present
 int AddModel(const char *path, const struct stat *st, int kind);
 // Walks the model tree (depth 5) with AddModel; false when the walk fails.
 bool WalkModels(const std::string &dir);
+// "standard" to the front, the first name taking its place; no "standard":
+// the order stays.
+void StandardFirst(std::vector<std::string> &models);
 
 struct GETTYDEF {
     std::string label;   // first field, white space removed

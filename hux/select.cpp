@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include <unistd.h>
 
@@ -360,10 +361,19 @@ chtype LabelAttr(bool down, bool cursor)
     return down ? Attr(0, 0, 1) : Attr(0, 2, 0);
 }
 
+// The diagrams' line characters, drawn in their own attribute (never the
+// blink of a cursor label drawn before them).
+chtype DiagramAttr(WINDOW *w)
+{
+    const chtype a = Attr(A_ALTCHARSET, 7, 0);
+    wattrset(w, static_cast<int>(a));
+    return a;
+}
+
 // A box of 3 rows around a label of `width` at (y, x).
 void LabelBox(WINDOW *w, int y, int x, int width = 4)
 {
-    const chtype a = Attr(A_ALTCHARSET, 7, 0);
+    const chtype a = DiagramAttr(w);
     mvwaddch(w, y - 1, x - 1, ACS_ULCORNER | a);
     mvwhline(w, y - 1, x, ACS_HLINE | a, width);
     mvwaddch(w, y - 1, x + width, ACS_URCORNER | a);
@@ -391,9 +401,15 @@ constexpr int KY_SHOWN = 8;
 constexpr int TRV_COLS = 8;
 constexpr int YOV_SHOWN = 5;
 
-int KyFirst[2] = {1, 1};
-int TrvFirst[2] = {0, 0};
-int YovFirst = 1;
+// The first position (K/Y, Yov) or column (TRV/Y, from 0) shown on each
+// line, per board row: each board keeps its own view.
+using LineView = std::array<int, 2>;
+std::map<int, LineView> KyFirst, TrvFirst, YovFirst;
+
+LineView &ViewOf(std::map<int, LineView> &views, int start)
+{
+    return views.try_emplace(ChosenRow, LineView{start, start}).first->second;
+}
 
 void DrawKy(const BOARDROW &row, Cursor c)
 {
@@ -406,12 +422,13 @@ void DrawKy(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
         const BoardLine &line = row.lines[static_cast<size_t>(l)];
+        int &first = ViewOf(KyFirst, 1)[static_cast<size_t>(l)];
         if (c.line == l)
-            KyFirst[l] = FirstInView(KyFirst[l], c.pos, KY_SHOWN);
-        for (int p = KyFirst[l]; p <= line.count() && p < KyFirst[l] + KY_SHOWN; p++) {
-            const int x = 8 * (p - KyFirst[l]) + 14;
-            const int from = p == KyFirst[l] ? 10 : x - 3; // from the box before
-            mvwhline(w, y, from, ACS_HLINE | Attr(A_ALTCHARSET, 7, 0), x - 1 - from);
+            first = FirstInView(first, c.pos, KY_SHOWN);
+        for (int p = first; p <= line.count() && p < first + KY_SHOWN; p++) {
+            const int x = 8 * (p - first) + 14;
+            const int from = p == first ? 10 : x - 3; // from the box before
+            mvwhline(w, y, from, ACS_HLINE | DiagramAttr(w), x - 1 - from);
             LabelBox(w, y, x);
             const bool cur = c.line == l && c.pos == p;
             Label(w, y, x, row.ttyprefix + PosLetter(row, l, p), LabelAttr(PosDown(row, l, p), cur));
@@ -429,12 +446,13 @@ void DrawTrv(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(Attr(0, 2, 0)));
         mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
         const auto cols = Columns(row.lines[static_cast<size_t>(l)]);
+        int &first = ViewOf(TrvFirst, 0)[static_cast<size_t>(l)];
         if (c.line == l && !cols.empty()) {
             const int col = ColumnOf(cols, c.pos).first;
-            TrvFirst[l] = FirstShown(TrvFirst[l], col, TRV_COLS);
+            first = FirstShown(first, col, TRV_COLS);
         }
-        for (int ci = TrvFirst[l]; ci < static_cast<int>(cols.size()) && ci < TrvFirst[l] + TRV_COLS; ci++) {
-            const int x = 8 * (ci - TrvFirst[l]) + 14;
+        for (int ci = first; ci < static_cast<int>(cols.size()) && ci < first + TRV_COLS; ci++) {
+            const int x = 8 * (ci - first) + 14;
             const auto &col = cols[static_cast<size_t>(ci)];
             const bool concDown = PosDown(row, l, col[0]);
             for (size_t r = 0; r < col.size() && r < 4; r++) {
@@ -471,8 +489,7 @@ void DrawYov(const BOARDROW &row, int pos)
     WINDOW *w = YovW.win;
     Frame(YovW, " Yov Module Select ");
     Title(w, row, row.confname);
-    const chtype line = Attr(A_ALTCHARSET, 7, 0);
-    wattrset(w, static_cast<int>(line));
+    const chtype line = DiagramAttr(w);
     mvwaddch(w, 7, 14, ACS_ULCORNER | line);
     mvwhline(w, 7, 15, ACS_HLINE | line, 12);
     mvwaddch(w, 7, 27, ACS_URCORNER | line);
@@ -484,9 +501,10 @@ void DrawYov(const BOARDROW &row, int pos)
     wattrset(w, static_cast<int>(Attr(0, 2, 0)));
     mvwaddstr(w, 8, 15, "Host Adapter");
     const BoardLine &mods = row.lines[0];
-    YovFirst = FirstInView(YovFirst, pos, YOV_SHOWN);
-    for (int p = YovFirst; p <= mods.count() && p < YovFirst + YOV_SHOWN; p++) {
-        const int x = 8 * (p - YovFirst) + 31;
+    int &first = ViewOf(YovFirst, 1)[0];
+    first = FirstInView(first, pos, YOV_SHOWN);
+    for (int p = first; p <= mods.count() && p < first + YOV_SHOWN; p++) {
+        const int x = 8 * (p - first) + 31;
         LabelBox(w, 8, x);
         const bool none = DetectedId(row, p) == "0xff";
         chtype a = none ? Attr(0, 1, 0) : Attr(0, 2, 0);

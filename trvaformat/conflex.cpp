@@ -10,12 +10,14 @@
 #include <istream>
 #include <ostream>
 
-namespace {
-
-bool IsBlank(int c)
+bool ConfBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+namespace {
+
+bool IsBlank(int c) { return ConfBlank(c); }
 
 // Skips white space, counting newlines; returns the first other character
 // (consumed) or EOF.

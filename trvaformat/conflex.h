@@ -202,6 +202,10 @@ void StoreFree(NODESTORE<NODE> &store, NODE *node)
 // decimal); nothing when the token is no number (or none a long long holds).
 std::optional<long long> ConfNumber(const std::string &token);
 
+// White space between the words of a configuration line (carriage
+// returns too, so files with CRLF line ends read as any other).
+bool ConfBlank(int c);
+
 // True when text can be a device-name prefix: 1 to 14 letters, digits or
 // underscores. Such names go into device paths and command lines.
 constexpr std::string::size_type DEVNAME_MAX = 14;

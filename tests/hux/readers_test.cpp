@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -43,7 +45,7 @@ const char *const MIXED =
     "board\tVorn_Sorrelband_Yov_EISA\n"
     "\tmem 0xd8000\n"
     "\tmodule ports\n\t\tnports 16\n\t\tid f\n"
-    "\tmodule modem\n\t\tnports 8\n\t\tid g\n"
+    "\tmodule modem\n\t\tnports 8\n\t\tid gx\n"
     "board\tVorn_Sorrelband_TRV/Y_PCI\n"
     "\tio 0x0\n\tstatus No\n"
     "\tline 0\n\t\tcable 8W/RS422Modem\n"
@@ -59,64 +61,89 @@ const char *const MIXED =
     "\tline 1\n\t\tcable 4W/Direct\n"
     "\t\tconc ky\n\t\t\tnports 16\n\t\t\tid a\n"
     "\t\tconc ky\n\t\t\tnports 8\n\t\t\tid b\n"
+    "board\tVorn_Sorrelband_Yov_ISA\n"
+    "\tmodule ports\n\t\tnports 8\n\t\tid j\n"
     "ttyname tty\nprname pr\nboardsize 128\nconfig_end\n";
+
+// The text with each line ending in eol.
+std::string WithEol(const std::string &text, const std::string &eol)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? eol : std::string(1, c);
+    return out;
+}
+
+const char *const EOLS[] = {"\n", "\r\n"};
 
 } // namespace
 
 // Yov boards are numbered on their own, K/Y and TRV/Y boards together; a
-// concentrator's chained modules follow it with their ports in its entries.
+// concentrator's chained modules follow it with their ports in its entries;
+// a Yov module's letter is the first character of its id. A file with CRLF
+// line ends reads the same.
 TEST(HuxReaders, TrvaFileRows)
 {
-    ResetTable();
-    TempFile f(MIXED);
-    ReadTrvaConf(f.path());
-    ASSERT_EQ(3, adapters);
+    for (const char *eol : EOLS) {
+        SCOPED_TRACE(eol[0] == '\r' ? "CRLF" : "LF");
+        ResetTable();
+        TempFile f(WithEol(MIXED, eol));
+        ReadTrvaConf(f.path());
+        ASSERT_EQ(4, adapters);
 
-    const BOARDROW &yov = BoardTab[0];
-    EXPECT_EQ("Vorn_Sorrelband_Yov_EISA", yov.confname);
-    EXPECT_EQ(BT_YOV, yov.BoardType);
-    EXPECT_GE(yov.number, 1);
-    EXPECT_EQ((std::vector<int>{KIND_MOD16, KIND_MODEM8}), yov.lines[0].kinds);
-    EXPECT_EQ("fg", yov.lines[0].letters);
-    EXPECT_EQ(24, yov.ports);
+        const BOARDROW &yov = BoardTab[0];
+        EXPECT_EQ("Vorn_Sorrelband_Yov_EISA", yov.confname);
+        EXPECT_EQ(BT_YOV, yov.BoardType);
+        EXPECT_EQ(1, yov.number);
+        EXPECT_EQ((std::vector<int>{KIND_MOD16, KIND_MODEM8}), yov.lines[0].kinds);
+        EXPECT_EQ("fg", yov.lines[0].letters);
+        EXPECT_EQ(24, yov.ports);
 
-    const BOARDROW &trv = BoardTab[1];
-    EXPECT_EQ(BT_TRV, trv.BoardType);
-    EXPECT_GE(trv.number, 1);
-    EXPECT_EQ((std::vector<int>{KIND_CONC, KIND_MOD16, KIND_MOD8, KIND_MOD4, KIND_31}),
-              trv.lines[0].kinds);
-    EXPECT_EQ("deehi", trv.lines[0].letters);
-    EXPECT_EQ((std::array<int, 3>{16, 8, 4}), trv.lines[0].chained[0]);
-    EXPECT_EQ((std::array<int, 3>{0, 0, 0}), trv.lines[0].chained[4]);
-    EXPECT_EQ(0, trv.lines[1].count());
-    EXPECT_EQ(16 + 16 + 8 + 4 + 31, trv.ports);
+        const BOARDROW &trv = BoardTab[1];
+        EXPECT_EQ(BT_TRV, trv.BoardType);
+        EXPECT_EQ(1, trv.number);
+        EXPECT_EQ((std::vector<int>{KIND_CONC, KIND_MOD16, KIND_MOD8, KIND_MOD4, KIND_31}),
+                  trv.lines[0].kinds);
+        EXPECT_EQ("deehi", trv.lines[0].letters);
+        EXPECT_EQ((std::array<int, 3>{16, 8, 4}), trv.lines[0].chained[0]);
+        EXPECT_EQ((std::array<int, 3>{0, 0, 0}), trv.lines[0].chained[4]);
+        EXPECT_EQ(0, trv.lines[1].count());
+        EXPECT_EQ(16 + 16 + 8 + 4 + 31, trv.ports);
 
-    const BOARDROW &ky = BoardTab[2];
-    EXPECT_EQ(BT_KY, ky.BoardType);
-    EXPECT_EQ(trv.number + 1, ky.number);
-    EXPECT_EQ(0, ky.lines[0].count()); // no concentrator under its first line
-    EXPECT_EQ((std::vector<int>{KIND_CONC, KIND_CONC}), ky.lines[1].kinds);
-    EXPECT_EQ("ab", ky.lines[1].letters);
-    EXPECT_EQ("tty", ky.ttyprefix);
-    EXPECT_EQ("pr", ky.prnprefix);
+        const BOARDROW &ky = BoardTab[2];
+        EXPECT_EQ(BT_KY, ky.BoardType);
+        EXPECT_EQ(2, ky.number);
+        EXPECT_EQ(0, ky.lines[0].count()); // no concentrator under its first line
+        EXPECT_EQ((std::vector<int>{KIND_CONC, KIND_CONC}), ky.lines[1].kinds);
+        EXPECT_EQ("ab", ky.lines[1].letters);
+        EXPECT_EQ("tty", ky.ttyprefix);
+        EXPECT_EQ("pr", ky.prnprefix);
+        EXPECT_EQ(2, BoardTab[3].number); // the second Yov board
+        EXPECT_EQ("j", BoardTab[3].lines[0].letters);
+    }
 }
 
 TEST(HuxReaders, YyFileRows)
 {
-    ResetTable();
-    adapters = 1; // rows of an earlier file stay
-    TempFile f("config_begin\nboard\tVorn_Sorrelband_8b_ISA\n\tio 0x200\n\tnports 8\n"
-               "board\tVorn_Sorrelband_16b_ISA\n\tnports 16\nttyname ttyi\nprname pri\nconfig_end\n");
-    ReadYyConf(f.path(), BT_PCYY);
-    ASSERT_EQ(3, adapters);
-    EXPECT_EQ("Vorn_Sorrelband_8b_ISA", BoardTab[1].confname);
-    EXPECT_EQ(8, BoardTab[1].ports);
-    EXPECT_EQ(2, BoardTab[2].number);
-    EXPECT_EQ(16, BoardTab[2].ports);
-    for (int i : {1, 2}) {
-        EXPECT_EQ(BT_PCYY, BoardTab[static_cast<size_t>(i)].BoardType);
-        EXPECT_EQ("ttyi", BoardTab[static_cast<size_t>(i)].ttyprefix);
-        EXPECT_EQ("pri", BoardTab[static_cast<size_t>(i)].prnprefix);
+    for (const char *eol : EOLS) {
+        SCOPED_TRACE(eol[0] == '\r' ? "CRLF" : "LF");
+        ResetTable();
+        adapters = 1; // rows of an earlier file stay
+        TempFile f(WithEol("config_begin\nboard\tVorn_Sorrelband_8b_ISA\n\tio 0x200\n\tnports 8\n"
+                           "board\tVorn_Sorrelband_16b_ISA\n\tnports 16\nttyname ttyi\nprname pri\nconfig_end\n",
+                           eol));
+        ReadYyConf(f.path(), BT_PCYY);
+        ASSERT_EQ(3, adapters);
+        EXPECT_EQ("Vorn_Sorrelband_8b_ISA", BoardTab[1].confname);
+        EXPECT_EQ(8, BoardTab[1].ports);
+        EXPECT_EQ(1, BoardTab[1].number);
+        EXPECT_EQ(2, BoardTab[2].number);
+        EXPECT_EQ(16, BoardTab[2].ports);
+        for (int i : {1, 2}) {
+            EXPECT_EQ(BT_PCYY, BoardTab[static_cast<size_t>(i)].BoardType);
+            EXPECT_EQ("ttyi", BoardTab[static_cast<size_t>(i)].ttyprefix);
+            EXPECT_EQ("pri", BoardTab[static_cast<size_t>(i)].prnprefix);
+        }
     }
 }
 
@@ -125,30 +152,39 @@ TEST(HuxReaders, YyFileRows)
 TEST(HuxReaders, RefusedFiles)
 {
     struct Case {
-        const char *text;
+        const char *text; // null: no file
         bool trva;
+        int number;
         const char *why;
     };
     const Case cases[] = {
-        {"config_begin\nconfig_end\n", true, "no board"},
-        {"board Vorn_Sorrelband_K/Y_ISA\n\tio 0x108\n", true, "no line"},
-        {"board Vorn_Sorrelband_K/Y_ISA\nline 0\nconc ky\nnports 16\nid ;\nttyname tty\n", true,
+        {nullptr, true, 39, "no TRVA file"},
+        {"config_begin\nconfig_end\n", true, 40, "no board"},
+        {"board Vorn_Sorrelband_K/Y_ISA\n\tio 0x108\n", true, 42, "no line"},
+        {"board Vorn_Sorrelband_K/Y_ISA\nline 0\nconc ky\nnports 16\nid ;\nttyname tty\n", true, 42,
          "an id that is no letter"},
-        {"board Vorn_Sorrelband_K/Y_ISA\nline 0\nconc ky\nnports 16\nid ab\nttyname tty\n", true,
+        {"board Vorn_Sorrelband_K/Y_ISA\nline 0\nconc ky\nnports 16\nid ab\nttyname tty\n", true, 42,
          "an id of two letters"},
-        {"board b\nnports 8\nttyname tty\n", false, "no prname"},
-        {"board b\nnports 8\n", false, "no ttyname"},
-        {"board b\nnports 8\nttyname tt;rm\nprname pr\n", false, "a tty prefix with a ;"},
-        {"board b\nnports 8\nttyname tty\nprname p$(x)\n", false, "a printer prefix with $("},
-        {"board b\nnports 8\nttyname tty\nprname abcdefghijklmnop\n", false, "a prefix too long"},
+        {"board Vorn_Sorrelband_Yov_ISA\nmodule ports\nnports 16\nid 9f\nttyname tty\n", true, 42,
+         "a Yov id that begins with no letter"},
+        {nullptr, false, 43, "no Yy file"},
+        {"board b\nttyname tty\nprname pr\n", false, 45, "no nports"},
+        {"board b\nnports 8\n", false, 45, "no ttyname"},
+        {"board b\nnports 8\nttyname tty\n", false, 46, "no prname"},
+        {"board b\nnports 8\nttyname tt;rm\nprname pr\n", false, 46, "a tty prefix with a ;"},
+        {"board b\nnports 8\nttyname tty\nprname p$(x)\n", false, 46, "a printer prefix with $("},
+        {"board b\nnports 8\nttyname tty\nprname abcdefghijklmnop\n", false, 46, "a prefix too long"},
     };
     for (const Case &c : cases) {
-        TempFile f(c.text);
+        TempFile f(c.text ? c.text : "");
+        const std::string path = c.text ? f.path() : f.path() + ".none";
+        const std::string said = "FatalError " + std::to_string(c.number) + ": ";
         ResetTable();
+        // The fatal error is traced to the log, here standard error.
         if (c.trva)
-            EXPECT_EXIT(ReadTrvaConf(f.path()), testing::ExitedWithCode(1), "") << c.why;
+            EXPECT_EXIT((HuxLog = stderr, ReadTrvaConf(path)), testing::ExitedWithCode(1), said) << c.why;
         else
-            EXPECT_EXIT(ReadYyConf(f.path(), BT_PCYY), testing::ExitedWithCode(1), "") << c.why;
+            EXPECT_EXIT((HuxLog = stderr, ReadYyConf(path, BT_PCYY)), testing::ExitedWithCode(1), said) << c.why;
     }
 }
 
@@ -185,6 +221,45 @@ TEST(HuxReaders, FileWithoutItsEnd)
         TempFile f(text);
         ReadTrvaConf(f.path());
         EXPECT_EQ(1, adapters) << text;
+    }
+}
+
+// Every plain file of the model tree by its last name, in subfolders too
+// and twice when two folders hold one name; never dumb.vn.
+TEST(HuxModels, Walk)
+{
+    char dir[] = "/tmp/huxmodelsXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string root = dir;
+    const char *const files[] = {"standard", "dumb", "dumb.vn", "epson", "pcl/hpjet", "a/x", "b/x", "b/c/dumb.vn"};
+    ASSERT_EQ(0, std::system(("mkdir -p " + root + "/pcl " + root + "/a " + root + "/b/c " + root + "/empty").c_str()));
+    for (const char *f : files)
+        std::ofstream(root + "/" + f) << "#!/bin/sh\n";
+    PrnModels.clear();
+    EXPECT_TRUE(WalkModels(root));
+    std::vector<std::string> got = PrnModels;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ((std::vector<std::string>{"dumb", "epson", "hpjet", "standard", "x", "x"}), got);
+    ASSERT_EQ(0, std::system(("rm -rf " + root).c_str()));
+    PrnModels.clear();
+    EXPECT_FALSE(WalkModels(root));
+    EXPECT_TRUE(PrnModels.empty());
+}
+
+TEST(HuxModels, StandardFirst)
+{
+    using L = std::vector<std::string>;
+    const std::pair<L, L> cases[] = {
+        {{"a", "standard", "b"}, {"standard", "a", "b"}},
+        {{"a", "b", "standard"}, {"standard", "b", "a"}},
+        {{"standard", "a"}, {"standard", "a"}},
+        {{"b", "a"}, {"b", "a"}},
+        {{}, {}},
+    };
+    for (auto [in, out] : cases) {
+        L models = in;
+        StandardFirst(models);
+        EXPECT_EQ(out, models);
     }
 }
 

@@ -75,6 +75,10 @@ TEST(HuxSelectScreens, KY)
     EXPECT_EQ("    F1=Help    <ESC>=Abort    F4=PrevPage    Enter=Accept    Arrows=Selection   ", t.row(23));
     Colour(t, 11, 15, BLACK, GREEN, true);
     Colour(t, 11, 23, BLACK, BLUE, false);
+    // The diagram beside the cursor: the line to the next box and that box
+    // in white on black, never blinking.
+    for (auto [r, c] : {std::pair{11, 20}, {11, 21}, {11, 22}, {10, 22}, {12, 22}, {11, 27}})
+        Colour(t, r, c, WHITE, BLACK, false);
     t.type("l");
     ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, 11, 23) && !Blinks(t, 11, 15); })) << t.screen();
     Colour(t, 11, 23, BLACK, BLUE, true);
@@ -106,6 +110,76 @@ TEST(HuxSelectScreens, KY)
     EXPECT_EQ((std::vector<std::string>{"1:maketable[1][1][2] = 0", "1:maketable[1][1][2] = 1"}),
               LogLines(sim, "1:maketable"));
     EXPECT_EQ((std::vector<std::string>{"boardtype=2", "boardtype=2", "boardtype=2"}), LogLines(sim, "boardtype="));
+}
+
+namespace {
+
+// A line board of the TRVA family at io/mem: its line-1 and line-2
+// concentrators, one ID letter each.
+std::string LineBoard(const std::string &name, const std::string &iomem, const std::string &line1,
+                      const std::string &line2)
+{
+    const bool trv = name.find("TRV") != std::string::npos;
+    const std::string speed = trv ? "74" : "14";
+    std::string b = "board\t" + name + "\n" + iomem + "\tmethod " + (trv ? "Custom" : "Basic") + "\n\tstatus Yes\n";
+    const std::string lines[] = {line1, line2};
+    for (int l = 0; l < 2; l++) {
+        b += "\tline " + std::to_string(l) + "\n\t\tcable 8W/Direct\n\t\tspeed " + speed + "\n";
+        for (char id : lines[l])
+            b += std::string("\t\tconc ") + (trv ? "trv" : "ky") + "\n\t\t\tconnect 8W/Direct\n\t\t\tspeed " + speed +
+                 "\n\t\t\tnports 8\n\t\t\tid " + id + "\n";
+    }
+    return b;
+}
+
+} // namespace
+
+// Each board keeps its own view of its lines: a board opened after another
+// was scrolled to its far concentrators shows its own from the first.
+TEST(HuxSelectScreens, ViewsBelongToTheBoardShown)
+{
+    Sim sim;
+    const std::string pci = "\tio 0x0\n\tmem 0x0\n";
+    ASSERT_NO_FATAL_FAILURE(Boards(
+        sim,
+        {{Family::Trva,
+          "config_begin\n" +
+              LineBoard("Vorn_Sorrelband_K/Y_ISA", "\tio 0x108\n\tmem 0xd0000\n", "abcdefghijk", "l") +
+              LineBoard("Vorn_Sorrelband_K/Y_ISA", "\tio 0x118\n\tmem 0xd8000\n", "mno", "p") +
+              LineBoard("Vorn_Sorrelband_TRV/Y_PCI", pci, "abcdefghij", "") +
+              LineBoard("Vorn_Sorrelband_TRV/Y_PCI", pci, "mno", "") + "ttyname tty\nprname pr\naltpin 0\nconfig_end\n"}},
+        "board trva 0 0x010 96\nboard trva 1 0x010 32\nboard trva 2 0x118 80\nboard trva 3 0x118 24\n"));
+    Term t(sim, Hux());
+    struct Case {
+        int first, second; // list rows of the scrolled board and the next one
+        const char *screen;
+        int row;             // screen row of line 1's labels
+        const char *farLeft; // the scrolled line's first label shown
+    };
+    for (const Case &c : {Case{0, 1, "K/Y Module Select", 11, "ttyd"}, Case{2, 3, "TRV/Y Module Select", 9, "ttyc"}}) {
+        ASSERT_NO_FATAL_FAILURE(Choose(t, c.first, c.screen));
+        t.type("h"); // from the first position to the last
+        ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, c.row, 71) && At(t, c.row, 15, 4) == c.farLeft; }))
+            << t.screen();
+        t.key("F4");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        for (int i = c.first; i < c.second; i++)
+            t.type("j");
+        t.key("Enter"); // the cursor kept, cut to this board's last position
+        ASSERT_TRUE(t.waitFor(c.screen)) << t.screen();
+        ASSERT_TRUE(WaitUntil(t, [&] { return Blinks(t, c.row, 31); })) << t.screen();
+        EXPECT_EQ("ttym", At(t, c.row, 15, 4)) << c.screen << "\n" << t.screen();
+        EXPECT_EQ("ttyn", At(t, c.row, 23, 4)) << c.screen;
+        EXPECT_EQ("ttyo", At(t, c.row, 31, 4)) << c.screen;
+        t.key("F4");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        for (int i = 0; i < c.second; i++)
+            t.type("k");
+    }
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
 }
 
 // Concentrators on a row per line with their modules below; a module's
@@ -178,18 +252,23 @@ TEST(HuxSelectScreens, Yov)
         EXPECT_EQ(0, t.wait());
         EXPECT_EQ((std::vector<std::string>{"module = 16ov"}), LogLines(sim, "module ="));
     }
-    sim.write("/etc/simsys/hardware", std::string(SelectHardware) + "fail trva 2 rwmem\n");
-    Term t(sim, Hux());
-    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
-    EXPECT_TRUE(t.waitAt(9, 34, "FAIL"));
-    EXPECT_EQ((std::vector<std::string>{"module_id[all] = BAD "}), LogLines(sim, "module_id[all]"));
-    t.type("jj");
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING"));
-    t.type("q");
-    EXPECT_EQ(0, t.wait());
+    // A failed memory read, or an alive byte of 0, makes the board FAIL.
+    for (const char *failing : {"fail trva 2 rwmem\n", "mem trva 2 0xc02 0\n"}) {
+        sim.write("/etc/simsys/hardware", std::string(SelectHardware) + failing);
+        Term t(sim, Hux());
+        ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+        EXPECT_TRUE(t.waitAt(9, 34, "FAIL")) << failing;
+        EXPECT_EQ(std::string(failing).find("fail") == 0 ? std::vector<std::string>{"module_id[all] = BAD "}
+                                                          : std::vector<std::string>{},
+                  LogLines(sim, "module_id[all]"));
+        t.type("jj");
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("BOARD NOT RUNNING")) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone("BOARD NOT RUNNING"));
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
 }
 
 // A concentrator with a T1 modem bank: its two halves; the second is 8 ports
@@ -277,6 +356,47 @@ TEST(HuxSelectScreens, PortGroups)
     t.key("Esc");
     EXPECT_EQ(0, t.wait());
     EXPECT_EQ((std::vector<std::string>{"UBRconf() return = 2", "UBRconf() return = 4"}), LogLines(sim, "UBRconf()"));
+}
+
+// Single-card boards of the trva driver: a Corvinth board's ports are
+// named by its place among the Corvinth boards; a 6400 board's family file
+// is read from /etc/vora when /etc/vorn has none.
+TEST(HuxSelectScreens, CorvinthAnd6400Boards)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Boards(sim,
+                                   {{Family::Pcyy, OneYb()},
+                                    {Family::Corv, "config_begin\nboard\tCorvinth_Yw_16\n\tio 0x0\n\tmem 0x0D0000\n"
+                                                   "\tnports 16\nboard\tCorvinth_Yw_8\n\tio 0x0\n\tmem 0x0D0000\n"
+                                                   "\tnports 8\nttyname tty\nprname pr\nconfig_end\n"}},
+                                   "board pcyy 0 0x0a 8\nboard trva 0 0x138 8\nboard trva 1 0x130 16\n"
+                                   "board trva 2 0x130 8\n"));
+    sim.remove("/etc/vorn/trva/sb6400conf");
+    sim.write("/etc/vora/sb6400conf",
+              "config_begin\nboard\tVorn_Sorrelband_8h_PCI\n\tnports 8\nttyname ttyq\nprname prq\nconfig_end\n");
+    Term t(sim, Hux());
+    struct Case {
+        int row;
+        const char *first, *last, *conf;
+    };
+    for (const Case &c : {Case{3, "ttya010", "ttya017", "/etc/vorn/trva/CRYY21A.conf"},
+                          Case{1, "ttyq1a ", "ttyq1h ", "/etc/vorn/trva/SB640011A.conf"}}) {
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.press("j", c.row);
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor(PortForm)) << t.screen();
+        ASSERT_TRUE(t.waitAt(13, 3, c.last)) << t.screen();
+        EXPECT_EQ(c.first, At(t, 6, 3, 7)) << t.screen();
+        EXPECT_EQ("       ", At(t, 14, 3, 7));
+        EXPECT_EQ(8u, Blocks(sim, c.conf));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.press("k", c.row);
+    }
+    t.key("Esc");
+    EXPECT_EQ(0, t.wait());
 }
 
 // A single-card board that reports more than 16 ports is edited as its first

@@ -58,6 +58,42 @@ TEST(HuxStartup, NoDrivers)
     EXPECT_EQ(1, sim.sh("test -e /tmp/init_level || test -L /tmp/init_level", &out));
 }
 
+// A system with the kol driver alone: its link kit files are the drivers'
+// presence, its boards the list, and no family file is read.
+TEST(HuxStartup, KolDriverAlone)
+{
+    Sim sim;
+    ASSERT_TRUE(termtest::InstallKol(sim));
+    ASSERT_TRUE(termtest::Relink(sim));
+    sim.write("/etc/simsys/hardware", "board kol 0 0x0a 8\n");
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor(" Adapter Select ")) << t.screen();
+    ASSERT_TRUE(t.waitAt(7, 2, "  1    Sorrelband Yb(ISA)       OK                      --              8   "))
+        << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_EQ((std::vector<std::string>{"total_boards=1, pcyy=0, trva=0, kol=1"}), LogLines(sim, "total_boards"));
+    EXPECT_EQ((std::vector<std::string>{"slot=0, boards=1, adapters=0"}), LogLines(sim, "slot="));
+}
+
+// A family file with CRLF line ends reads as any other.
+TEST(HuxStartup, FamilyFileWithCrlfLineEnds)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Trva(sim));
+    ASSERT_EQ(0, sim.sh("sed -i 's/$/\\r/' /etc/vorn/trva/trvaconf && grep -c \"$(printf '\\r')\" /etc/vorn/trva/trvaconf"));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Sorrelband Yov(ISA)")) << t.screen();
+    t.type("jj");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("Yov Module Select")) << t.screen();
+    ASSERT_TRUE(t.waitAt(13, 32, "ttyf")) << t.screen();
+    EXPECT_EQ("ttyg", At(t, 13, 40, 4));
+    EXPECT_EQ(" Vorn_Sorrelband_Yov_ISA Adapter 1", At(t, 7, 30, 34));
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+}
+
 // Device nodes of a driver the last relink did not link open with ENXIO.
 TEST(HuxStartup, DownloadDeviceError)
 {

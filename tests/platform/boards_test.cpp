@@ -68,4 +68,19 @@ TEST(InstalledBoards, YovBoardsAnswerWithTheirModules)
               Probe(sim, "/dev/trvadl getnbd rwmem 0 0xc02 1 rwmem 0 0x1ac 4 rwmem 1 0xc02 1 rwmem 1 0x1ac 4"));
 }
 
+// A 6400-family board takes its model from its type: the 6400 boards 0,
+// the Umbrelix T1 and E1 boards 1 and 2, the RAS boards 3.
+TEST(InstalledBoards, SixFourHundredBoardsTakeTheirModelFromTheirType)
+{
+    Sim sim;
+    ASSERT_TRUE(termtest::InstallBoards(
+        sim, {{Family::Sb6400, "config_begin\nboard\tVorn_Sorrelband_8h_PCI\n\tnports 8\n"
+                               "board\tVorn_Umbrelix_RAS_24_PT1\n\tnports 24\nboard\tVorn_Umbrelix_RAS_30_PE1\n\tnports 30\n"
+                               "board\tVorn_Sorrelband_RAS_4\n\tnports 4\nttyname ttyh\nprname prh\nconfig_end\n"}}));
+    EXPECT_EQ("getnbd 4\ngetbd 0 word=0470 ports=8 state=0 w4=0 w16=0\n"
+              "getbd 1 word=0471 ports=24 state=0 w4=0 w16=0\ngetbd 2 word=0472 ports=30 state=0 w4=0 w16=0\n"
+              "getbd 3 word=0473 ports=4 state=0 w4=0 w16=0\n",
+              Probe(sim, "/dev/trvadl getnbd getbd 0 getbd 1 getbd 2 getbd 3"));
+}
+
 } // namespace
