@@ -524,7 +524,8 @@ namespace {
 
 // A 6400 board of the shipped family file: the trva driver serves it, so a
 // new speed rewrites its port's getty line in the trva driver's init.d file
-// and in /etc/inittab.
+// and in /etc/inittab. While the port's node is missing, cadel cannot set the
+// port: the port is not changed, and both getty lines are as they were.
 TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
 {
     Sim sim;
@@ -537,22 +538,32 @@ TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
     const std::string initd = sim.read("/etc/conf/init.d/trva"), inittab = sim.read("/etc/inittab");
     ASSERT_NE(initd.find(line), std::string::npos) << initd;
     ASSERT_NE(inittab.find(line), std::string::npos) << inittab;
-    Term t(sim, {"/usr/bin/hux"});
-    ASSERT_TRUE(t.waitFor("Yw (PCI)")) << t.screen();
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("ttyh1h", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  m ")) << t.screen();
-    t.key("Right");
-    t.key("Right");
-    t.type("  ");
-    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    auto newSpeed = [&](const char *shown) {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_TRUE(t.waitFor("Yw (PCI)")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("ttyh1h", 60000)) << t.screen();
+        ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  m ")) << t.screen();
+        t.key("Right");
+        t.key("Right");
+        t.type("  ");
+        ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  2400")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        if (shown) {
+            ASSERT_TRUE(t.waitFor(shown, 90000)) << t.screen();
+            t.type(" ");
+        }
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+    };
     // The package makes no nodes for these ports (the 6400 auxiliary program
-    // would): cadel cannot set the port, after the getty lines were written.
-    ASSERT_TRUE(t.waitFor("ttyh1a configuration has not been changed.", 90000)) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    // would).
+    ASSERT_NO_FATAL_FAILURE(newSpeed("ttyh1a configuration has not been changed."));
+    EXPECT_EQ(sim.read("/etc/conf/init.d/trva"), initd);
+    EXPECT_EQ(sim.read("/etc/inittab"), inittab);
+
+    ASSERT_EQ(sim.sh("mknod -m 0666 /dev/ttyh1a c $((0x$(stat -c %t /dev/trvadl))) 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(newSpeed(nullptr));
     const std::string now = "A1a:23:off:/etc/getty ttyh1a 2400\n";
     std::string want = initd;
     want.replace(want.find(line), line.size(), now);

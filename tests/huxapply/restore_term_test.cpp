@@ -1,0 +1,142 @@
+// The port utility on an installed TRV/Y board (the default family file, two
+// concentrators): ports whose change cannot be made are back whole, in the
+// module files and on the system, and printers come and go with the port's
+// type.
+#include "boards.h"
+#include "termtest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using termtest::Family;
+using termtest::Sim;
+using termtest::Term;
+
+namespace {
+
+const char *const CONF_A = "/etc/vorn/trva/TRV11A.conf";
+const char *const PRNT_A = "/etc/vorn/trva/TRV11A.prnt";
+const char *const CONF_B = "/etc/vorn/trva/TRV12A.conf";
+const char *const PRNT_B = "/etc/vorn/trva/TRV12A.prnt";
+const char *const INITD = "/etc/conf/init.d/trva";
+
+// The default family installed and relinked, /etc/inittab rebuilt from the
+// link kit as the installers leave it.
+void Installed(const Sim &sim)
+{
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Trva, sim.read("/etc/vorn/trva/trvaconf")}}));
+    ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
+                     "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
+              0);
+    if (!sim.exists("/usr/spool/lp/model/standard"))
+        sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+        if (nl == std::string::npos)
+            break;
+        at = nl + 1;
+    }
+    return out;
+}
+
+// Lines [from, from + n) of a file.
+std::vector<std::string> Block(const Sim &sim, const std::string &path, size_t from, size_t n)
+{
+    std::vector<std::string> l = Lines(sim.read(path));
+    if (l.size() < from + n)
+        return l;
+    return std::vector<std::string>(l.begin() + static_cast<long>(from),
+                                    l.begin() + static_cast<long>(from + n));
+}
+
+// The port form of concentrator a (line 1) or b (line 2).
+void OpenConc(Term &t, char conc)
+{
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    if (conc == 'b')
+        t.key("Down");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("F6=gettydefs", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitFor(std::string("tty") + conc + "16")) << t.screen();
+}
+
+// F5 from the form, y at the question.
+void Apply(Term &t)
+{
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Do you want to make the changes now (y/n) ?")) << t.screen();
+    t.type("y");
+}
+
+// Leaves hux from the Adapter Select list.
+void Leave(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(t.wait(), 0);
+}
+
+// A port whose commands fail after its new speed was written into the getty
+// lines: the message says it was not changed, and it was not, in the module
+// file and in both getty files.
+TEST(HuxRestore, FailedPortKeepsItsGettyLines)
+{
+    struct Case {
+        const char *what;
+        const char *setting, *value; // a setting of the platform, or none
+        const char *port;            // a hardware line for the port, or none
+        bool login;                  // Login also turned to Enable
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"cadel fails", "cadel.status", "1", nullptr, false,
+         {"cadel failed four times:", "ttya02 configuration has not been changed."}},
+        {"the port does not open", nullptr, nullptr, "port ttya02 fail=open\n", false,
+         {"cadel failed four times:", "ttya02 configuration has not been changed."}},
+        {"enable fails", "enable.status", "1", nullptr, true,
+         {"enable: cannot change the port (status 1)",
+          "ttya02 configuration has not been changed."}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Installed(sim));
+        if (k.setting)
+            sim.setting(k.setting, k.value);
+        if (k.port)
+            sim.write("/etc/simsys/hardware", sim.read("/etc/simsys/hardware.derived") + k.port);
+        const std::string inittab = sim.read("/etc/inittab"), initd = sim.read(INITD);
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+        t.key("Down");
+        t.key("Right");
+        if (k.login)
+            t.type(" ");
+        t.key("Right");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor(std::string("ttya02   Term ") + (k.login ? "Enable   sc_m" : "Disable  sc_m")))
+            << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Apply(t));
+        for (const std::string &s : k.shown)
+            ASSERT_TRUE(t.waitFor(s, 60000)) << t.screen();
+        t.type(" ");
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        EXPECT_EQ(sim.read("/etc/inittab"), inittab);
+        EXPECT_EQ(sim.read(INITD), initd);
+        EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
+        EXPECT_EQ(Block(sim, CONF_A, 9, 3), (std::vector<std::string>{"Term,0", "Disable,0", "m,0"}));
+    }
+}
+
+} // namespace
