@@ -139,4 +139,91 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
     }
 }
 
+// A transparent printer under a name that may not go into the spooler's
+// commands: the port is refused before anything is done to it, with both of
+// its blocks back, and its start-up script line does not come.
+TEST(HuxRestore, InvalidPrinterNameRefusesThePortWhole)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Installed(sim));
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+    t.key("Down");
+    for (int i = 0; i < 6; ++i)
+        t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitFor("pra02")) << t.screen();
+    t.key("Right");
+    t.type("x$(id)");
+    ASSERT_TRUE(t.waitFor("x$(id)")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_TRUE(t.waitFor("Printer name x$(id) is not valid.", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Reconfigure port ttya02 with a different print name.")) << t.screen();
+    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    EXPECT_EQ(sim.calls(std::vector<std::string>{"/usr/bin/cadel", "/usr/lib/lpadmin", "/bin/enable",
+                                                 "/bin/disable"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
+    EXPECT_EQ(Block(sim, CONF_A, 9 + 6, 1), std::vector<std::string>{"No,0"});
+    EXPECT_EQ(Block(sim, PRNT_A, 7, 7), Block(sim, "/etc/vorn/prnt_sav", 7, 7));
+    EXPECT_EQ(Block(sim, PRNT_A, 7 + 3, 1), std::vector<std::string>{"        ,0"});
+    EXPECT_EQ(sim.read("/etc/vorn/trva/TRV11A.rc").find("term"), std::string::npos)
+        << sim.read("/etc/vorn/trva/TRV11A.rc");
+}
+
+// A refused port of one group takes its printer name back from its own
+// group's saved copy, not the name the printer form last read in another
+// group.
+TEST(HuxRestore, RefusalKeepsThePrinterNameOfItsOwnGroup)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Installed(sim));
+    {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+        t.key("Down");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttya02   Prn  N/A")) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+        ASSERT_TRUE(t.waitFor("standard")) << t.screen();
+        t.type("lpx");
+        ASSERT_NO_FATAL_FAILURE(Apply(t));
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+    }
+    std::string lp;
+    ASSERT_EQ(sim.sh("lpstat -v lpx", &lp), 0);
+    ASSERT_EQ(lp, "device for lpx: /dev/ttya02\n");
+    sim.setting("who.users", "bob ttyb02\n");
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+    ASSERT_TRUE(t.waitFor("ttya02   Prn  N/A")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitFor("lpx")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("F6=gettydefs")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("TRV/Y Module Select")) << t.screen();
+    t.key("Down");
+    t.key("Enter");
+    ASSERT_TRUE(t.waitFor("ttyb16", 60000)) << t.screen();
+    t.key("Down");
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyb02   Term Enable")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_TRUE(t.waitFor("bob is logged onto port ttyb02.", 30000)) << t.screen();
+    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    EXPECT_EQ(Block(sim, PRNT_B, 7, 7), Block(sim, "/etc/vorn/prnt_sav", 7, 7));
+    EXPECT_EQ(Block(sim, PRNT_B, 7 + 3, 1), std::vector<std::string>{"        ,0"});
+    EXPECT_EQ(Block(sim, CONF_B, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
+}
+
 } // namespace
