@@ -226,4 +226,82 @@ TEST(HuxRestore, RefusalKeepsThePrinterNameOfItsOwnGroup)
     EXPECT_EQ(Block(sim, CONF_B, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
 }
 
+// Keys typed on the forms: a key name, "type:TEXT" typed as it stands, or
+// "wait:TEXT" to wait for on the screen.
+void Steps(Term &t, const std::vector<std::string> &steps)
+{
+    for (const std::string &s : steps) {
+        if (s.compare(0, 5, "type:") == 0) {
+            t.type(s.substr(5));
+        } else if (s.compare(0, 5, "wait:") == 0) {
+            ASSERT_TRUE(t.waitFor(s.substr(5))) << t.screen();
+        } else {
+            t.key(s);
+        }
+    }
+}
+
+// A port's printer follows its Type, Xprint and name: the printer it had is
+// disabled and taken out of the spooler when the port stops being that
+// printer, a port with logins that becomes a printer loses its logins first,
+// and a printer that becomes a modem port leaves printer mode on its twin.
+TEST(HuxRestore, PrintersFollowThePort)
+{
+    struct Case {
+        const char *what;
+        const char *setup; // run before hux
+        const char *row;   // port 2 as the form opens
+        std::vector<std::string> steps;
+        std::vector<std::string> calls;
+        const char *printers; // lpstat -v afterwards
+    };
+    const char *const lpx = "/usr/lib/lpadmin -p lpx -v/dev/ttya02 -m standard";
+    const Case cases[] = {
+        {"Prn to Term", lpx, "ttya02   Prn  N/A", {"type:    ", "wait:ttya02   Term"},
+         {"/bin/disable lpx (/)", "/usr/lib/lpadmin -x lpx (/)"}, ""},
+        // The port that was the printer (the modem port's twin) leaves printer mode.
+        {"Prn to Min", lpx, "ttya02   Prn  N/A", {"type: ", "wait:ttyA02   Min"},
+         {"/usr/bin/cadel -printer ttya02 (/)", "/bin/disable lpx (/)", "/usr/lib/lpadmin -x lpx (/)",
+          "/bin/disable ttyA02 (/)", "/bin/disable ttya02 (/)"},
+         ""},
+        {"a new name", lpx, "ttya02   Prn  N/A",
+         {"F5", "wait:Printer Configuration", "wait:lpx", "type:lpy", "wait:lpy"},
+         {"/bin/disable lpx (/)", "/usr/lib/lpadmin -x lpx (/)",
+          "/usr/lib/lpadmin -p lpy -v/dev/ttya02 -m standard (/)", "/bin/enable lpy (/)",
+          "/usr/lib/accept lpy (/)"},
+         "device for lpy: /dev/ttya02\n"},
+        {"Xprint Yes to No", "/usr/lib/lpadmin -p xp1 -v/dev/pra02 -m standard",
+         "ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes",
+         {"Right", "Right", "Right", "Right", "Right", "Right", "type: ",
+          "wait:ttya02   Term Disable  m             8-1-N  xon/-xoff  none    No "},
+         {"/bin/disable xp1 (/)", "/usr/lib/lpadmin -x xp1 (/)"}, ""},
+        {"Term with logins to Prn", "enable ttya02", "ttya02   Term Enable",
+         {"type: ", "wait:ttya02   Prn  N/A", "F5", "wait:Printer Configuration", "wait:standard",
+          "type:lpz"},
+         {"/bin/disable ttya02 (/)", "/usr/lib/lpadmin -p lpz -v/dev/ttya02 -m standard (/)",
+          "/bin/enable lpz (/)", "/usr/lib/accept lpz (/)"},
+         "device for lpz: /dev/ttya02\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Installed(sim));
+        ASSERT_EQ(sim.sh(k.setup), 0);
+        sim.clearCommandLog();
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+        ASSERT_TRUE(t.waitFor(k.row)) << t.screen();
+        t.key("Down");
+        ASSERT_NO_FATAL_FAILURE(Steps(t, k.steps));
+        ASSERT_NO_FATAL_FAILURE(Apply(t));
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/disable", "/bin/enable", "/usr/lib/lpadmin",
+                                                     "/usr/lib/accept", "/usr/bin/cadel -printer tty"}),
+                  k.calls);
+        std::string printers;
+        sim.sh("lpstat -v", &printers);
+        EXPECT_EQ(printers, k.printers);
+    }
+}
+
 } // namespace
