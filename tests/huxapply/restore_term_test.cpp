@@ -304,4 +304,27 @@ TEST(HuxRestore, PrintersFollowThePort)
     }
 }
 
+// Logins on a port whose twin runs a getty: enable refuses ("is on"), the
+// administrator sees why, and the port's .conf block is back.
+TEST(HuxRestore, EnableRefusedWhileTheTwinIsOn)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Installed(sim));
+    const std::string inittab = sim.read("/etc/inittab");
+    Term t(sim, {"/bin/sh", "-c", "/etc/getty ttyA02 2 & exec /usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+    t.key("Down");
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttya02   Term Enable")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_TRUE(t.waitFor("enable: ttyA02 is on", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("ttya02 configuration has not been changed.")) << t.screen();
+    t.type(" ");
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
+    EXPECT_EQ(Block(sim, CONF_A, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
+    EXPECT_EQ(sim.read("/etc/inittab"), inittab);
+}
+
 } // namespace
