@@ -193,6 +193,20 @@ bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string 
     return true;
 }
 
+// A printer the port's steps would add under a name that may not go into
+// the spooler's commands: the message, and true.
+bool BadPrinterName(int i)
+{
+    const PortRec &r = PortRecs[i];
+    std::string name = Bare(r.prnname);
+    bool adds = Bare(r.type) == "Prn" || Bare(r.xprint) == "Yes";
+    if (!adds || name.empty() || ValidPrinterName(name))
+        return false;
+    ShowMsg("Printer name " + name + " is not valid.\n" + "Reconfigure port " + Device(i) +
+            " with a different print name.\n");
+    return true;
+}
+
 // Removes an lp printer: disabled, then taken out of the spooler.
 void RemovePrinter(const std::string &name)
 {
@@ -224,10 +238,18 @@ bool Disable(const std::string &device)
     return initpipe("disable " + device + " 2>&1 >/dev/null") == PipeEnd::Quiet;
 }
 
-// The changes of one port that is not refused. False when a step failed;
-// the port is then restored.
-bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
+// How the steps of a port ended: applied; a step failed (the caller
+// restores the port and says why); or AbleProc restored it after saying why.
+enum class PortEnd { Applied, Failed, Restored };
+
+// The changes of one port that is not refused. The getty lines it rewrote
+// go to `edits`, so that a port that is not applied gets them back.
+PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<GettyEdit> &edits)
 {
+    auto updateGetty = [&] {
+        std::vector<GettyEdit> e = UpdateGetty(table, i);
+        edits.insert(edits.end(), e.begin(), e.end());
+    };
     PortRec &r = PortRecs[i];
     const auto &saved = SavedChoices[i];
     int type = table[i][PT_TYPE];
@@ -241,7 +263,7 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
     bool wasDialOut = (saved[PT_TYPE] == T_MOUT && type != T_MOUT) ||
                       (saved[PT_TYPE] == T_MIO && type != T_MIO);
     if (wasDialOut && !DropDevicesLines(LowerName(d) == d ? d : w))
-        return false;
+        return PortEnd::Failed;
 
     if (!r.prnchanged && r.changed) {
         if (r.lpflag && type != T_PRN) {
@@ -249,20 +271,20 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
             r.lpflag = false;
         }
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
-            return false;
+            return PortEnd::Failed;
         if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && PrepareTmpFile(HuxErr)) {
             std::string status =
                 FirstLineOf("/usr/bin/cadel -a " + d + " >/tmp/HUX_ERR 2>&1;echo $?");
             if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr), "DSR+")) {
                 if (!Disable(d))
-                    return false;
+                    return PortEnd::Failed;
                 GettyWait(d);
             }
         }
         if (saved[PT_LOGIN] != table[i][PT_LOGIN] || saved[PT_SPEED] != table[i][PT_SPEED])
-            UpdateGetty(table, i);
+            updateGetty();
         if (!PortCadel(i, table, type == T_PRN))
-            return false;
+            return PortEnd::Failed;
     } else if (r.prnchanged) {
         r.prnchanged = false;
         if (r.xpflag && Bare(r.xprint) != "Yes") {
@@ -272,32 +294,28 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
         if (Bare(r.type) == "Prn") {
             if (!r.lpflag && saved[PT_LOGIN] == 1) {
                 bool wasModem = saved[PT_TYPE] == T_MIN || saved[PT_TYPE] == T_MIO;
-                UpdateGetty(table, i);
+                updateGetty();
                 if (!Disable(wasModem ? w : d))
-                    return false;
+                    return PortEnd::Failed;
             }
-            pradmin(i, table);
-            if (!PortCadel(i, table, true))
-                return false;
+            if (!pradmin(i, table) || !PortCadel(i, table, true))
+                return PortEnd::Failed;
         } else {
             if (Bare(r.login) == "Enable" && type == T_MIO) {
                 r.tty = LowerName(Bare(r.tty));
                 d = r.tty;
             }
             if (saved[PT_LOGIN] == 1) {
-                UpdateGetty(table, i);
+                updateGetty();
                 if (!Disable(d))
-                    return false;
+                    return PortEnd::Failed;
                 GettyWait(d);
             }
-            if (Bare(r.xprint) == "Yes")
-                pradmin(i, table);
-            if (!PortCadel(i, table, false))
-                return false;
+            if ((Bare(r.xprint) == "Yes" && !pradmin(i, table)) || !PortCadel(i, table, false))
+                return PortEnd::Failed;
         }
     }
-    AbleProc(table, i);
-    return true;
+    return AbleProc(table, i) ? PortEnd::Applied : PortEnd::Restored;
 }
 
 } // namespace
@@ -375,7 +393,7 @@ void ChmodDev(const std::string &device)
     chmod(("/dev/" + device).c_str(), 0666);
 }
 
-void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
+bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
 {
     PortRec &r = PortRecs[i];
     bool ok = true; // the last enable or disable that counts worked
@@ -423,10 +441,11 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
     }
     if (!ok) {
         RestoreAll(table, i);
-        return;
+        return false;
     }
     for (int c = 0; c < 9; ++c)
         SavedChoices[i][c] = table[i][c];
+    return true;
 }
 
 bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
@@ -444,23 +463,47 @@ bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
     return true;
 }
 
-void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
+std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
 {
+    std::vector<GettyEdit> edits;
     if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
-        return;
+        return edits;
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
-    if (UpdateInitd(InitdFile(ChosenType), Getty::Keep, i))
-        UpdateInitd("/etc/inittab", Getty::Kill, i);
+    std::string tail;
+    if (!UpdateInitd(InitdFile(ChosenType), Getty::Keep, i, &tail))
+        return edits;
+    if (!tail.empty())
+        edits.push_back({InitdFile(ChosenType), Device(i), tail});
+    tail.clear();
+    if (UpdateInitd("/etc/inittab", Getty::Kill, i, &tail) && !tail.empty())
+        edits.push_back({"/etc/inittab", Device(i), tail});
+    return edits;
 }
 
-bool UpdateInitd(const std::string &path, Getty getty, int i)
+Outcome PutBackGetty(const std::vector<GettyEdit> &edits)
+{
+    for (const GettyEdit &e : edits) {
+        std::optional<std::string> back = GettyLineWithTail(ReadAll(e.path), e.device, e.tail);
+        if (!back)
+            continue;
+        HuxTrace("getty line of %s in %s put back\n", e.device.c_str(), e.path.c_str());
+        if (Outcome r = ReplaceFile(e.path, *back, 0644); !r)
+            return r;
+        if (e.path == "/etc/inittab")
+            KillGetty(e.device);
+    }
+    return {};
+}
+
+bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
     std::string d = Device(i);
-    std::optional<std::string> edited = GettyLineEdit(ReadAll(path), d, Bare(PortRecs[i].speed));
+    const std::string old = ReadAll(path);
+    std::optional<std::string> edited = GettyLineEdit(old, d, Bare(PortRecs[i].speed));
     if (!edited)
         return true;
     HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
@@ -478,6 +521,8 @@ bool UpdateInitd(const std::string &path, Getty getty, int i)
         unlink(msgfile.c_str());
         return false;
     }
+    if (tail)
+        *tail = GettyLineTail(old, d).value_or("");
     if (getty == Getty::Kill)
         KillGetty(d);
     return true;
@@ -495,16 +540,15 @@ void KillGetty(const std::string &device)
         HuxTrace("%s\n", r.Message().c_str());
 }
 
-void pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
+bool pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
 {
     PortRec &r = PortRecs[i];
     std::string pname = Bare(r.prnname), pnamein = Bare(r.oldname);
     if (pname.empty())
-        return;
+        return true;
     if (!ValidPrinterName(pname)) {
-        ShowMsg("Printer name " + pname + " is not valid.\n" + Device(i) +
-                " printer has not been changed.\n");
-        return;
+        LastFailure = "Printer name " + pname + " is not valid.\n";
+        return false;
     }
     if (!pnamein.empty() && pnamein != pname) {
         HuxTrace("pname=%s, pnamein=%s remove printer in pradmin\n", pname.c_str(), pnamein.c_str());
@@ -518,7 +562,33 @@ void pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
     RunQuiet({"/usr/lib/accept", pname});
     if (Bare(r.deflt) == "Yes")
         RunQuiet({"/usr/lib/lpadmin", "-d", pname});
+    return true;
 }
+
+namespace {
+
+// A port whose steps did not all succeed: its blocks back (unless AbleProc
+// did that), its getty lines back, and the administrator told.
+void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
+                    const std::vector<GettyEdit> &edits)
+{
+    std::string d = Device(i);
+    Outcome back = PutBackGetty(edits);
+    std::string kept;
+    if (!back) {
+        HuxTrace("%s\n", back.Message().c_str());
+        kept = back.Message() + "\nThe getty line of " + d + " keeps the new speed.\n";
+    }
+    if (end == PortEnd::Failed) {
+        RestoreAll(table, i);
+        ShowMsg(LastFailure + kept + d + " configuration has not been changed.\n");
+    } else if (!kept.empty()) {
+        ShowMsg(kept);
+    }
+    LastFailure.clear();
+}
+
+} // namespace
 
 void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
 {
@@ -541,6 +611,10 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
             ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
                     " as a default.\n");
         }
+        if (r.prnchanged && BadPrinterName(i)) {
+            RestoreAll(table, i);
+            continue;
+        }
         if (r.prnchanged && NameInUse(table, i, Bare(r.prnname))) {
             RestoreAll(table, i);
             continue;
@@ -548,11 +622,10 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
         wattrset(w, Attr(0, 7, 0));
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
-        if (!ApplyPort(table, i)) {
-            RestoreAll(table, i);
-            ShowMsg(LastFailure + d + " configuration has not been changed.\n");
-            LastFailure.clear();
-        }
+        std::vector<GettyEdit> edits;
+        PortEnd end = ApplyPort(table, i, edits);
+        if (end != PortEnd::Applied)
+            PortNotApplied(table, i, end, edits);
         wrefresh(w);
     }
 }

@@ -7,6 +7,7 @@
 #include "initpipe.h"
 
 #include <string>
+#include <vector>
 
 // Runs a port command through the timed runner: up to four runs one second
 // apart while it prints errors, all within 45 seconds; when the time runs out
@@ -14,8 +15,10 @@
 PipeEnd initpipe(const std::string &cmd);
 [[noreturn]] void PortsUnreachable();
 
-// The steps of one port.
-void AbleProc(std::array<PortEntry, MAXPORTS> &table, int port);
+// Logins and the uucp Devices line of one port by its new settings; then
+// its choices are committed (true), or, when a command failed, its module
+// blocks restored (false).
+bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int port);
 // Logins enabled or disabled on a device; false (after showing why) when
 // the command failed.
 enum class Logins { Disable, Enable };
@@ -27,11 +30,21 @@ void ChmodDev(const std::string &device);
 
 // false when a cadel command kept failing.
 bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, bool printer);
-void UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int port);
+// A getty line that UpdateGetty rewrote: the file, the device, and the text
+// that followed the device name before.
+struct GettyEdit {
+    std::string path, device, tail;
+};
+std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int port);
+// The rewritten getty lines as they read before (the running getty of the
+// /etc/inittab line ended again); what failed, with the file left as it is.
+Outcome PutBackGetty(const std::vector<GettyEdit> &edits);
 // The port's getty line rewritten for its speed; with Kill the getty that
 // runs on the port is ended so that init starts it anew. False when the
 // file could not be replaced (it stays as it was).
 enum class Getty { Keep, Kill };
-bool UpdateInitd(const std::string &path, Getty getty, int port);
+// The old text after the device name goes to *tail when the line was rewritten.
+bool UpdateInitd(const std::string &path, Getty getty, int port, std::string *tail = nullptr);
 void KillGetty(const std::string &device);
-void pradmin(int port, std::array<PortEntry, MAXPORTS> &table);
+// false (the reason in the failure shown) when the name may not be used.
+bool pradmin(int port, std::array<PortEntry, MAXPORTS> &table);

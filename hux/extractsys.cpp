@@ -259,12 +259,11 @@ void RestorePort(int p, PortFile which)
         FatalError(open, conf ? 27 : 28);
     if (!ReadFile(saved, sav))
         FatalError(open, conf ? 29 : 30);
-    std::optional<std::string> name;
-    if (!conf)
-        name = PortRecs[static_cast<size_t>(p)].oldname;
+    // The whole block comes from the group's own copy, the printer name too:
+    // the name the printer form last read may be another group's.
     std::string merged;
     switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
-                           name, merged)) {
+                           std::nullopt, merged)) {
     case MergeFailure::None: break;
     case MergeFailure::SavedPort: FatalError(read, 31);
     case MergeFailure::CurrentPort: FatalError(read, 32);

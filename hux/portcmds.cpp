@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -130,26 +131,56 @@ std::string LowerName(const std::string &name)
     return s;
 }
 
+namespace {
+
+// Where the device name of a getty line ends: the first line holding the
+// device and "getty"; its index among the lines and the offset.
+std::optional<std::pair<size_t, size_t>> GettyLineAt(const std::vector<std::string> &lines,
+                                                     const std::string &device)
+{
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string &line = lines[n];
+        size_t getty = line.find("getty");
+        if (getty == std::string::npos || line.find(device) == std::string::npos)
+            continue;
+        size_t at = line.find(device, getty);
+        if (at == std::string::npos)
+            at = line.find(device);
+        return std::make_pair(n, at + device.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> GettyLineWithTail(const std::string &content, const std::string &device,
+                                             const std::string &tail)
+{
+    std::vector<std::string> lines = SplitLines(content);
+    std::optional<std::pair<size_t, size_t>> at = GettyLineAt(lines, device);
+    if (!at)
+        return std::nullopt;
+    std::string &line = lines[at->first];
+    line = line.substr(0, at->second) + tail;
+    std::string out;
+    for (const std::string &l : lines)
+        out += l + "\n";
+    return out;
+}
+
 std::optional<std::string> GettyLineEdit(const std::string &content, const std::string &device,
                                          const std::string &label)
 {
-    std::string out;
-    bool done = false;
-    for (const std::string &line : SplitLines(content)) {
-        size_t getty = line.find("getty");
-        if (!done && getty != std::string::npos && line.find(device) != std::string::npos) {
-            size_t at = line.find(device, getty);
-            if (at == std::string::npos)
-                at = line.find(device);
-            out += line.substr(0, at + device.size()) + " " + label + "\n";
-            done = true;
-        } else {
-            out += line + "\n";
-        }
-    }
-    if (!done)
+    return GettyLineWithTail(content, device, " " + label);
+}
+
+std::optional<std::string> GettyLineTail(const std::string &content, const std::string &device)
+{
+    std::vector<std::string> lines = SplitLines(content);
+    std::optional<std::pair<size_t, size_t>> at = GettyLineAt(lines, device);
+    if (!at)
         return std::nullopt;
-    return out;
+    return lines[at->first].substr(at->second);
 }
 
 std::optional<long> GettyPid(const std::string &psOutput, const std::string &device)

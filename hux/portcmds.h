@@ -67,6 +67,11 @@ std::string LowerName(const std::string &name);
 // device name, then one blank and the label. nullopt when no line holds it.
 std::optional<std::string> GettyLineEdit(const std::string &content, const std::string &device,
                                          const std::string &label);
+// The same line with everything after the device name replaced by tail, and
+// the text that follows the device name on it now (" m" for "... ttya01 m").
+std::optional<std::string> GettyLineWithTail(const std::string &content, const std::string &device,
+                                             const std::string &tail);
+std::optional<std::string> GettyLineTail(const std::string &content, const std::string &device);
 
 // The process id of the first `ps -ef` line holding "getty DEVICE".
 std::optional<long> GettyPid(const std::string &psOutput, const std::string &device);

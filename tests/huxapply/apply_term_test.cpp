@@ -524,7 +524,8 @@ namespace {
 
 // A 6400 board of the shipped family file: the trva driver serves it, so a
 // new speed rewrites its port's getty line in the trva driver's init.d file
-// and in /etc/inittab.
+// and in /etc/inittab. While the port's node is missing, cadel cannot set the
+// port: the port is not changed, and both getty lines are as they were.
 TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
 {
     Sim sim;
@@ -537,22 +538,32 @@ TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
     const std::string initd = sim.read("/etc/conf/init.d/trva"), inittab = sim.read("/etc/inittab");
     ASSERT_NE(initd.find(line), std::string::npos) << initd;
     ASSERT_NE(inittab.find(line), std::string::npos) << inittab;
-    Term t(sim, {"/usr/bin/hux"});
-    ASSERT_TRUE(t.waitFor("Yw (PCI)")) << t.screen();
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("ttyh1h", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  m ")) << t.screen();
-    t.key("Right");
-    t.key("Right");
-    t.type("  ");
-    ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    auto newSpeed = [&](const char *shown) {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_TRUE(t.waitFor("Yw (PCI)")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("ttyh1h", 60000)) << t.screen();
+        ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  m ")) << t.screen();
+        t.key("Right");
+        t.key("Right");
+        t.type("  ");
+        ASSERT_TRUE(t.waitFor("ttyh1a   Term Disable  2400")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        if (shown) {
+            ASSERT_TRUE(t.waitFor(shown, 90000)) << t.screen();
+            t.type(" ");
+        }
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+    };
     // The package makes no nodes for these ports (the 6400 auxiliary program
-    // would): cadel cannot set the port, after the getty lines were written.
-    ASSERT_TRUE(t.waitFor("ttyh1a configuration has not been changed.", 90000)) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    // would).
+    ASSERT_NO_FATAL_FAILURE(newSpeed("ttyh1a configuration has not been changed."));
+    EXPECT_EQ(sim.read("/etc/conf/init.d/trva"), initd);
+    EXPECT_EQ(sim.read("/etc/inittab"), inittab);
+
+    ASSERT_EQ(sim.sh("mknod -m 0666 /dev/ttyh1a c $((0x$(stat -c %t /dev/trvadl))) 1"), 0);
+    ASSERT_NO_FATAL_FAILURE(newSpeed(nullptr));
     const std::string now = "A1a:23:off:/etc/getty ttyh1a 2400\n";
     std::string want = initd;
     want.replace(want.find(line), line.size(), now);
@@ -566,24 +577,29 @@ TEST(HuxApply, SpeedChangeOnA6400BoardRewritesTheTrvaGettyLines)
 
 namespace {
 
-// A full disk under the file a port's change replaces: the failure is shown,
-// the file and the ones that follow it stay whole.
+// A full disk under the file a port's change replaces, or a login command
+// that fails: the failure is shown, the file and the ones that follow it stay
+// whole, and a port whose logins or Devices line could not be set has its
+// .conf block back as the group was opened.
 TEST(HuxApply, FullDiskKeepsTheReplacedFilesWhole)
 {
     struct Case {
-        const char *full;  // the folder on a full disk
+        const char *full;  // the folder on a full disk, or a setting "NAME=VALUE"
         const char *typed; // Space presses on port a from the start of its row, after Right presses
         int rights;
         const char *row;   // port a's row before the question
         const char *shown;
         std::vector<std::string> kept;
+        bool restored;     // port a's .conf block is the saved one again
     };
     const Case cases[] = {
         {"/usr/lib/uucp", "    ", 0, "ttyi1A   Mio", "Unable to rewrite /usr/lib/uucp/Devices.",
-         {"/usr/lib/uucp/Devices", "/usr/lib/uucp/Devices.vorn"}},
+         {"/usr/lib/uucp/Devices", "/usr/lib/uucp/Devices.vorn"}, true},
         {"/etc/conf/init.d", "  ", 2, "ttyi1a   Term Disable  2400",
          "Only the speed change for port ttyi1a was lost.",
-         {"/etc/conf/init.d/pcyy", "/etc/inittab"}},
+         {"/etc/conf/init.d/pcyy", "/etc/inittab"}, false},
+        {"enable.status=1", " ", 1, "ttyi1a   Term Enable", "ttyi1a configuration has not been changed.",
+         {"/etc/conf/init.d/pcyy", "/etc/inittab"}, true},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.full);
@@ -592,7 +608,11 @@ TEST(HuxApply, FullDiskKeepsTheReplacedFilesWhole)
         std::vector<std::string> before;
         for (const std::string &f : k.kept)
             before.push_back(sim.read(f));
-        sim.fullDisk({k.full});
+        const std::string full = k.full;
+        if (full.find('=') != std::string::npos)
+            sim.setting(full.substr(0, full.find('=')), full.substr(full.find('=') + 1));
+        else
+            sim.fullDisk({full});
         Term t(sim, {"/usr/bin/hux"});
         ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
         for (int i = 0; i < k.rights; ++i)
@@ -606,6 +626,16 @@ TEST(HuxApply, FullDiskKeepsTheReplacedFilesWhole)
         Leave(t);
         for (size_t i = 0; i < k.kept.size(); ++i)
             EXPECT_EQ(sim.read(k.kept[i]), before[i]) << k.kept[i];
+        std::vector<std::string> conf = Lines(sim.read(CONF)), saved = Lines(sim.read("/etc/vorn/conf_sav"));
+        ASSERT_EQ(conf.size(), 72u);
+        ASSERT_EQ(saved.size(), 72u);
+        std::vector<std::string> block(conf.begin(), conf.begin() + 9);
+        EXPECT_EQ(block == std::vector<std::string>(saved.begin(), saved.begin() + 9), k.restored)
+            << conf[0] << " " << conf[1] << " " << conf[2];
+        if (k.restored) {
+            EXPECT_EQ(std::vector<std::string>(conf.begin(), conf.begin() + 2),
+                      (std::vector<std::string>{"Term,0", "Disable,0"}));
+        }
     }
 }
 

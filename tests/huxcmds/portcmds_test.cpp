@@ -105,6 +105,13 @@ TEST(Getty, LineRewrittenForANewLabel)
                     "Ea02:23:off:/etc/getty ttya02 m\n"
                     "Xa01:23:respawn:/etc/getty ttya01 n # second\n");
     EXPECT_FALSE(GettyLineEdit(inittab, "ttyb01", "2400"));
+    // What followed the device name, and that text put back on the line as
+    // it reads now (another action kept).
+    EXPECT_EQ(GettyLineTail(inittab, "ttya02"), " m");
+    EXPECT_FALSE(GettyLineTail(inittab, "ttyb01"));
+    std::string now = "Xa01:23:off:/etc/getty ttya01 2400\n";
+    EXPECT_EQ(GettyLineWithTail(now, "ttya01", " n # second"),
+              "Xa01:23:off:/etc/getty ttya01 n # second\n");
 }
 
 TEST(Getty, PidFromPs)
