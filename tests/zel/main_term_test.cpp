@@ -3,6 +3,8 @@
 #include "relink.h"
 #include "zelkit.h"
 
+#include <chrono>
+
 using termtest::ConfirmRelink;
 
 namespace {
@@ -131,6 +133,64 @@ TEST(ZelMain, FailedToolKeepsItsMessagesUntilAKey)
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
+}
+
+// Esc closes a menu at once: curses waits only a moment for the rest of a
+// function key, whose keys still arrive whole (Down the next item, F1 the
+// help). An ESCDELAY in the environment holds.
+TEST(ZelMain, EscActsAtOnceAndFunctionKeysArriveWhole)
+{
+    // Milliseconds from Esc to the Config menu closed, the shortest of tries
+    // (a loaded machine may delay one).
+    auto escTime = [](Term &t, int tries) {
+        long long best = -1;
+        for (int i = 0; i < tries; i++) {
+            t.type("c");
+            EXPECT_TRUE(t.waitFor("Install New Products")) << t.screen();
+            EXPECT_TRUE(t.waitIdle()) << t.screen();
+            const auto start = std::chrono::steady_clock::now();
+            t.key("Esc");
+            EXPECT_TRUE(t.waitGone("Install New Products")) << t.screen();
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start).count();
+            if (best < 0 || ms < best)
+                best = ms;
+            EXPECT_TRUE(t.waitIdle()) << t.screen();
+        }
+        return best;
+    };
+    Sim sim;
+    StandIns(sim);
+    {
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+        EXPECT_LT(escTime(t, 3), 500);
+        const size_t bells = Bells(t);
+        t.type("c");
+        ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.key("F1");
+        ASSERT_TRUE(t.waitFor("Each choice opens a pick list")) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone("Each choice opens a pick list")) << t.screen();
+        t.key("Down");
+        t.key("Enter"); // Change: no family is installed
+        ASSERT_TRUE(t.waitFor("nothing to change or show")) << t.screen();
+        t.press("Space");
+        EXPECT_EQ(bells, Bells(t)) << "no part of a key read as a key of its own";
+        t.key("Esc");
+        ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
+    {
+        Term t(sim, Zel(), 24, 80, "ansi", {"ESCDELAY=1500"});
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+        EXPECT_GE(escTime(t, 1), 1400);
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
 }
 
 TEST(ZelMain, NotesAndHelp)
