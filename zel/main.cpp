@@ -279,6 +279,7 @@ bool MainKey()
     return true;
 }
 
+// True when the file fd holds anything.
 bool HasMessages(int fd)
 {
     struct stat st;
