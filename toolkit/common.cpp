@@ -27,6 +27,8 @@ bool InCurses = false;
 namespace {
 
 const int CTRL_F = 6;
+// Milliseconds that curses waits after an Esc for the rest of a function key.
+const int EscDelayMs = 50;
 
 bool PcCharset(const std::string &term)
 {
@@ -65,6 +67,11 @@ void StartCurses()
     SaveTerminal();
     initscr();
     CatchAbandonSignals(); // after initscr, which sets handlers of its own
+    // Esc acts at once: the bytes of a function key follow its Esc within
+    // milliseconds, even on a 9600 baud line. An ESCDELAY of the environment
+    // (read by initscr) holds.
+    if (!std::getenv("ESCDELAY"))
+        set_escdelay(EscDelayMs);
     nonl();
     noecho();
     cbreak();

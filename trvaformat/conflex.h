@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One entry of a keyword table; a table ends with an entry of code 0.
@@ -168,34 +169,31 @@ template <typename Body>
 // Copies text into field; false when memory runs out.
 [[nodiscard]] bool ConfStrSave(std::string &field, const std::string &text);
 
-// Owner of the nodes of one list.
+// Owner of the nodes of one list, keyed by the node, so that a node is freed
+// in constant time.
 template <typename NODE>
-using NODESTORE = std::vector<std::unique_ptr<NODE>>;
+using NODESTORE = std::unordered_map<const NODE *, std::unique_ptr<NODE>>;
 
 // A new zeroed node of that kind owned by store; null when memory runs out.
 template <typename NODE>
 NODE *StoreNew(NODESTORE<NODE> &store, int kind)
 {
     try {
-        store.push_back(std::make_unique<NODE>());
+        auto node = std::make_unique<NODE>();
+        NODE *raw = node.get();
+        store.emplace(raw, std::move(node));
+        raw->kind = kind;
+        return raw;
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
-    NODE *node = store.back().get();
-    node->kind = kind;
-    return node;
 }
 
 // Frees a node of store; any other pointer is left alone.
 template <typename NODE>
 void StoreFree(NODESTORE<NODE> &store, NODE *node)
 {
-    auto it = std::find_if(store.begin(), store.end(),
-                           [node](const std::unique_ptr<NODE> &p) { return p.get() == node; });
-    if (it == store.end())
-        return;
-    std::swap(*it, store.back());
-    store.pop_back();
+    store.erase(node);
 }
 
 // A number of the whole token, base 0 (0x hexadecimal, leading 0 octal, else

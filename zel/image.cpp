@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +122,27 @@ std::string RemoveWorkFiles(std::initializer_list<std::string> paths)
         if (Outcome r = RemoveFile(p); !r && first)
             first = r;
     return first ? "" : "\n" + first.Message();
+}
+
+// What the drive's diskette holds, in kilobytes.
+long long DiskettePlace(const std::string &drive)
+{
+    return drive.find("135ds18") != std::string::npos ? 1440 : 1200;
+}
+
+// A line that says the image cannot fit on the drive's diskette; "" when its
+// members would fit.
+std::string TooLarge(const std::string &drive, const std::string &cpioZ)
+{
+    struct stat image, restorer;
+    if (stat(cpioZ.c_str(), &image) != 0 || stat(RESTORER, &restorer) != 0)
+        return "";
+    const long long kb = (static_cast<long long>(image.st_size) + restorer.st_size + 1023) / 1024;
+    const long long place = DiskettePlace(drive);
+    if (kb <= place)
+        return "";
+    return "\nThe image (" + std::to_string(kb) + " KB) does not fit on a diskette of " + std::to_string(place) +
+           " KB.";
 }
 
 bool KnownDrive(const std::string &drive)
@@ -277,13 +299,14 @@ bool CreateImage(const std::string &drive)
     if ((r = WriteWorkFile(RTNLOG, "")))
         r = ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
     const bool copied = r && ReadFirstLine(RTNLOG, status, 98) && status == "0";
+    const std::string tooLarge = copied ? "" : TooLarge(drive, cpioZ);
     ProgressLine(w, 7, "Removing temporary image file...");
     std::string left = RemoveWorkFiles({"/tmp/err.out", LIST, cpioZ, FINDLIST});
     sleep(2);
     // A diskette that tar could not write holds no image.
     if (!copied) {
         left += RemoveWorkFiles({RESTORER, ARCHIVE, RTNLOG});
-        MsgBox("Error encounted when executing the tar command." + (r ? "" : "\n" + r.Message()) + left);
+        MsgBox("Error encounted when executing the tar command." + tooLarge + (r ? "" : "\n" + r.Message()) + left);
         return false;
     }
     if (!left.empty())

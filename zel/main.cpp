@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <term.h>
 #include <unistd.h>
 
 const char *ProgName = "zel";
@@ -273,6 +275,47 @@ bool MainKey()
     return true;
 }
 
+// True when the file fd holds anything.
+bool HasMessages(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && st.st_size > 0;
+}
+
+// Clears the terminal in its shell mode.
+void ClearTerminal()
+{
+    const char *clear = tigetstr(const_cast<char *>("clear"));
+    if (clear && clear != reinterpret_cast<const char *>(-1)) {
+        std::fflush(stdout);
+        putp(clear);
+        std::fflush(stdout);
+    }
+}
+
+// Writes what the file fd holds to the descriptor to.
+void CopyMessages(int fd, int to)
+{
+    char buf[4096];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        for (ssize_t off = 0; off < n;) {
+            const ssize_t w = write(to, buf + off, static_cast<size_t>(n - off));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break; // the terminal is gone: what is left cannot be shown
+            off += w;
+        }
+        at += n;
+    }
+}
+
 } // namespace
 
 Outcome ClearRelinkFlag()
@@ -307,20 +350,36 @@ void ShellEscape(const std::string &cmd, std::initializer_list<WINDOW *> extra)
     savetty();
     reset_shell_mode();
     std::fflush(stderr);
-    // The command's own messages go to the terminal, not to the error file.
-    if (TermErr >= 0)
+    // The command's standard error goes to a file of its own (no name, in
+    // memory), which is shown on the terminal when the command has ended; its
+    // screen stays on the terminal. Without that file it goes straight to the
+    // terminal, and a failure is taken for a message.
+    const int said = memfd_create("zel-stderr", MFD_CLOEXEC);
+    if (said >= 0)
+        dup2(said, 2);
+    else if (TermErr >= 0)
         dup2(TermErr, 2);
     const bool failed = !RunShell(cmd, {"", CmdOut::Terminal});
-    // A program that failed leaves its messages on the terminal until the
+    bool messages = failed;
+    if (said >= 0) {
+        messages = HasMessages(said);
+        if (messages) {
+            // On a page of their own, not over what the screen showed.
+            ClearTerminal();
+            CopyMessages(said, TermErr >= 0 ? TermErr : 1);
+        }
+        close(said);
+    }
+    // A program that left messages keeps them on the terminal until the
     // administrator has read them.
-    if (failed) {
+    if (messages) {
         std::fputs("\nPlease press any key to continue: ", stdout);
         std::fflush(stdout);
     }
     if (ErrFd >= 0)
         dup2(ErrFd, 2);
     resetty();
-    if (failed) {
+    if (messages) {
         keypad(stdscr, TRUE); // a function key is one key here too
         ReadKey(stdscr);
     }

@@ -574,6 +574,7 @@ Term::Term(const Sim &sim, const std::vector<std::string> &argv, int rows, int c
         unsetenv("Xdesktop_name");
         unsetenv("LINES");
         unsetenv("COLUMNS");
+        unsetenv("ESCDELAY");
         ExecArgs(args);
     }
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);

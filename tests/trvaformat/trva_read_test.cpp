@@ -1,7 +1,9 @@
 // The TRVA keyword table, the lexer and the reader.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "trvatest.h"
 
@@ -47,6 +49,33 @@ TEST_F(TrvaTest, NewNodeIsZeroFilledAndUnlinked)
     EXPECT_EQ(n->conc.id, 0);
     EXPECT_EQ(ConfList.next, nullptr);
     FreeNode(n);
+}
+
+// Freeing takes constant time a node: a list of 300,000 nodes freed in the
+// order it was made (as a refused batch run frees it) takes well under two
+// seconds, where a search of the store per node would take minutes. A
+// pointer the store does not hold is left alone.
+TEST_F(TrvaTest, FreeingManyNodesIsLinear)
+{
+    const int count = 300000;
+    std::vector<TRVANODE *> nodes;
+    nodes.reserve(count);
+    for (int i = 0; i < count; i++) {
+        nodes.push_back(NewNode(BNODE));
+        ASSERT_NE(nodes.back(), nullptr);
+    }
+    TRVANODE stranger;
+    const auto start = std::chrono::steady_clock::now();
+    FreeNode(&stranger);
+    for (TRVANODE *n : nodes)
+        FreeNode(n);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 2000) << "ms to free " << count << " nodes";
+    TRVANODE *again = NewNode(LNODE);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->kind, LNODE);
+    FreeNode(again);
+    FreeNode(again); // a second time: no longer held, left alone
 }
 
 TEST(TrvaLexer, LongWordsSplitAndLastWordNeedsWhiteSpace)

@@ -2,6 +2,9 @@
 // and restored from it.
 #include "zelkit.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 void ToImageMenu(Term &t, const std::string &startBox = "")
@@ -14,6 +17,10 @@ void ToImageMenu(Term &t, const std::string &startBox = "")
     ASSERT_TRUE(t.waitFor("Restore an Image")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
 }
+
+// The programs of a test build carry their sanitizers and symbols: an image
+// of them is larger than a diskette, so these tests' drives hold 64 MB.
+void LargeDrives(const Sim &sim) { sim.setting("diskette.kb", "65536"); }
 
 void Package(const Sim &sim)
 {
@@ -75,6 +82,7 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
 {
     Sim sim;
     StandIns(sim);
+    LargeDrives(sim);
     ASSERT_NO_FATAL_FAILURE(Package(sim));
     std::string title;
     {
@@ -141,6 +149,7 @@ TEST(ZelImage, FormatPerDriveAndAFailedWrite)
 {
     Sim sim;
     StandIns(sim);
+    LargeDrives(sim);
     ASSERT_NO_FATAL_FAILURE(Package(sim));
     sim.remove("/dev/fd1135ds18");
     Term t(sim, Zel());
@@ -211,6 +220,7 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
 {
     Sim sim;
     StandIns(sim);
+    LargeDrives(sim);
     sim.write("/etc/conf/pack.d/trva/Driver.o", "trva driver\n");
     sim.write("/etc/vorn/trva/trvaconf", "conf\n");
     ASSERT_EQ(0, sim.sh("mknod -m 0620 /dev/ttya01 c 60 1"));
@@ -248,6 +258,7 @@ TEST(ZelImage, RestoredOnAnotherSystemAsItsHelpSays)
     const std::string want = Members(sim, names);
 
     Sim other("ZelImage.RestoredOnAnotherSystemAsItsHelpSays.other");
+    LargeDrives(other);
     other.write("/dev/fd0135ds18", sim.read("/dev/fd0135ds18"));
     std::string out;
     ASSERT_EQ(0, other.sh(script, &out)) << script << out;
@@ -277,6 +288,7 @@ TEST(ZelImage, DamagedImageChangesNothing)
         SCOPED_TRACE(k.name);
         Sim sim("ZelImage.DamagedImageChangesNothing");
         StandIns(sim);
+        LargeDrives(sim);
         ASSERT_EQ(0, sim.sh(std::string("cd / && find /etc/vorn /usr/bin/zel | cpio -oc -C1024 2>/dev/null >/tmp/vorn.cpio"
                                         " && compress -f /tmp/vorn.cpio && ") +
                             k.spoil + " && cp /etc/vorn/sysrestore /tmp/sysrestore && "
@@ -301,6 +313,7 @@ TEST(ZelImage, DisketteCannotChangeTmp)
 {
     Sim sim;
     StandIns(sim);
+    LargeDrives(sim);
     ASSERT_EQ(0, sim.sh("echo /etc/vorn/trvainst | cpio -oc 2>/dev/null >/tmp/vorn.cpio && compress -f /tmp/vorn.cpio && "
                         "chmod 0777 /tmp && /usr/lib/simsys/orig/tar cPf /dev/fd0135ds18 --no-recursion /tmp "
                         "/tmp/vorn.cpio.Z; s=$?; chmod 1777 /tmp; rm /tmp/vorn.cpio.Z; exit $s"));
@@ -394,4 +407,76 @@ TEST(ZelImage, FullTmpMakesNoImage)
         EXPECT_EQ("", sim.logged("tar "));
         EXPECT_EQ(drive, sim.read("/dev/fd0135ds18"));
     }
+}
+
+// A drive holds what its diskette holds: an image of the test build's
+// programs does not fit. tar stops at the diskette's end, zel says the
+// image is too large, and nothing is left in /tmp.
+TEST(ZelImage, TooLargeForTheDisketteIsRefused)
+{
+    struct Case {
+        int steps; // Space presses from the first drive
+        const char *drive;
+        size_t bytes; // what the drive holds
+        const char *said;
+    };
+    for (const Case &k : {Case{0, "/dev/fd0135ds18", 1474560, "does not fit on a diskette of 1440 KB."},
+                          Case{4, "/dev/fd096ds15", 1228800, "does not fit on a diskette of 1200 KB."}}) {
+        SCOPED_TRACE(k.drive);
+        Sim sim("ZelImage.TooLargeForTheDisketteIsRefused");
+        StandIns(sim);
+        const std::string before = TmpFiles(sim);
+        {
+            Term t(sim, Zel());
+            ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+            ASSERT_NO_FATAL_FAILURE(MakeImage(t, k.steps, k.drive));
+            ASSERT_TRUE(t.waitUntil("the refusal in a whole message box", [&] {
+                return t.find("Error encounted when executing the tar command.", nullptr, nullptr) &&
+                       t.find(k.said, nullptr, nullptr) && BoxWhole(t, k.said);
+            }, 60000)) << t.screen();
+            EXPECT_NE(std::string::npos, t.output().find("No space left on device"));
+            t.press("Space");
+            ASSERT_TRUE(t.waitGone("Error encounted")) << t.screen();
+            EXPECT_EQ(std::string::npos, t.output().find("The image has been written"));
+            ASSERT_NO_FATAL_FAILURE(Leave(t));
+        }
+        EXPECT_EQ(before, TmpFiles(sim));
+        EXPECT_EQ(k.bytes, sim.read(k.drive).size());
+    }
+}
+
+// The package as `./dev run` installs it, its programs built without the
+// sanitizers and stripped (the build that ZelShipped.Build makes): Make Image
+// writes it whole on a 1.44 MB diskette.
+TEST(ZelShipped, ImageFitsOnADiskette)
+{
+    Sim sim;
+    const std::vector<std::string> programs = {"/usr/bin/zel",        "/usr/bin/hux",       "/etc/vorn/trvainst",
+                                               "/etc/vorn/pmcyyinst", "/etc/vorn/trvarmv",  "/etc/vorn/pmcyyrmv",
+                                               "/etc/vorn/sysrestore"};
+    for (const std::string &p : programs) {
+        std::ifstream in(std::string(SHIPPED_ROOT) + p, std::ios::binary);
+        const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(shipped.empty()) << p << " is not in the shipped build";
+        EXPECT_EQ(std::string::npos, shipped.find(".symtab")) << p << " is not stripped";
+        sim.write("/root/stand" + p, shipped, 0755); // put in place at zel's start
+    }
+    {
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
+        ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 60000)) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+    }
+    std::string list;
+    ASSERT_EQ(0, sim.sh("/usr/lib/simsys/orig/tar tPf /dev/fd0135ds18", &list));
+    EXPECT_EQ("/tmp/vorn.cpio.Z\n/tmp/sysrestore\n", list);
+    std::string members;
+    ASSERT_EQ(0, sim.sh("mkdir -p /root/x && cd /root/x && /usr/lib/simsys/orig/tar xf /dev/fd0135ds18 && "
+                        "cmp tmp/sysrestore /root/stand/etc/vorn/sysrestore && "
+                        "compress -dc tmp/vorn.cpio.Z | cpio -it 2>/dev/null", &members));
+    for (const std::string &p : programs)
+        EXPECT_NE(std::string::npos, members.find(p + "\n")) << p << "\n" << members;
 }

@@ -3,6 +3,8 @@
 #include "relink.h"
 #include "zelkit.h"
 
+#include <chrono>
+
 using termtest::ConfirmRelink;
 
 namespace {
@@ -57,7 +59,7 @@ TEST(ZelMain, MenuLayoutAndAnUnknownOptionInTheErrorFile)
 }
 
 // Letters act at once; the shell escape hands the terminal over in its
-// normal mode, with standard error on the terminal, and redraws after.
+// normal mode and redraws after.
 TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
 {
     Sim sim;
@@ -68,7 +70,7 @@ TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
 
     t.type("p");
     ASSERT_TRUE(t.waitFor("child running")) << t.screen();
-    EXPECT_TRUE(t.waitFor("stand-in hux on stderr")) << t.screen();
+    EXPECT_TRUE(t.waitFor("stand-in hux ran")) << t.screen();
     t.type("typed\r");
     EXPECT_TRUE(t.waitUntil("the menu drawn over the child's text", [&] {
         return t.find("Glanvire Interface", nullptr, nullptr) && !t.find("child running", nullptr, nullptr);
@@ -83,7 +85,6 @@ TEST(ZelMain, LettersRunTheToolsThroughTheShellEscape)
     std::vector<std::string> want = {"/usr/bin/hux (/)", "/usr/bin/lsn -m (/)"};
     EXPECT_EQ(want, ToolCalls(sim));
     EXPECT_EQ("cooked\ncooked\n", sim.read("/root/ttymode"));
-    EXPECT_EQ("", sim.read("/tmp/errfile")); // the children's messages went to the terminal
 
     // Enter on Ports (below Monitor, now current) runs it too; x matches no item and beeps.
     t.key("Down");
@@ -131,6 +132,144 @@ TEST(ZelMain, FailedToolKeepsItsMessagesUntilAKey)
     t.type("q");
     EXPECT_EQ(0, t.wait());
     EXPECT_TRUE(t.lineModeSane());
+}
+
+// zel waits for a key after a program only when the program left messages:
+// its standard error, shown on the terminal when it has ended (also what it
+// wrote before its screen was cleared), never in the error file. An abandon
+// (status 1, nothing said) or plain output comes straight back to the menu.
+TEST(ZelMain, PauseOnlyAfterAProgramsMessages)
+{
+    struct Case {
+        const char *name;
+        const char *child;
+        std::vector<std::string> said; // lines shown over the pause; none: no pause
+    };
+    for (const Case &k : {
+             Case{"abandoned, status 1", "printf '\\033[H\\033[2J'; exit 1\n", {}},
+             Case{"output only", "echo 'all done'\n", {}},
+             Case{"a message, status 0", "echo 'hux: ttya01 left as it was' >&2\n", {"hux: ttya01 left as it was"}},
+             Case{"messages around a cleared screen, status 2",
+                  "echo 'first line' >&2; printf '\\033[H\\033[2J'; echo 'second line' >&2; exit 2\n",
+                  {"first line", "second line"}},
+         }) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelMain.PauseOnlyAfterAProgramsMessages");
+        StandIns(sim);
+        sim.write("/root/child.sh", k.child);
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+        const auto menu = [&] {
+            return t.find("Glanvire Interface", nullptr, nullptr) && t.find("Release Notes", nullptr, nullptr) &&
+                   !t.find("Please press any key to continue:", nullptr, nullptr);
+        };
+        t.type("p");
+        if (!k.said.empty()) {
+            auto held = [&] {
+                int r = -1, prev = -1;
+                for (const std::string &line : k.said) {
+                    if (!t.find(line, &r, nullptr) || r <= prev)
+                        return false;
+                    prev = r;
+                }
+                return t.find("Please press any key to continue:", &r, nullptr) && r > prev &&
+                       !t.find("Glanvire Interface", nullptr, nullptr);
+            };
+            ASSERT_TRUE(t.waitUntil("the program's messages and a pause", held)) << t.screen();
+            ASSERT_TRUE(t.waitIdle()) << t.screen();
+            EXPECT_TRUE(held()) << t.screen();
+            t.press("Space");
+        }
+        ASSERT_TRUE(t.waitUntil("the main menu", menu)) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        EXPECT_TRUE(menu()) << t.screen();
+        EXPECT_EQ(std::vector<std::string>{"/usr/bin/hux (/)"}, ToolCalls(sim));
+        EXPECT_EQ("", sim.read("/tmp/errfile"));
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_TRUE(t.lineModeSane());
+    }
+}
+
+// The port utility on a system without the drivers: its warning, a key, and
+// the menu again at once.
+TEST(ZelMain, PortUtilityWithoutDriversComesStraightBack)
+{
+    Sim sim;
+    Term t(sim, {"/usr/bin/zel"});
+    ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+    t.type("p");
+    ASSERT_TRUE(t.waitFor("HUX can not be used without Vorn device drivers")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    t.press("Space");
+    const auto menu = [&] {
+        return t.find("Glanvire Interface", nullptr, nullptr) && t.find("Release Notes", nullptr, nullptr) &&
+               !t.find("Please press any key to continue:", nullptr, nullptr);
+    };
+    ASSERT_TRUE(t.waitUntil("the main menu", menu)) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    EXPECT_TRUE(menu()) << t.screen();
+    t.type("q");
+    EXPECT_EQ(0, t.wait());
+    EXPECT_TRUE(t.lineModeSane());
+}
+
+// Esc closes a menu at once: curses waits only a moment for the rest of a
+// function key, whose keys still arrive whole (Down the next item, F1 the
+// help). An ESCDELAY in the environment holds.
+TEST(ZelMain, EscActsAtOnceAndFunctionKeysArriveWhole)
+{
+    // Milliseconds from Esc to the Config menu closed, the shortest of tries
+    // (a loaded machine may delay one).
+    auto escTime = [](Term &t, int tries) {
+        long long best = -1;
+        for (int i = 0; i < tries; i++) {
+            t.type("c");
+            EXPECT_TRUE(t.waitFor("Install New Products")) << t.screen();
+            EXPECT_TRUE(t.waitIdle()) << t.screen();
+            const auto start = std::chrono::steady_clock::now();
+            t.key("Esc");
+            EXPECT_TRUE(t.waitGone("Install New Products")) << t.screen();
+            const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start).count();
+            if (best < 0 || ms < best)
+                best = ms;
+            EXPECT_TRUE(t.waitIdle()) << t.screen();
+        }
+        return best;
+    };
+    Sim sim;
+    StandIns(sim);
+    {
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+        EXPECT_LT(escTime(t, 3), 500);
+        const size_t bells = Bells(t);
+        t.type("c");
+        ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.key("F1");
+        ASSERT_TRUE(t.waitFor("Each choice opens a pick list")) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone("Each choice opens a pick list")) << t.screen();
+        t.key("Down");
+        t.key("Enter"); // Change: no family is installed
+        ASSERT_TRUE(t.waitFor("nothing to change or show")) << t.screen();
+        t.press("Space");
+        EXPECT_EQ(bells, Bells(t)) << "no part of a key read as a key of its own";
+        t.key("Esc");
+        ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
+        ASSERT_TRUE(t.waitIdle()) << t.screen();
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
+    {
+        Term t(sim, Zel(), 24, 80, "ansi", {"ESCDELAY=1500"});
+        ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+        EXPECT_GE(escTime(t, 1), 1400);
+        t.type("q");
+        EXPECT_EQ(0, t.wait());
+    }
 }
 
 TEST(ZelMain, NotesAndHelp)
@@ -212,7 +351,7 @@ TEST(ZelMain, MissingRelinkFlagAtExit)
     Term t(sim, Zel());
     ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
     t.type("p");
-    ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
+    ASSERT_TRUE(t.waitGone("stand-in hux ran")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     t.type("q");
     EXPECT_EQ(1, t.wait());
@@ -337,7 +476,7 @@ TEST(ZelMain, FailedOrDeclinedRelinkStaysDue)
         } else {
             sim.write("/root/child.sh", "echo 1 >/tmp/relink_log\n");
             t.type("p");
-            ASSERT_TRUE(t.waitGone("stand-in hux on stderr")) << t.screen();
+            ASSERT_TRUE(t.waitGone("stand-in hux ran")) << t.screen();
             ASSERT_TRUE(t.waitIdle()) << t.screen();
             t.type("q");
             ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();

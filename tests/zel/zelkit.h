@@ -24,7 +24,7 @@ inline const std::vector<std::string> &Started()
 }
 
 // The stand-in logs its call and the terminal's mode ("cooked" when canonical
-// input and echo are on), writes a line to standard error, runs
+// input and echo are on), writes a line to standard output, runs
 // /root/child.sh when there is one, and ends.
 inline void StandIns(const Sim &sim)
 {
@@ -34,7 +34,7 @@ inline void StandIns(const Sim &sim)
         "simlog \"$0\" \"$@\"\n"
         "m=$(stty -a </dev/tty)\n"
         "case \"$m\" in *-icanon*|*-echo\\ *) echo raw ;; *) echo cooked ;; esac >>/root/ttymode\n"
-        "echo \"stand-in $(basename $0) on stderr\" >&2\n"
+        "echo \"stand-in $(basename $0) ran\"\n"
         "[ -f /root/child.sh ] && . /root/child.sh\n"
         "exit 0\n";
     for (const std::string &p : Started())
