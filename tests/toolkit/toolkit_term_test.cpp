@@ -768,6 +768,35 @@ TEST_F(RelinkFixture, PlantedWorkFilesAreReplaced)
     ASSERT_NO_FATAL_FAILURE(ExpectInittabRebuilt(false));
 }
 
+// A user (uid 1000) who keeps making links at the work files' names while
+// relinks run: a name taken between the removal and the exclusive make stops
+// the relink with the name and the reason, and nothing is ever written
+// through a link.
+TEST_F(RelinkFixture, LinksRacedIntoTheWorkFilesAreNeverWrittenThrough)
+{
+    ASSERT_EQ(0, sim.sh("echo precious >/etc/precious; chmod 644 /etc/precious"));
+    const std::string loop = "import os\n"
+                             "while os.path.exists('/tmp/attack'):\n"
+                             "    for n in ('/tmp/instlog', '/tmp/vornlog'):\n"
+                             "        try: os.symlink('/etc/precious', n)\n"
+                             "        except OSError: pass\n";
+    sim.write("/tmp/race.py", loop);
+    std::string out;
+    EXPECT_EQ(0, sim.sh("touch /tmp/attack; setpriv --reuid=1000 --regid=1000 --clear-groups python3 /tmp/race.py & "
+                        "for i in 1 2 3 4 5 6 7 8 9 10 11 12; do " +
+                            Demo + " relink -b -l; done; rm /tmp/attack; wait",
+                        &out));
+    EXPECT_EQ("precious\n", sim.read("/etc/precious"));
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line == "Kernel rebuild successful" || line == "relink done" ||
+                    line == "The kernel could not be rebuilt: create /tmp/instlog: File exists" ||
+                    line == "The kernel could not be rebuilt: create /tmp/vornlog: File exists")
+            << line;
+    }
+}
+
 // A full file system during the rebuild: /etc/inittab stays whole and the
 // failed step is named.
 TEST_F(RelinkFixture, FullFileSystemKeepsTheInittabWhole)

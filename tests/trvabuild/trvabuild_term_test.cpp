@@ -927,3 +927,70 @@ TEST(TrvaBuild, FullDiskUnderTheBuildLogStopsTheBuild)
         EXPECT_EQ("", sim.read("/etc/vorn/trva/trvalog"));
     }
 }
+
+// What a user (uid 1000) does against the installers' package files in
+// /tmp: names taken early by folders of theirs, and a loop that keeps making
+// an init file with a getty of their own and a space file whenever the names
+// are free. Each build makes its packages in a private folder of its own,
+// runs idinstall there and removes the folder: the names in /tmp neither
+// stop it nor reach the link kit.
+struct INSTALLER {
+    const char *name;
+    const char *setup;   // shell lines run first, as root
+    const char *command; // the batch build
+    std::vector<std::string> packages;
+};
+
+const INSTALLER Installers[] = {
+    {"trvainst", "echo TRUE >/etc/vorn/trva/TRVA", "/etc/vorn/trvainst -b -q", {"trva", "trv1"}},
+    {"pmcyyinst", "echo 32 >/etc/vorn/lvis/lvisno", "/etc/vorn/pmcyyinst -b -D -p", {"lvis", "pcy1", "pcyy"}},
+};
+
+const char UserLoop[] = "setpriv --reuid=1000 --regid=1000 --clear-groups sh -c '"
+                        "while [ -e /tmp/attack ]; do "
+                        "printf \"ev:23:respawn:/tmp/evil\\n\" >/tmp/Init; printf \"int evil;\\n\" >/tmp/Space.c; "
+                        "done 2>/dev/null' & ";
+
+// The batch builds end with status 1 whatever happened: the packages in the
+// link kit are the sign of success. said: the build's output.
+void ExpectOwnPackages(const Sim &sim, const INSTALLER &k, const std::string &said)
+{
+    std::string out;
+    EXPECT_NE(0, sim.sh("grep -rl -e /tmp/evil -e 'int evil' /etc/conf/init.d /etc/conf/pack.d /etc/inittab", &out))
+        << k.name << ": " << out;
+    for (const std::string &p : k.packages) {
+        const std::string call = sim.logged("/etc/conf/bin/idinstall -a " + p + " (");
+        EXPECT_TRUE(Has(call, " (/tmp/vornkit.")) << k.name << ": " << call;
+        EXPECT_TRUE(sim.exists("/etc/conf/pack.d/" + p + "/Driver.o")) << k.name << " " << p << ": " << said;
+    }
+    EXPECT_EQ(0, sim.sh("ls -d /tmp/vornkit.* 2>/dev/null | wc -l", &out));
+    EXPECT_EQ("0\n", out) << k.name << ": the work folders are gone";
+}
+
+TEST(TrvaUnsafe, PlantedPackageNamesNeitherStopNorReachTheLinkKit)
+{
+    for (const INSTALLER &k : Installers) {
+        Sim sim(std::string("planted_") + k.name);
+        ASSERT_EQ(0, sim.sh(k.setup));
+        std::string plant = "setpriv --reuid=1000 --regid=1000 --clear-groups sh -c 'cd /tmp && mkdir";
+        for (const char *f : {"Space.c", "Space2.c", "Node", "Init", "Init.vorn", "Master", "System", "Driver.o"})
+            plant += std::string(" ") + f;
+        ASSERT_EQ(0, sim.sh(plant + "'"));
+        std::string out;
+        sim.sh(std::string(k.command) + " </dev/null 2>&1", &out);
+        ExpectOwnPackages(sim, k, out);
+    }
+}
+
+TEST(TrvaUnsafe, FilesRaceIntoTheNamesDuringTheBuild)
+{
+    for (const INSTALLER &k : Installers) {
+        Sim sim(std::string("raced_") + k.name);
+        ASSERT_EQ(0, sim.sh(k.setup));
+        std::string out;
+        EXPECT_EQ(0, sim.sh(std::string("touch /tmp/attack; ") + UserLoop + k.command +
+                                " </dev/null >/tmp/build.out 2>&1; rm /tmp/attack; wait; cat /tmp/build.out",
+                            &out));
+        ExpectOwnPackages(sim, k, out);
+    }
+}
