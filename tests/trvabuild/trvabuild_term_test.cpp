@@ -994,3 +994,68 @@ TEST(TrvaUnsafe, FilesRaceIntoTheNamesDuringTheBuild)
         ExpectOwnPackages(sim, k, out);
     }
 }
+
+// ---------------------------------------------------------------- one at a time
+
+// Both installers at once, as an administrator may start them: each package
+// holds its own driver's object and space file, and no two drivers share a
+// major number.
+TEST(LinkKitLock, TwoInstallersAtOnceKeepTheirOwnPackages)
+{
+    Sim sim;
+    ASSERT_EQ(0, sim.sh("echo TRUE >/etc/vorn/trva/TRVA"));
+    for (int round = 0; round < 3; round++) {
+        std::string out;
+        sim.sh("/etc/vorn/trvainst -b -q </dev/null >/tmp/t.out 2>&1 & /etc/vorn/pmcyyinst -b -p </dev/null "
+               ">/tmp/p.out 2>&1 & wait; cat /tmp/t.out /tmp/p.out",
+               &out);
+        EXPECT_EQ(Shipped("/etc/vorn/trva/Driver.o"), sim.read("/etc/conf/pack.d/trva/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/trva/stubDriver.o"), sim.read("/etc/conf/pack.d/trv1/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/pcyy/Driver.o"), sim.read("/etc/conf/pack.d/pcyy/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/pcyy/stubDriver.o"), sim.read("/etc/conf/pack.d/pcy1/Driver.o")) << out;
+        EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"), "trva_tot_chan")) << out;
+        EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/pcyy/space.c"), "pcyy_fep_port")) << out;
+        EXPECT_FALSE(Has(sim.read("/etc/conf/pack.d/pcyy/space.c"), "trva")) << out;
+        // The majors of the configure entries: one per driver.
+        EXPECT_EQ(0, sim.sh("awk '$1 ~ /^(trv.|pcy.)$/ { print $6 }' /etc/conf/cf.d/mdevice | sort | uniq -d", &out));
+        EXPECT_EQ("", out) << sim.read("/etc/conf/cf.d/mdevice");
+    }
+}
+
+// A program that finds the link kit held waits, saying which program holds
+// it, and changes nothing before the holder has finished (here at its relink).
+TEST(LinkKitLock, ASecondProgramWaitsForTheHolder)
+{
+    struct {
+        const char *holder, *name, *waiter, *waiterDriver;
+    } cases[] = {
+        {"/etc/vorn/trvainst -b -q -l", "trvainst", "/etc/vorn/pmcyyinst -b -p", "pcy"},
+        {"/etc/vorn/pmcyyinst -b -p -l", "pmcyyinst", "/etc/vorn/trvainst -b -q", "trv"},
+    };
+    for (const auto &k : cases) {
+        Sim sim(std::string("wait_") + k.name);
+        ASSERT_EQ(0, sim.sh("echo TRUE >/etc/vorn/trva/TRVA"));
+        sim.setting("link_unix.delay", "2");
+        sim.clearCommandLog();
+        std::string out;
+        sim.sh(std::string(k.holder) + " </dev/null >/tmp/h.out 2>&1 & holder=$!; "
+               "until grep -q link_unix /var/log/simsys/commands; do sleep 0.05; done; " +
+                   k.waiter + " </dev/null >/tmp/w.out 2>&1; wait; echo \"holder $holder\"; cat /tmp/w.out",
+               &out);
+        const std::string pid = out.substr(7, out.find('\n') - 7);
+        EXPECT_TRUE(Has(out, std::string("The link kit is in use by ") + k.name + " (process " + pid +
+                                 "): waiting for it to finish...\n"))
+            << out;
+        const std::vector<std::string> log = sim.commandLog();
+        size_t relink = log.size();
+        for (size_t i = 0; i < log.size(); i++) {
+            if (Has(log[i], "link_unix") && relink == log.size())
+                relink = i;
+            if (Has(log[i], k.waiterDriver)) {
+                EXPECT_GT(i, relink) << k.name << ": " << log[i];
+            }
+        }
+        EXPECT_LT(relink, log.size()) << k.name;
+        EXPECT_TRUE(sim.exists(std::string("/etc/conf/pack.d/") + k.waiterDriver + "1/Driver.o")) << out;
+    }
+}
