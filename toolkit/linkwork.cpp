@@ -4,6 +4,7 @@
 #include "config.h"
 #include "tkinternal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -93,22 +94,12 @@ Outcome WriteRelinkFlag(bool due)
 
 // ---------------------------------------------------------------- work folder
 
-WorkFolder::WorkFolder()
-{
-    std::string templ = "/tmp/vornkit.XXXXXX";
-    if (!mkdtemp(&templ[0])) {
-        status_ = Outcome::Errno("create /tmp/vornkit.XXXXXX", errno);
-        return;
-    }
-    path_ = templ;
-}
+namespace {
 
-WorkFolder::~WorkFolder()
+// Only this program writes in its folder: what is in it are its files.
+void RemoveFolder(const std::string &path)
 {
-    if (path_.empty())
-        return;
-    // Only this program writes here: what is in it are its package files.
-    int dfd = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dfd >= 0) {
         if (DIR *d = fdopendir(dfd)) {
             while (const dirent *e = readdir(d)) {
@@ -120,7 +111,46 @@ WorkFolder::~WorkFolder()
             close(dfd);
         }
     }
-    rmdir(path_.c_str());
+    rmdir(path.c_str());
+}
+
+// The folders alive: a run that ends on the way (a hang-up, an exit) takes
+// them along as well.
+struct LiveFolders {
+    std::vector<std::string> paths;
+    ~LiveFolders()
+    {
+        for (const std::string &p : paths)
+            RemoveFolder(p);
+    }
+};
+
+LiveFolders &Live()
+{
+    static LiveFolders live;
+    return live;
+}
+
+} // namespace
+
+WorkFolder::WorkFolder()
+{
+    std::string templ = "/tmp/vornkit.XXXXXX";
+    if (!mkdtemp(&templ[0])) {
+        status_ = Outcome::Errno("create /tmp/vornkit.XXXXXX", errno);
+        return;
+    }
+    path_ = templ;
+    Live().paths.push_back(path_);
+}
+
+WorkFolder::~WorkFolder()
+{
+    if (path_.empty())
+        return;
+    RemoveFolder(path_);
+    auto &paths = Live().paths;
+    paths.erase(std::remove(paths.begin(), paths.end(), path_), paths.end());
 }
 
 // ---------------------------------------------------------------- the lock

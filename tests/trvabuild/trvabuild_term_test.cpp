@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -422,6 +423,37 @@ TEST(TrvaRoad, DecliningTheRelinkLeavesItDue)
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/trva/space.c"));
     EXPECT_FALSE(sim.exists("/dev/ttya01"));  // made by the relink only
     EXPECT_FALSE(Logged(sim, "./link_unix"));
+}
+
+// A hang-up or termination at the relink question after the link kit
+// changed: what was built is recorded, as a declined relink leaves it (the
+// family's marker and the relink due for the next zel).
+TEST(TrvaRoad, HangupAtTheRelinkQuestionLeavesTheBuildRecorded)
+{
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        Sim sim("hangup_" + std::to_string(sig));
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+        ASSERT_TRUE(t.waitIdle());
+        ASSERT_TRUE(t.signal(sig));
+        EXPECT_EQ(1, t.wait(20000));
+        EXPECT_TRUE(t.lineModeSane());
+        for (const char *p : {"lvis", "trva", "trv1"})
+            EXPECT_TRUE(sim.exists(std::string("/etc/conf/pack.d/") + p + "/Driver.o")) << p;
+        EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVACONFIG"));
+        EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+        EXPECT_EQ(sim.read("/etc/vorn/trva/trvaconf.bak"), sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_FALSE(Logged(sim, "./link_unix"));
+        std::string out;
+        EXPECT_EQ(0, sim.sh("ls -d /tmp/vornkit.* 2>/dev/null | wc -l", &out));
+        EXPECT_EQ("0\n", out) << "the work folder is gone";
+    }
 }
 
 // A failed idinstall of any instance of the driver, the stub's included:
