@@ -306,3 +306,21 @@ TEST(Pmcyyrmv, LinksRacedIntoTheErrorFileAreNeverWrittenThrough)
         EXPECT_EQ("kept\n", sim.read("/etc/victim")) << "run " << run;
     }
 }
+
+// A hang-up at the relink question after the driver went: the relink is due
+// for the next zel, as a declined one leaves it.
+TEST(Pmcyyrmv, HangupAtTheRelinkQuestionLeavesTheRelinkDue)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+    ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    ASSERT_TRUE(t.signal(SIGHUP));
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcyy"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}

@@ -797,6 +797,35 @@ TEST_F(RelinkFixture, LinksRacedIntoTheWorkFilesAreNeverWrittenThrough)
     }
 }
 
+// The relink of zel's Build and of every program changes the link kit only
+// when no other program does: it waits for an installer that holds it (here
+// at its own relink), naming it.
+TEST_F(RelinkFixture, WaitsForTheProgramThatHoldsTheLinkKit)
+{
+    sim.setting("link_unix.delay", "2");
+    std::string out;
+    sim.sh("/etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1 & holder=$!; "
+           "until grep -q link_unix /var/log/simsys/commands; do sleep 0.05; done; " +
+               Demo + " relink -b -l >/tmp/w.out 2>&1; wait; echo \"holder $holder\"; cat /tmp/w.out",
+           &out);
+    const std::string pid = out.substr(7, out.find('\n') - 7);
+    EXPECT_EQ("holder " + pid + "\nThe link kit is in use by pmcyyinst (process " + pid +
+                  "): waiting for it to finish...\nKernel rebuild successful\nrelink done\n",
+              out);
+    auto log = sim.commandLog();
+    ASSERT_EQ(2u, Count(log, "link_unix"));
+    ASSERT_EQ(2u, Count(log, "idmkinit"));
+    size_t first = 0, second = 0;
+    ASSERT_TRUE(Has(log, "link_unix", &first));
+    for (size_t i = first + 1; i < log.size(); i++) {
+        if (log[i].find("idmkinit") != std::string::npos) {
+            second = i;
+            break;
+        }
+    }
+    EXPECT_GT(second, first) << "the second relink's inittab rebuild comes after the holder's relink";
+}
+
 // A full file system during the rebuild: /etc/inittab stays whole and the
 // failed step is named.
 TEST_F(RelinkFixture, FullFileSystemKeepsTheInittabWhole)
