@@ -250,7 +250,7 @@ std::string WithoutOldEntries(const std::string &text, const std::string &prefix
 class Builder {
 public:
     explicit Builder(const DRIVER &d) : d_(d), name_(d.name), dir_("/etc/vorn/" + name_) {}
-    bool Run();
+    bool Run(const std::function<void()> &built);
 
 private:
     enum class Installed { Yes, Failed, Stopped };
@@ -469,10 +469,6 @@ void Builder::Stopped(const Outcome &r)
 
 void Builder::AskRelink()
 {
-    // The link kit has changed: the relink is due until it is done, also
-    // when the run ends at the question.
-    if (Outcome r = WriteRelinkFlag(true); !r)
-        Say(r.Message() + ": the relink due is not noted.");
     bool yes = false;
     if (!BatchMode) {
         wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
@@ -488,7 +484,7 @@ void Builder::AskRelink()
         hide_panel(ProgPanel);
 }
 
-bool Builder::Run()
+bool Builder::Run(const std::function<void()> &built)
 {
     OpenProgWin(d_.failure, d_.configuring);
     // The link kit is changed by one program at a time.
@@ -516,11 +512,17 @@ bool Builder::Run()
     // The driver is in: a log that failed at its last lines is only said.
     if (!log_.Close())
         Say(log_.Status().Message());
+    // The link kit has changed: the relink is due until it is done, and
+    // what was built is kept, also when the run ends at the question.
+    if (Outcome r = WriteRelinkFlag(true); !r)
+        Say(r.Message() + ": the relink due is not noted.");
+    if (installed == Installed::Yes && built)
+        built();
     AskRelink();
     return installed == Installed::Yes;
 }
 
 } // namespace
 
-bool PcyyInstall() { return Builder(Pcyy).Run(); }
-bool McyyInstall() { return Builder(Mcyy).Run(); }
+bool PcyyInstall(const std::function<void()> &built) { return Builder(Pcyy).Run(built); }
+bool McyyInstall(const std::function<void()> &built) { return Builder(Mcyy).Run(built); }
