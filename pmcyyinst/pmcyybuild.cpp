@@ -129,13 +129,6 @@ bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failur
     return true;
 }
 
-bool InstallFailed()
-{
-    std::ifstream in("/tmp/vornlog");
-    std::string word;
-    return !(in >> word) || word != "0";
-}
-
 } // namespace pmcyybuild
 
 using namespace pmcyybuild;
@@ -232,11 +225,6 @@ std::string SpaceText(const DRIVER &d, const std::vector<PMCNODE *> &boards, int
     return s;
 }
 
-// A work file of the build in /tmp.
-Outcome TmpFile(const std::string &path, const std::string &text)
-{
-    return WriteTmpFile(path, text) ? Outcome() : Outcome::Errno("write " + path, errno ? errno : EIO);
-}
 
 // The lines of /etc/ttytype without the old entries of the prefix (a name
 // of the prefix, board 1 to 4, port a to p or A to P, at the end of a line).
@@ -262,7 +250,7 @@ std::string WithoutOldEntries(const std::string &text, const std::string &prefix
 class Builder {
 public:
     explicit Builder(const DRIVER &d) : d_(d), name_(d.name), dir_("/etc/vorn/" + name_) {}
-    bool Run();
+    bool Run(const std::function<void()> &built);
 
 private:
     enum class Installed { Yes, Failed, Stopped };
@@ -288,19 +276,23 @@ private:
     void Stopped(const Outcome &r);
     void AskRelink();
 
+    // The package's files are made where no one else can reach them.
+    std::string Pkg(const char *name) const { return pkg_.File(name); }
+
     const DRIVER &d_;
     const std::string name_, dir_;
+    const WorkFolder pkg_;
     LogFile log_;
     std::vector<PMCNODE *> boards_ = UsedBoards();
     std::string tty_, pr_;
 };
 
-// The driver object, Space.c, Master and System in /tmp.
+// The driver object, Space.c, Master and System in the work folder.
 Outcome Builder::WorkFiles()
 {
     Log("\tcp " + dir_ + "/Driver.o /tmp/Driver.o\n");
-    Outcome r = CopyFile(dir_ + "/Driver.o", "/tmp/Driver.o");
-    if (!r)
+    Outcome r = pkg_.Status();
+    if (!r || !(r = TmpCopy(dir_ + "/Driver.o", Pkg("Driver.o"))))
         return r;
 
     Progress("Creating Space.c file...");
@@ -308,18 +300,18 @@ Outcome Builder::WorkFiles()
     std::string merge;
     if (!(r = ReadFile(dir_ + "/merge", merge)))
         return r;
-    if (!(r = TmpFile("/tmp/Space.c", SpaceText(d_, boards_, GetAltpin()) + merge)))
+    if (!(r = TmpFile(Pkg("Space.c"), SpaceText(d_, boards_, GetAltpin()) + merge)))
         return r;
     const std::optional<std::string> rel = GetOsRelease();
     if (rel && rel->find("3.2v2") != std::string::npos) {
-        Outcome sed = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", "/tmp/Space.c"}, {"", CmdOut::Capture});
-        if (!sed || !(r = TmpFile("/tmp/Space.c", sed.output)))
+        Outcome sed = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", Pkg("Space.c")}, {"", CmdOut::Capture});
+        if (!sed || !(r = TmpFile(Pkg("Space.c"), sed.output)))
             return sed ? r : sed;
     }
 
     Progress("Creating Master file...");
     Log("\tCreating Master file...\n");
-    if (!(r = TmpFile("/tmp/Master", Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", d_.name, d_.name))))
+    if (!(r = TmpFile(Pkg("Master"), Fmt("%s\tIocrwi\tictH\t\t%s\t0\t0\t1\t128\t-1\n", d_.name, d_.name))))
         return r;
 
     Progress("Creating System file...");
@@ -333,7 +325,7 @@ Outcome Builder::WorkFiles()
             system += Fmt("pcyy\tY\t32\t0\t0\t0\t%s\t%s\t0\t0\n", io.c_str(), io.c_str());
         }
     }
-    return TmpFile("/tmp/System", system);
+    return TmpFile(Pkg("System"), system);
 }
 
 // An earlier configuration of the driver taken out, and its new entry
@@ -370,7 +362,7 @@ Outcome Builder::Configure()
                "/etc/conf/cf.d");
 }
 
-// Node and Init in /tmp, gettydefs without IXANY, the init entries merged
+// Node and Init in the work folder, gettydefs without IXANY, the init entries merged
 // with the installed ones and the ports' entries in /etc/ttytype.
 Outcome Builder::LineFiles()
 {
@@ -402,7 +394,7 @@ Outcome Builder::LineFiles()
             init += Fmt("D%d%s:23:off:/etc/getty %s%d%s 2\n", bn, U, tty, bn, U);
         }
     }
-    Outcome r = TmpFile("/tmp/Node", node);
+    Outcome r = TmpFile(Pkg("Node"), node);
     if (!r)
         return r;
 
@@ -420,11 +412,11 @@ Outcome Builder::LineFiles()
 
     Progress(d_.adding);
     Log(std::string("\t") + d_.adding + "\n");
-    if (!(r = TmpFile("/tmp/Init", init)))
+    if (!(r = TmpFile(Pkg("Init"), init)))
         return r;
     if (access(("/etc/conf/init.d/" + name_).c_str(), F_OK) == 0) {
         Progress("Backing up /etc/conf/init.d/" + name_ + " to " + dir_ + "/init." + name_ + ".");
-        if (const int e = edit_init(name_); e != 0) {
+        if (const int e = edit_init(name_, pkg_.Path()); e != 0) {
             Log(Fmt("Return from edit_init: %d\n", e));
             return Outcome::Fail("merge of /etc/conf/init.d/" + name_ + " with the new entries",
                                  Fmt("status %d", e));
@@ -442,19 +434,17 @@ Builder::Installed Builder::Install()
     Outcome r = log_.Status();
     if (r)
         r = Cmd({"/etc/conf/bin/idinstall", "-d", name_});
-    // The shell fills these; made anew first so that it follows no link.
-    for (const char *work : {"/tmp/instlog", "/tmp/vornlog"}) {
-        if (r)
-            r = TmpFile(work, "");
+    // The output and status go into the work files made for them.
+    ErrLogRun run;
+    if (r) {
+        run = RunIntoErrLog({"/etc/conf/bin/idinstall", "-a", name_}, pkg_.Path());
+        r = run.files;
     }
-    if (r)
-        r = RunShell("cd /tmp;/etc/conf/bin/idinstall -a " + name_ + " > /tmp/instlog 2>&1;echo $? >/tmp/vornlog",
-                     {"", CmdOut::Discard});
     if (!r) {
         Stopped(r);
         return Installed::Stopped;
     }
-    const bool failed = InstallFailed();
+    const bool failed = !run.command;
     switch (ChkErrLog()) {
     case ErrReview::None:
         Log("finished.\n\n");
@@ -489,16 +479,19 @@ void Builder::AskRelink()
     }
     if (yes || RelinkNow) {
         RelinkKernel();
-    } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {
-        Say("/tmp/relink_log could not be written: the relink due is not noted.");
     }
     if (!BatchMode)
         hide_panel(ProgPanel);
 }
 
-bool Builder::Run()
+bool Builder::Run(const std::function<void()> &built)
 {
     OpenProgWin(d_.failure, d_.configuring);
+    // The link kit is changed by one program at a time.
+    if (Outcome r = HoldLinkKit(Say); !r) {
+        ShowStepStop(r, d_.failure, d_.configuring);
+        return false;
+    }
     log_ = LogFile(dir_ + "/" + name_ + "log");
     Log(Fmt("BEGIN:\t%s installation.\n\n", d_.title));
     tty_ = PmcTtyName().value_or(PmcDefaultTty(d_.mc));
@@ -519,11 +512,17 @@ bool Builder::Run()
     // The driver is in: a log that failed at its last lines is only said.
     if (!log_.Close())
         Say(log_.Status().Message());
+    // The link kit has changed: the relink is due until it is done, and
+    // what was built is kept, also when the run ends at the question.
+    if (Outcome r = WriteRelinkFlag(true); !r)
+        Say(r.Message() + ": the relink due is not noted.");
+    if (installed == Installed::Yes && built)
+        built();
     AskRelink();
     return installed == Installed::Yes;
 }
 
 } // namespace
 
-bool PcyyInstall() { return Builder(Pcyy).Run(); }
-bool McyyInstall() { return Builder(Mcyy).Run(); }
+bool PcyyInstall(const std::function<void()> &built) { return Builder(Pcyy).Run(built); }
+bool McyyInstall(const std::function<void()> &built) { return Builder(Mcyy).Run(built); }

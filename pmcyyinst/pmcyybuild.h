@@ -33,7 +33,5 @@ void Say(const std::string &text);
 // else says which one is missing (in the build's window, or on standard
 // error in BatchMode) and gives false.
 bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine);
-// Whether the last idinstall -a reported a failure in /tmp/vornlog.
-bool InstallFailed();
 
 } // namespace pmcyybuild

@@ -98,5 +98,7 @@ void ReadLvisSize(const std::string &path);
 bool LvisInstall();
 bool LsnInstall(bool pcyy);
 // The pcyy and mcyy driver builds: true when the driver is installed.
-bool PcyyInstall();
-bool McyyInstall();
+// built (when given) runs once the driver is installed, before the relink
+// question, so that a run that ends at the question keeps what it built.
+bool PcyyInstall(const std::function<void()> &built = {});
+bool McyyInstall(const std::function<void()> &built = {});

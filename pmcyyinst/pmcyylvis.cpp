@@ -91,19 +91,26 @@ bool LsnInstall(bool pcyy)
     const std::string dir = pcyy ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
     const char failure[] = "Error return from newwin LsnInstall", first[] = "Configuring a stub driver for lsn ...";
     OpenProgWin(failure, first);
+    // The link kit is changed by one program at a time.
+    if (Outcome r = HoldLinkKit(Say); !r)
+        return Failed(r, failure, first);
     LogFile log(dir + "/lsnlog");
     auto failed = [&](const Outcome &r) { return Failed(r, failure, first, &log); };
-    if (Outcome r = log.Step([&] { return TmpCopy(dir + "/stubDriver.o", "/tmp/Driver.o"); }); !r)
+    // The package is made where no one else can reach it.
+    const WorkFolder pkg;
+    if (Outcome r = log.Step([&] { return pkg.Status(); }); !r)
+        return failed(r);
+    if (Outcome r = log.Step([&] { return TmpCopy(dir + "/stubDriver.o", pkg.File("Driver.o")); }); !r)
         return failed(r);
     log.Write("BEGIN:\tVorn Y* installation\n");
     log.Write("Creating Master file...\n");
     Progress("Creating Master file...");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Master", drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); });
+    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("Master"), drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); });
         !r)
         return failed(r);
     log.Write("Creating System file...\n");
     Progress("Creating System file...");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/System", drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); }); !r)
+    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("System"), drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); }); !r)
         return failed(r);
     log.Write("Test if " + drv + " driver is configured to the system.\n");
     const std::string funcs =
@@ -112,16 +119,11 @@ bool LsnInstall(bool pcyy)
         return failed(r);
     log.Write("Creating Node file...\n");
     Progress("Creating Node file...");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Node", drv + " pcyydl c 0\n"); }); !r)
+    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("Node"), drv + " pcyydl c 0\n"); }); !r)
         return failed(r);
     log.Write("Installing " + drv + " driver...");
     Progress("Installing " + drv + " driver...");
-    // The stub has no Space.c and no Init: ones left in /tmp stay out.
-    for (const char *stale : {"/tmp/Space.c", "/tmp/Init"}) {
-        if (Outcome r = log.Step([&] { return RemoveFile(stale); }); !r)
-            return failed(r);
-    }
-    if (Outcome r = log.Step([&] { return InstallPackage(drv); }); !r) {
+    if (Outcome r = log.Step([&] { return InstallPackage(drv, pkg); }); !r) {
         if (log.Status())
             OfferErrLog();
         return failed(r);

@@ -183,9 +183,8 @@ bool ReadLvisNo()
         BoardCount = PmcCountBoards();
         WriteBak(Pcyy);
         // A failed build leaves the family file as it was.
-        if (!PcyyInstall())
+        if (!PcyyInstall([] { Commit(Pcyy); }))
             End(1);
-        Commit(Pcyy);
     }
     if (OptM) {
         if (!LsnInstall(false))
@@ -194,9 +193,8 @@ bool ReadLvisNo()
         KeepBoardLimit(Mcyy);
         BoardCount = PmcCountBoards();
         WriteBak(Mcyy);
-        if (!McyyInstall())
+        if (!McyyInstall([] { Commit(Mcyy); }))
             End(1);
-        Commit(Mcyy);
     }
     End(0);
 }
@@ -219,9 +217,8 @@ void Lvis()
         if (!LsnInstall(true))
             ClearAndEnd(1);
         // A failed build leaves the family file as it was.
-        if (!PcyyInstall())
+        if (!PcyyInstall([] { Commit(Pcyy); }))
             ClearAndEnd(1);
-        Commit(Pcyy);
     } else if (!OptR && !OptA && !OptBigA) {
         if (!DriverFilesPresent(false, LvisWanted))
             ClearAndEnd(1);
@@ -229,9 +226,8 @@ void Lvis()
         Lvis();
         if (!LsnInstall(false))
             ClearAndEnd(1);
-        if (!McyyInstall())
+        if (!McyyInstall([] { Commit(Mcyy); }))
             ClearAndEnd(1);
-        Commit(Mcyy);
     } else {
         for (const FAMILY *fam : {OptR ? &Pcyt : nullptr, OptA ? &Corv : nullptr, OptBigA ? &Sb6400 : nullptr}) {
             if (fam) {

@@ -57,6 +57,8 @@ void Remove()
     });
     if (!yes)
         CloseAndExit(1);
+    Row = 3;
+    LockLinkKit();
     ProgressLine(WorkWin, 2, Fmt("Begin to remove %s device driver...", Display.c_str()));
     Row = 3;
 
@@ -94,10 +96,12 @@ void Remove()
 
     Log(Fmt("Removing %s device driver from the system...", Display.c_str()));
     ProgressLine(WorkWin, Row++, Fmt("Removing %s device driver from the system.", Display.c_str()));
-    // The error file is made anew: nothing planted at its name is followed.
-    if (!PrepareTmpFile("/tmp/pcyy.err"))
-        Check(Outcome::Errno("create /tmp/pcyy.err", errno));
-    Check(RunShell(Fmt("/etc/conf/bin/idinstall -e -d %s 2>/tmp/pcyy.err", Driver.c_str())));
+    // The error file is made anew and the command writes into it as made; a
+    // file that cannot be made so stops the step.
+    if (TmpWorkFile err("/tmp/pcyy.err"); Check(err.Status())) {
+        Check(RunCmd({"/etc/conf/bin/idinstall", "-e", "-d", Driver}, {"", CmdOut::Auto, -1, err.fd()}));
+        Check(err.Close());
+    }
     if (FlagP)
         RemovePmcyyPrinters(Bus::Isa);
     if (FlagM)

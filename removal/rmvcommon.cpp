@@ -136,13 +136,29 @@ void RelinkQuestion()
     Say(Row++, 2, "You must create a new kernel to affect the driver");
     Say(Row++, 2, "change you specified.");
     Row++;
+    // The link kit has changed: the relink is due until it is done, also
+    // when the run ends at the question.
+    Check(WriteRelinkFlag(true));
     bool yes = AskYesNo(WorkWin, [] { Say(Row, 2, "Do you want to rebuild the kernel now (y/n)? "); });
-    if (yes) {
+    if (yes)
         RelinkKernel();
-    } else if (!WriteTmpFile("/tmp/relink_log", "1\n")) {
-        // Made anew: nothing planted at the name is followed.
-        Check(Outcome::Errno("write /tmp/relink_log", errno));
-    }
+}
+
+void LockLinkKit()
+{
+    const Outcome r = HoldLinkKit([](const std::string &text) {
+        Say(Row, 2, text);
+        update_panels();
+        doupdate();
+    });
+    if (r)
+        return;
+    ClearWork();
+    Say(1, 2, "Nothing has been removed:");
+    Say(2, 2, r.Message());
+    ProgressLine(WorkWin, 4, "Please press any key to continue: ");
+    ReadKey(WorkWin);
+    CloseAndExit(1);
 }
 
 void OpenLog(const std::string &path)

@@ -39,8 +39,13 @@ void ClearWork();
 void Say(int row, int col, const std::string &text);
 // The Lumivistra question; each pass advances Row.
 bool AskLvis();
-// The closing relink question; "n" leaves 1 in /tmp/relink_log.
+// The closing relink question; 1 is in /tmp/relink_log before it is asked
+// (a run that ends there leaves the relink due), and "n" leaves it so.
 void RelinkQuestion();
+// The link kit held by this run from now on (one program at a time changes
+// it): waits while another program holds it, saying which; a lock that
+// cannot be taken ends the run before anything is removed.
+void LockLinkKit();
 
 // The removal log of the run, written anew; Log appends to it while open.
 // Each write is checked: the first that fails is a failed step at once.

@@ -160,6 +160,8 @@ void ShortTitles()
 // failed.
 bool Rebuild()
 {
+    // The rebuild takes the link kit itself.
+    LetGoLinkKit();
     savetty();
     reset_shell_mode();
     const Outcome r = RunCmd({"/etc/vorn/trvainst", "-q"}, {"", CmdOut::Terminal});
@@ -181,6 +183,8 @@ void Remove()
     });
     if (!yes)
         CloseAndExit(1);
+    Row = 3;
+    LockLinkKit();
     Check(RemoveFile(TRVADIR + Chosen->marker));
     Row = 2;
     ProgressLine(WorkWin, Row++, Fmt("Begin to remove %s device driver...", Chosen->display));

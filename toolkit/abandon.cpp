@@ -96,6 +96,18 @@ void AbandonIfSignalled()
         Abandon();
 }
 
+AbandonAtOnce::AbandonAtOnce()
+{
+    WaitingForKey = 1;
+    AbandonIfSignalled();
+}
+
+AbandonAtOnce::~AbandonAtOnce()
+{
+    WaitingForKey = 0;
+    AbandonIfSignalled();
+}
+
 BlockAbandon::BlockAbandon() { Blocked = Blocked + 1; }
 
 BlockAbandon::~BlockAbandon()

@@ -217,8 +217,9 @@ bool WriteTmpFile(const std::string &path, const std::string &text);
 // status other than 0; an empty line reports nothing).
 bool VornlogFailed(const std::string &firstLine);
 
-// Init-table merge (edinit.cpp)
-int edit_init(const std::string &drv);
+// Init-table merge (edinit.cpp): the new init file is folder/Init (the
+// package's work folder), the merge result folder/Init.vorn.
+int edit_init(const std::string &drv, const std::string &folder);
 // Reads the file in pieces of at most 100 characters (each line with its
 // newline, longer lines in pieces), at most 3136; the number read, 0 when
 // the file cannot be opened.
@@ -259,6 +260,8 @@ enum class CmdOut {
 struct CmdOpts {
     std::string cwd; // run in this folder; "" the current one
     CmdOut out = CmdOut::Auto;
+    int outFd = -1;  // standard output into this open file instead (-1: as out says)
+    int errFd = -1;  // standard error into this open file instead
 };
 
 // The platform's commands. RunCmd takes argv (no shell; looked up in PATH),
@@ -340,6 +343,98 @@ Outcome RemoveIxany();
 // /etc/vora).
 Outcome RebuildInittab(const std::string &builtCopy);
 
+// ---------------------------------------------------------------- link-kit work
+//
+// Work files, package folders and the lock of the programs that change the
+// link kit. (linkwork.cpp)
+
+// A work file of a fixed name in /tmp that a later reader expects there
+// (/tmp/instlog, /tmp/vornlog, /tmp/relink_log, ...): what is at the name is
+// removed and the file made anew exclusively, without following links, mode
+// 0600, and its descriptor checked (a regular file of this user, one link).
+// A file that cannot be made so is not used: Status() says why ("create
+// /tmp/instlog: File exists"). Commands write into it through fd(), never
+// through its name.
+class TmpWorkFile {
+public:
+    explicit TmpWorkFile(const std::string &path);
+    ~TmpWorkFile();
+    TmpWorkFile(const TmpWorkFile &) = delete;
+    TmpWorkFile &operator=(const TmpWorkFile &) = delete;
+    explicit operator bool() const { return status_.ok; }
+    const Outcome &Status() const { return status_; }
+    int fd() const { return fd_; }
+    // Checked writes and close; "write PATH: reason" on a failure.
+    Outcome Write(const std::string &text);
+    Outcome Close();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    Outcome status_;
+};
+
+// A link-kit command run with its standard output and error in /tmp/instlog
+// and its exit status ("0\n", "1\n", ...) in /tmp/vornlog, the error log of
+// ChkErrLog and ShowErrLog. files fails when a work file could not be made
+// or written (the command then did not run, or its status is not noted);
+// command is the command's own Outcome.
+struct ErrLogRun {
+    Outcome files;
+    Outcome command;
+};
+ErrLogRun RunIntoErrLog(const std::vector<std::string> &argv, const std::string &cwd);
+
+// /tmp/relink_log, the relink flag that zel reads: "1" while a relink is
+// due, "0" when done; made as a TmpWorkFile.
+Outcome WriteRelinkFlag(bool due);
+
+// A private folder for one run's link-kit package files: made under /tmp
+// with a fresh name (mode 0700, only root can reach its files), removed with
+// what it holds when the object goes. ok() false: Status() says why.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+    explicit operator bool() const { return status_.ok; }
+    const Outcome &Status() const { return status_; }
+    const std::string &Path() const { return path_; }
+    // The path of a file in the folder: "/tmp/vornkit.XXXXXX/NAME".
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    Outcome status_;
+};
+
+// The link kit is changed by one program at a time: the installers' builds,
+// the removal programs and every relink hold the lock /etc/conf/.vornlock
+// (the holder's name and process in it). A program that finds it held waits
+// until it is free; `waiting` (when given) is told first which program holds
+// it ("The link kit is in use by trvainst (process 42): waiting for it to
+// finish..."). A hang-up or termination while waiting ends the run. The
+// lock is kept by the process, so a holder can take it again (a build's
+// relink); it is let go when the last LinkKitLock of the process goes, or at
+// the end of the run after HoldLinkKit.
+class LinkKitLock {
+public:
+    explicit LinkKitLock(const std::function<void(const std::string &)> &waiting = {});
+    ~LinkKitLock();
+    LinkKitLock(const LinkKitLock &) = delete;
+    LinkKitLock &operator=(const LinkKitLock &) = delete;
+    explicit operator bool() const { return status_.ok; }
+    const Outcome &Status() const { return status_; }
+
+private:
+    Outcome status_;
+};
+// The lock taken for the rest of the run, until LetGoLinkKit (before a
+// program is run that takes it itself).
+Outcome HoldLinkKit(const std::function<void(const std::string &)> &waiting = {});
+void LetGoLinkKit();
+
 // ---------------------------------------------------------------- abandoned runs
 //
 // A run is abandoned when its input is gone or it gets SIGHUP, SIGTERM or
@@ -380,7 +475,7 @@ void DrawKeyRows(const char *upper, const char *lower);
 // ---------------------------------------------------------------- driver builds
 //
 // Driver builds through the link kit shared by the installers: the configure
-// entry of a driver, the idinstall of a package made in /tmp, and the whole
+// entry of a driver, the idinstall of a package in its work folder, and the whole
 // build of the Lumivistra pseudo-tty driver lvis. (linkbuild.cpp)
 
 // What a build shows and keeps: a progress line, the line of a new major
@@ -398,7 +493,7 @@ struct BuildLines {
     void Note(const std::string &text) const;
 };
 
-// A package file in /tmp made anew with text (nothing planted at the name is
+// A package file made anew with text (nothing planted at the name is
 // followed), and a shipped file copied to one.
 Outcome TmpFile(const std::string &path, const std::string &text);
 Outcome TmpCopy(const std::string &from, const std::string &path);
@@ -413,13 +508,15 @@ std::optional<std::string> ConfigureAnswer(const std::string &query);
 Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const std::string &removedLog,
                         const BuildLines &lines);
 
-// The package of drv in /tmp installed: idinstall -d, then idinstall -a with
-// its output in /tmp/instlog and its status in /tmp/vornlog. A failure
-// reported there fails ("/etc/conf/bin/idinstall -a DRV"), in BatchMode too.
-Outcome InstallPackage(const std::string &drv);
+// The package of drv in the work folder installed: idinstall -d, then
+// idinstall -a run in the folder, with its output in /tmp/instlog and its
+// status in /tmp/vornlog. A failure reported there fails
+// ("/etc/conf/bin/idinstall -a DRV"), in BatchMode too; so does a work file
+// that could not be made (the command then does not run).
+Outcome InstallPackage(const std::string &drv, const WorkFolder &folder);
 
 // The Lumivistra driver for `count` devices from the sizes of its size file:
-// the package made in /tmp, its start-up clean-up script
+// the package made in a work folder of its own, its start-up clean-up script
 // /etc/rc.d/8/vornlvis replaced, the driver configured and installed, the
 // steps in /etc/vorn/lvis/lvislog. A failed step stops the build and is the
 // answer; after a failed idinstall the error log has been offered.

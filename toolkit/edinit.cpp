@@ -80,11 +80,11 @@ std::vector<std::string> MergeInit(const std::vector<std::string> &installed,
     return out;
 }
 
-int edit_init(const std::string &drv)
+int edit_init(const std::string &drv, const std::string &folder)
 {
     const std::string installed = "/etc/conf/init.d/" + drv;
-    const std::string fresh = "/tmp/Init";
-    const std::string merged = "/tmp/Init.vorn";
+    const std::string fresh = folder + "/Init";
+    const std::string merged = folder + "/Init.vorn";
     // Copies kept for the administrator; on a first installation there is
     // no installed file nor a folder for them, and the merge goes on.
     CopyFile(installed, "/etc/vorn/" + drv + "/init." + drv);

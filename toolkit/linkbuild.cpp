@@ -91,17 +91,16 @@ Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const 
     return RunCmd(argv, {cf});
 }
 
-Outcome InstallPackage(const std::string &drv)
+Outcome InstallPackage(const std::string &drv, const WorkFolder &folder)
 {
     // A package without its old one: a missing package is no failure here.
-    RunCmd({"/etc/conf/bin/idinstall", "-d", drv}, {"/tmp"});
-    if (!PrepareTmpFile("/tmp/instlog") || !PrepareTmpFile("/tmp/vornlog"))
-        return Outcome::Fail("create /tmp/instlog", "cannot make the link kit's log");
-    RunShell("/etc/conf/bin/idinstall -a " + drv + " >/tmp/instlog 2>&1;echo $? >/tmp/vornlog", {"/tmp"});
-    std::string status;
-    if (ReadFirstLine("/tmp/vornlog", status) && !VornlogFailed(status))
-        return Outcome();
-    return Outcome::Fail("/etc/conf/bin/idinstall -a " + drv, "the link kit reported errors");
+    RunCmd({"/etc/conf/bin/idinstall", "-d", drv}, {folder.Path()});
+    const ErrLogRun run = RunIntoErrLog({"/etc/conf/bin/idinstall", "-a", drv}, folder.Path());
+    if (!run.files)
+        return run.files;
+    if (!run.command)
+        return Outcome::Fail("/etc/conf/bin/idinstall -a " + drv, "the link kit reported errors");
+    return Outcome();
 }
 
 namespace {
@@ -113,6 +112,9 @@ const char LVISRC[] = "/etc/rc.d/8/vornlvis";
 
 Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
 {
+    // The link kit is changed by one program at a time.
+    if (Outcome r = HoldLinkKit([&shown](const std::string &text) { shown.Note(text); }); !r)
+        return r;
     LogFile log(LVISLOG);
     BuildLines lines = shown;
     lines.log = [&log](const std::string &text) { log.Write(text); };
@@ -121,8 +123,12 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
         lines.Log("\t" + r.Message() + "\n");
         return r;
     };
+    // The package is made where no one else can reach it.
+    const WorkFolder folder;
+    if (Outcome r = log.Step([&] { return folder.Status(); }); !r)
+        return failed(r);
 
-    if (Outcome r = log.Step([] { return TmpCopy("/etc/vorn/lvis/lvisDriver.o", "/tmp/Driver.o"); }); !r)
+    if (Outcome r = log.Step([&] { return TmpCopy("/etc/vorn/lvis/lvisDriver.o", folder.File("Driver.o")); }); !r)
         return failed(r);
     lines.Log("BEGIN:\tlvis installation");
     lines.Log("Creating Space.c file...\n");
@@ -130,16 +136,19 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
     const std::string space = Fmt("long lvis_tty[%d];\n", (ttySize * count + 3) / 4) +
                               Fmt("long lvisdev[%d];\n", (infSize * count + 3) / 4) + Fmt("long lvis_b[%d];\n", count) +
                               Fmt("long lvis_ndev = %d;\n", count);
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Space.c", space); }); !r)
+    if (Outcome r = log.Step([&] { return TmpFile(folder.File("Space.c"), space); }); !r)
         return failed(r);
     lines.Progress("Creating Master file...");
     lines.Log("Creating Master file...\n");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Master", Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", count)); });
+    if (Outcome r = log.Step([&] {
+            return TmpFile(folder.File("Master"), Fmt("lvis\tIocrwi\tictH\t\tlvis\t0\t0\t1\t%d\t-1\n", count));
+        });
         !r)
         return failed(r);
     lines.Log("Creating System file...\n");
     lines.Progress("Creating System file...");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/System", Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", count)); }); !r)
+    if (Outcome r = log.Step([&] { return TmpFile(folder.File("System"), Fmt("lvis\tY\t%d\t0\t0\t0\t0\t0\t0\t0\n", count)); });
+        !r)
         return failed(r);
 
     lines.Log("Test if lvis is configured to the system already.\n");
@@ -152,7 +161,7 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
 
     lines.Log("Creating Node file...\n");
     lines.Progress("Creating Node file...");
-    if (Outcome r = log.Step([&] { return TmpFile("/tmp/Node", Fmt("lvis\tlty\tc\t%d\n", count)); }); !r)
+    if (Outcome r = log.Step([&] { return TmpFile(folder.File("Node"), Fmt("lvis\tlty\tc\t%d\n", count)); }); !r)
         return failed(r);
     if (Outcome r = log.Step([] {
             return ReplaceFile(LVISRC, "# Clean Up for Vorn's Lvistra Devices\nrm -f /dev/lty?*\n", 0744);
@@ -164,10 +173,7 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
 
     lines.Log("Installing lvis driver...");
     lines.Progress("Installing lvis driver...");
-    // The package has no init file: one left in /tmp is not taken along.
-    if (Outcome r = log.Step([] { return RemoveFile("/tmp/Init"); }); !r)
-        return failed(r);
-    if (Outcome r = log.Step([] { return InstallPackage("lvis"); }); !r) {
+    if (Outcome r = log.Step([&] { return InstallPackage("lvis", folder); }); !r) {
         if (log.Status())
             OfferErrLog();
         return failed(r);

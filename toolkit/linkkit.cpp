@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +19,34 @@ const char *const RELINKLOG = "/tmp/relink_log";
 const char *const GETINITTAB = "/tmp/getinittab";
 const char *const BUILTINITTAB = "/etc/conf/cf.d/inittab";
 
+// A work file of this program's to read: one that a user put at the name
+// (a link, a file of another owner) is taken as missing.
+File OpenWorkFile(const char *path)
+{
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return File();
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return File();
+    }
+    File f(fdopen(fd, "r"));
+    if (!f)
+        close(fd);
+    return f;
+}
+
 bool LastCommandFailed()
 {
+    File f = OpenWorkFile(VORNLOG);
+    if (!f)
+        return false;
     std::string line;
-    return ReadFirstLine(VORNLOG, line) && VornlogFailed(line);
+    int c;
+    while ((c = std::getc(f.get())) != EOF && c != '\n')
+        line += static_cast<char>(c);
+    return VornlogFailed(line);
 }
 
 } // namespace
@@ -140,7 +166,7 @@ void OfferErrLog()
 ErrLogView ShowErrLog()
 {
     const size_t WIDTH = 79;
-    File f(std::fopen(INSTLOG, "r"));
+    File f = OpenWorkFile(INSTLOG);
     if (!f)
         return ErrLogView::NoLog;
     std::vector<std::string> pieces;
@@ -228,6 +254,29 @@ void RelinkKernel()
         yes = AskYesNo(w);
     }
 
+    // The link kit is changed by one program at a time.
+    WINDOW *w = dlg ? dlg->win : nullptr;
+    LinkKitLock lock([w](const std::string &text) {
+        if (w) {
+            ProgressLine(w, 2, text);
+        } else {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        }
+    });
+    if (!lock) {
+        const std::string why = "The kernel could not be rebuilt: " + lock.Status().Message();
+        if (w) {
+            ProgressLine(w, 7, why);
+            ProgressLine(w, 15, "Press any key to continue: ");
+            ReadKey(w);
+        } else {
+            std::printf("%s\n", why.c_str());
+            std::fflush(stdout);
+        }
+        return;
+    }
+
     Outcome rebuilt = RebuildInittab("/etc/vorn/inittab.built");
     std::string notRebuilt = rebuilt ? "" : "/etc/inittab was not rebuilt: " + rebuilt.Message();
     if (!rebuilt && BatchMode) {
@@ -236,21 +285,18 @@ void RelinkKernel()
     }
 
     if (yes || RelinkNow) {
-        WINDOW *w = dlg ? dlg->win : nullptr;
         if (w) {
             ProgressLine(w, 2, "Re-linking the kernel ...");
             ProgressLine(w, 4, "\tThe UNIX Operating System will now be rebuilt.");
             ProgressLine(w, 5, "\tThis will take a few minutes.  Please wait...");
         }
-        // The shell fills these; made anew first so that it follows no link.
-        PrepareTmpFile(INSTLOG);
-        PrepareTmpFile(VORNLOG);
-        Outcome linked =
-            RunShell("cd /etc/conf/cf.d;yes | ./link_unix >/tmp/instlog 2>&1;echo $? >/tmp/vornlog",
-                     {"", CmdOut::Discard});
+        // The output and status go into the work files made for them, never
+        // through a name opened again.
+        const ErrLogRun run = RunIntoErrLog({"/bin/sh", "-c", "yes | ./link_unix"}, "/etc/conf/cf.d");
+        const Outcome &linked = run.files;
         bool failed = !linked || LastCommandFailed();
         if (w) {
-            const ErrReview review = ChkErrLog();
+            const ErrReview review = linked ? ChkErrLog() : ErrReview::None;
             if (review == ErrReview::Wanted) {
                 ShowErrLog();
             } else if (review == ErrReview::None && !linked) {
@@ -270,13 +316,14 @@ void RelinkKernel()
                 ReadKey(w);
             }
         } else {
-            std::fputs(failed ? "Kernel rebuild has errors, see file /tmp/instlog for info.\n"
-                              : "Kernel rebuild successful\n",
-                       stdout);
+            const std::string said = !linked ? "The kernel could not be rebuilt: " + linked.Message() + "\n"
+                                     : failed ? "Kernel rebuild has errors, see file /tmp/instlog for info.\n"
+                                              : "Kernel rebuild successful\n";
+            std::fputs(said.c_str(), stdout);
             std::fflush(stdout);
         }
         // A relink that failed is still due.
-        if (!WriteTmpFile(RELINKLOG, failed ? "1\n" : "0\n") && BatchMode) {
+        if (Outcome r = WriteRelinkFlag(failed); !r && BatchMode) {
             std::printf("%s could not be written\n", RELINKLOG);
             std::fflush(stdout);
         }

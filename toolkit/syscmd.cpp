@@ -83,6 +83,10 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
         }
         if (capture)
             dup2(outPipe[1], 1);
+        if (opts.outFd >= 0)
+            dup2(opts.outFd, 1);
+        if (opts.errFd >= 0)
+            dup2(opts.errFd, 2);
         if (!e && !opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0)
             e = errno;
         if (!e) {

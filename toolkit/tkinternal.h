@@ -23,6 +23,14 @@ inline std::string TermName()
 // errno set on a failed write.
 bool WriteAll(int fd, const std::string &text);
 
+// While the object lives a hang-up or termination ends the run at once, as
+// while a key is awaited (a wait that may not end by itself).
+struct AbandonAtOnce {
+    AbandonAtOnce();
+    ~AbandonAtOnce();
+    AbandonAtOnce(const AbandonAtOnce &) = delete;
+    AbandonAtOnce &operator=(const AbandonAtOnce &) = delete;
+};
 // RemoveIxany on the files given.
 Outcome RemoveIxanyIn(const std::string &path, const std::string &backup);
 

@@ -55,6 +55,10 @@ void MakeProgWin();
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
 bool TrvaInstall();
+// What a completed build commits, once (the family's marker and
+// configuration; the old module port files go): called by the build before
+// its relink question, and again (doing nothing more) by the screens.
+void CommitBuild();
 
 // ------------------------------------------------------------ screen record
 

@@ -163,6 +163,31 @@ void RemovePortFiles()
     std::exit(0);
 }
 
+} // namespace
+
+void CommitBuild()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (FamilyOpt[FAM_TRVA]) {
+        SetMarker("TRVA");
+        DropMarker("TRVACONFIG");
+        // The driver is installed; a configuration that cannot be committed
+        // ends the run with the reason, the old file whole.
+        if (Outcome c = CopyFile("/etc/vorn/trva/trvaconf.bak", "/etc/vorn/trva/trvaconf"); !c) {
+            Check(c);
+            RunEnded = true;
+            EarlyExit(1);
+        }
+    }
+    RemovePortFiles();
+    RunEnded = true;
+}
+
+namespace {
+
 // The board form of the TRVA family; comes back only when it completed.
 void RunBoardForm()
 {
@@ -177,17 +202,7 @@ void RunBoardForm()
     const ScreenEnd r = BoardLoop();
     hide_panel(ScreenRec->board.panel);
     if (r == ScreenEnd::Built) {
-        SetMarker("TRVA");
-        DropMarker("TRVACONFIG");
-        // The driver is installed; a configuration that cannot be committed
-        // ends the run with the reason, the old file whole.
-        if (Outcome c = CopyFile("/etc/vorn/trva/trvaconf.bak", "/etc/vorn/trva/trvaconf"); !c) {
-            Check(c);
-            RunEnded = true;
-            EarlyExit(1);
-        }
-        RemovePortFiles();
-        RunEnded = true;
+        CommitBuild();
         return;
     }
     // An installed family keeps its marker (whether or not this run could
@@ -223,7 +238,7 @@ void Run6400()
     if (yes || RelinkNow)
         RelinkKernel();
     else
-        Check(WriteMarker("/tmp/relink_log", "1\n"));
+        Check(WriteRelinkFlag(true));
     RemovePortFiles();
 }
 
@@ -390,7 +405,7 @@ int TrvaMain(int argc, char **argv)
             // by this run and the module port files stay.
             if (!TrvaInstall())
                 EarlyExit(1);
-            RemovePortFiles();
+            CommitBuild();
             if (BatchMode) {
                 RunEnded = true;
                 std::exit(1);

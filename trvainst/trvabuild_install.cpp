@@ -29,6 +29,12 @@ const char InstanceLetters[] = "abcdefghijklmn";
 // The build log, replaced by each build; each write is checked.
 LogFile BuildLog;
 
+// The private work folder of the build's package files.
+const WorkFolder *Pkg = nullptr;
+
+// A package file's path in the work folder.
+std::string PkgFile(const char *name) { return Pkg->File(name); }
+
 void Log(const std::string &text) { BuildLog.Write(text); }
 
 // The link kit's configure in /etc/conf/cf.d: its failure goes into the
@@ -163,11 +169,11 @@ bool BuildFailed(const std::string &why)
     return false;
 }
 
-// The package of drv in /tmp installed through the link kit; false when it
-// failed (the error log has been offered).
+// The package of drv in the work folder installed through the link kit;
+// false when it failed (the error log has been offered).
 bool LinkKit(const std::string &drv)
 {
-    if (Checked(InstallPackage(drv)))
+    if (Checked(InstallPackage(drv, *Pkg)))
         return true;
     OfferErrLog();
     return false;
@@ -196,11 +202,10 @@ void Note(const std::string &text)
         ProgressLine(ProgWin, ProgRow++, text);
 }
 
-// Package files in /tmp are made anew (nothing planted at their names is
-// followed or reused).
+// Package files are made anew in the work folder.
 Outcome WriteTmp(const std::string &path, const std::string &text) { return TmpFile(path, text); }
 
-// More lines at the end of a package file in /tmp.
+// More lines at the end of a package file.
 Outcome AppendTmp(const std::string &path, const std::string &text)
 {
     std::string had;
@@ -209,8 +214,8 @@ Outcome AppendTmp(const std::string &path, const std::string &text)
     return WriteTmp(path, had + text);
 }
 
-// Copies a shipped object to /tmp/Driver.o, made anew first.
-Outcome CopyObject(const char *object) { return TmpCopy(object, "/tmp/Driver.o"); }
+// Copies a shipped object to the package's Driver.o, made anew first.
+Outcome CopyObject(const char *object) { return TmpCopy(object, PkgFile("Driver.o")); }
 
 std::string TtyPrefix(int family, const char *word, const char *def)
 {
@@ -317,7 +322,7 @@ private:
     bool kept_ = false;
 };
 
-// A package file in /tmp from its writer; why says what a writer that gives
+// A package file from its writer; why says what a writer that gives
 // up means.
 Outcome WritePackageFile(const std::string &path, bool (*writer)(std::ostream &), const char *why)
 {
@@ -544,7 +549,7 @@ void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const s
             }
         }
     }
-    WriteTmp("/tmp/ttytype.tmp", types);
+    Checked(WriteTmp(PkgFile("ttytype.tmp"), types));
     // The platform's lines and the new ones replace /etc/ttytype at once.
     ok = ok && Checked(ReplaceFile("/etc/ttytype", kept + types));
     if (!ok)
@@ -556,19 +561,19 @@ Outcome InstanceFiles(const std::string &name, bool first)
 {
     const char *n = name.c_str();
     const char *flags = first && HaltkeepOn ? "IocrwiUD" : "Iocrwi";
-    if (Outcome r = WriteTmp("/tmp/Master", Fmt("%s\t%s\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, flags, n)); !r)
+    if (Outcome r = WriteTmp(PkgFile("Master"), Fmt("%s\t%s\tictH\t\t%s\t0\t0\t1\t128\t-1\n", n, flags, n)); !r)
         return r;
-    return WriteTmp("/tmp/System", Fmt("%s\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", n));
+    return WriteTmp(PkgFile("System"), Fmt("%s\tY\t128\t0\t0\t0\t0\t0\t0\t0\n", n));
 }
 
 // The first instance takes the space, node and init files along; a later
-// package must not take files that were put at their names since.
+// package has none of its own.
 void DropPackageFiles(bool node)
 {
-    Checked(RemoveFile("/tmp/Space.c"));
-    Checked(RemoveFile("/tmp/Init"));
+    Checked(RemoveFile(PkgFile("Space.c")));
+    Checked(RemoveFile(PkgFile("Init")));
     if (node)
-        Checked(RemoveFile("/tmp/Node"));
+        Checked(RemoveFile(PkgFile("Node")));
 }
 
 // The relink question: y or n; any other key beeps and the question comes again.
@@ -593,6 +598,9 @@ bool AskRelink()
 
 bool TrvaInstall()
 {
+    // The link kit is changed by one program at a time.
+    if (Outcome r = HoldLinkKit(Note); !r)
+        return BuildFailed("The link kit cannot be locked: " + r.Message() + ". Nothing has been installed.");
     if (FamilyOpt[FAM_TRVA]) {
         if (Outcome r = WriteBackup(); !r)
             return BuildFailed("Cannot keep the configuration: " + r.Message() + ". Nothing has been installed.");
@@ -625,6 +633,15 @@ bool TrvaInstall()
         }
     }
 
+    // The package files are made where no one else can reach them.
+    const WorkFolder folder;
+    if (!folder)
+        return BuildFailed(StoppedAt(folder.Status()) + " Nothing has been installed.");
+    Pkg = &folder;
+    struct Unset {
+        ~Unset() { Pkg = nullptr; }
+    } unset;
+
     BuildLog = LogFile(TRVALOG);
     Log("BEGIN:\ttrva installation.\n\n");
     Log("\tcp /etc/vorn/trva/Driver.o /tmp/Driver.o\n");
@@ -636,32 +653,32 @@ bool TrvaInstall()
     Progress("Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
     const auto space = [](std::ostream &out) { return WriteTrvaSpace(out); };
-    if (Outcome r = WritePackageFile("/tmp/Space.c", space, "the driver's size file cannot be read"); !r)
+    if (Outcome r = WritePackageFile(PkgFile("Space.c"), space, "the driver's size file cannot be read"); !r)
         return BuildFailed(StoppedAt(r));
-    if (Outcome r = WritePackageFile("/tmp/Node", WriteTrvaNode, "the text could not be made"); !r)
+    if (Outcome r = WritePackageFile(PkgFile("Node"), WriteTrvaNode, "the text could not be made"); !r)
         return BuildFailed(StoppedAt(r));
     Log("\tCreating /etc/conf/init.d/trva file...\n");
-    if (Outcome r = WritePackageFile("/tmp/Init", WriteTrvaInit, "the text could not be made"); !r)
+    if (Outcome r = WritePackageFile(PkgFile("Init"), WriteTrvaInit, "the text could not be made"); !r)
         return BuildFailed(StoppedAt(r));
 
     if (Exists("/etc/conf/init.d/trva")) {
         Progress("Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
-        int r = edit_init("trva");
+        int r = edit_init("trva", Pkg->Path());
         if (r != 0)
             Log(Fmt("Return from edit_init: %d", r));
     }
 
     std::string merge;
-    if (Outcome r = ReadFile("/etc/vorn/trva/merge", merge); !r || !(r = AppendTmp("/tmp/Space.c", merge)))
+    if (Outcome r = ReadFile("/etc/vorn/trva/merge", merge); !r || !(r = AppendTmp(PkgFile("Space.c"), merge)))
         return BuildFailed(StoppedAt(r));
     std::optional<std::string> release = GetOsRelease();
     if (release && release->substr(0, 80).find("3.2v2") != std::string::npos) {
         // The merge controls off (sed's p flag doubles each changed line).
-        Outcome r = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", "/tmp/Space.c"}, {"", CmdOut::Capture});
+        Outcome r = RunCmd({"sed", "-e", "s/MRG_CNTLS.*0/0/gp", PkgFile("Space.c")}, {"", CmdOut::Capture});
         if (r)
-            r = WriteTmp("/tmp/Space2.c", r.output);
+            r = WriteTmp(PkgFile("Space2.c"), r.output);
         if (r)
-            r = MoveFile("/tmp/Space2.c", "/tmp/Space.c");
+            r = MoveFile(PkgFile("Space2.c"), PkgFile("Space.c"));
         if (!r)
             return BuildFailed(StoppedAt(r));
     }
@@ -688,7 +705,7 @@ bool TrvaInstall()
         return BuildFailed("The download start script could not be written: " + r.Message() + ".");
     RemoveOldNodes();
     Checked(RemoveFile("/dev/trvadl"));
-    if (Outcome r = AppendTmp("/tmp/Node", "trv1 trvadl c 0\n"); !r)
+    if (Outcome r = AppendTmp(PkgFile("Node"), "trv1 trvadl c 0\n"); !r)
         return BuildFailed(StoppedAt(r));
 
     if (Outcome r = RemoveIxany(); !r)
@@ -717,15 +734,15 @@ bool TrvaInstall()
     }
     Progress("TRVA device drivers installed.");
 
-    Outcome stub = WriteTmp("/tmp/Master", "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
+    Outcome stub = WriteTmp(PkgFile("Master"), "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
     if (stub)
-        stub = WriteTmp("/tmp/System", "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
+        stub = WriteTmp(PkgFile("System"), "trv1\tY\t1\t0\t0\t0\t0\t0\t0\t0\n");
     if (stub)
         stub = CopyObject("/etc/vorn/trva/stubDriver.o");
     Checked(RemoveFile("/dev/trvadl"));
     DropPackageFiles(false);
     if (stub)
-        stub = WriteTmp("/tmp/Node", "trv1 trvadl c 0\n");
+        stub = WriteTmp(PkgFile("Node"), "trv1 trvadl c 0\n");
     if (!stub)
         return BuildFailed(StoppedAt(stub));
     if (LogFailed())
@@ -741,13 +758,15 @@ bool TrvaInstall()
         ProgRow++;
         ResetCheck();
     }
-    bool relink = !BatchMode && AskRelink();
-    if (relink || RelinkNow) {
-        RelinkKernel();
-    } else {
-        Checked(WriteMarker("/tmp/relink_log", "1\n"));
-    }
+    // What was built is recorded before the question, so that a run that
+    // ends there leaves the family committed and the relink due.
     merged.Keep();
+    if (Outcome r = WriteRelinkFlag(true); !r)
+        Note(r.Message());
+    CommitBuild();
+    bool relink = !BatchMode && AskRelink();
+    if (relink || RelinkNow)
+        RelinkKernel();
     return true;
 }
 

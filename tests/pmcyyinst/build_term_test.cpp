@@ -743,3 +743,36 @@ TEST(PcyyBuild, FullDiskUnderTheOptionsScreensFiles)
 }
 
 } // namespace
+
+namespace {
+
+// A hang-up at the relink question after the driver went in: the new
+// configuration is kept and the relink is due for the next zel, as a
+// declined relink leaves them.
+TEST(PcyyBuild, HangupAtTheRelinkQuestionKeepsWhatWasBuilt)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F3");
+    t.press("F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    t.press("Space"); // no Lumivistra
+    t.press("F5");
+    ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
+    t.press("x");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    ASSERT_TRUE(t.signal(SIGHUP));
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/pcyy/Driver.o"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+    EXPECT_EQ(sim.read("/etc/vorn/pcyy/pcyyconf.bak"), sim.read("/etc/vorn/pcyy/pcyyconf"));
+    EXPECT_NE(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
+}
+
+} // namespace

@@ -271,3 +271,56 @@ TEST(Pmcyyrmv, FullDiskKeepsTheSystemFilesWhole)
         EXPECT_EQ("", left);
     }
 }
+
+// A user (uid 1000) who keeps making links to a file of root's at the error
+// file's name while the driver is removed: the error file is the one made
+// for the command, or its step stops with the name and the reason; nothing
+// is written through the link.
+TEST(Pmcyyrmv, LinksRacedIntoTheErrorFileAreNeverWrittenThrough)
+{
+    Sim sim;
+    sim.write("/tmp/race.py", "import os\n"
+                              "while True:\n"
+                              "    try: os.symlink('/etc/victim', '/tmp/pcyy.err')\n"
+                              "    except OSError: pass\n");
+    for (int run = 0; run < 4; run++) {
+        ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
+        sim.write("/etc/victim", "kept\n");
+        Term t(sim, {"/bin/sh", "-c",
+                     "setpriv --reuid=1000 --regid=1000 --clear-groups python3 /tmp/race.py & "
+                     "exec /etc/vorn/pmcyyrmv -p"});
+        ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+        t.type("y");
+        const char failed[] = "These steps failed; what they concern was left as it was:";
+        ASSERT_TRUE(t.waitUntil("the relink question or the failed steps", [&] {
+            return t.find("Do you want to rebuild the kernel now (y/n)? ", nullptr, nullptr) ||
+                   t.find(failed, nullptr, nullptr);
+        }, 30000)) << t.screen();
+        if (t.find(failed, nullptr, nullptr)) {
+            EXPECT_TRUE(t.find("create /tmp/pcyy.err: File exists", nullptr, nullptr)) << t.screen();
+            t.type(" ");
+            ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+        }
+        t.type("n");
+        t.wait();
+        EXPECT_EQ("kept\n", sim.read("/etc/victim")) << "run " << run;
+    }
+}
+
+// A hang-up at the relink question after the driver went: the relink is due
+// for the next zel, as a declined one leaves it.
+TEST(Pmcyyrmv, HangupAtTheRelinkQuestionLeavesTheRelinkDue)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
+    Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
+    ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
+    t.type("y");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    ASSERT_TRUE(t.signal(SIGHUP));
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcyy"));
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+}

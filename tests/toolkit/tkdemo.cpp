@@ -336,7 +336,7 @@ int main(int argc, char **argv)
     if (cmd == "fatal")
         return Fatal(argc > 2 ? argv[2] : nullptr);
     if (cmd == "editinit" && argc > 2) {
-        std::printf("edit_init=%d\n", edit_init(arg));
+        std::printf("edit_init=%d\n", edit_init(arg, "/tmp"));
         return 0;
     }
     if (cmd == "os5")

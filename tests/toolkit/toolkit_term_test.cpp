@@ -797,6 +797,64 @@ TEST_F(RelinkFixture, FailedRebuildKeepsTheInittab)
     }
 }
 
+// A user (uid 1000) who keeps making links at the work files' names while
+// relinks run: a name taken between the removal and the exclusive make stops
+// the relink with the name and the reason, and nothing is ever written
+// through a link.
+TEST_F(RelinkFixture, LinksRacedIntoTheWorkFilesAreNeverWrittenThrough)
+{
+    ASSERT_EQ(0, sim.sh("echo precious >/etc/precious; chmod 644 /etc/precious"));
+    const std::string loop = "import os\n"
+                             "while os.path.exists('/tmp/attack'):\n"
+                             "    for n in ('/tmp/instlog', '/tmp/vornlog'):\n"
+                             "        try: os.symlink('/etc/precious', n)\n"
+                             "        except OSError: pass\n";
+    sim.write("/tmp/race.py", loop);
+    std::string out;
+    EXPECT_EQ(0, sim.sh("touch /tmp/attack; setpriv --reuid=1000 --regid=1000 --clear-groups python3 /tmp/race.py & "
+                        "for i in 1 2 3 4 5 6 7 8 9 10 11 12; do " +
+                            Demo + " relink -b -l; done; rm /tmp/attack; wait",
+                        &out));
+    EXPECT_EQ("precious\n", sim.read("/etc/precious"));
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(line == "Kernel rebuild successful" || line == "relink done" ||
+                    line == "The kernel could not be rebuilt: create /tmp/instlog: File exists" ||
+                    line == "The kernel could not be rebuilt: create /tmp/vornlog: File exists")
+            << line;
+    }
+}
+
+// The relink of zel's Build and of every program changes the link kit only
+// when no other program does: it waits for an installer that holds it (here
+// at its own relink), naming it.
+TEST_F(RelinkFixture, WaitsForTheProgramThatHoldsTheLinkKit)
+{
+    sim.setting("link_unix.delay", "2");
+    std::string out;
+    sim.sh("/etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1 & holder=$!; "
+           "until grep -q link_unix /var/log/simsys/commands; do sleep 0.05; done; " +
+               Demo + " relink -b -l >/tmp/w.out 2>&1; wait; echo \"holder $holder\"; cat /tmp/w.out",
+           &out);
+    const std::string pid = out.substr(7, out.find('\n') - 7);
+    EXPECT_EQ("holder " + pid + "\nThe link kit is in use by pmcyyinst (process " + pid +
+                  "): waiting for it to finish...\nKernel rebuild successful\nrelink done\n",
+              out);
+    auto log = sim.commandLog();
+    ASSERT_EQ(2u, Count(log, "link_unix"));
+    ASSERT_EQ(2u, Count(log, "idmkinit"));
+    size_t first = 0, second = 0;
+    ASSERT_TRUE(Has(log, "link_unix", &first));
+    for (size_t i = first + 1; i < log.size(); i++) {
+        if (log[i].find("idmkinit") != std::string::npos) {
+            second = i;
+            break;
+        }
+    }
+    EXPECT_GT(second, first) << "the second relink's inittab rebuild comes after the holder's relink";
+}
+
 // A full file system during the rebuild: /etc/inittab stays whole and the
 // failed step is named.
 TEST_F(RelinkFixture, FullFileSystemKeepsTheInittabWhole)

@@ -453,6 +453,53 @@ TEST_F(TmpDir, ReadLinesKeepsNewlinesAndCaps)
     EXPECT_EQ("end", lines[2]);
 }
 
+// A fixed-name work file: a link at the name is taken away, never followed;
+// a folder there cannot be made a file and is said. A command writes into
+// the file made through its descriptor.
+TEST_F(TmpDir, FixedWorkFileTakesTheCommandsOutputThroughItsDescriptor)
+{
+    const std::string target = dir + "/target", name = dir + "/instlog";
+    std::ofstream(target) << "precious\n";
+    ASSERT_EQ(0, symlink(target.c_str(), name.c_str()));
+    {
+        TmpWorkFile log(name);
+        ASSERT_TRUE(log) << log.Status().Message();
+        EXPECT_TRUE(RunShell("echo out; echo err >&2", {"", CmdOut::Auto, log.fd(), log.fd()}));
+        EXPECT_TRUE(log.Close());
+    }
+    EXPECT_EQ("precious\n", Slurp(target));
+    EXPECT_EQ("out\nerr\n", Slurp(name));
+
+    const std::string folder = dir + "/vornlog";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+    TmpWorkFile refused(folder);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ("create " + folder + ": Is a directory", refused.Status().Message());
+    EXPECT_EQ(refused.Status().Message(), refused.Write("x").Message());
+}
+
+// A run's package folder: private, fresh, and gone with what it holds.
+TEST(WorkFolderTest, PrivateFreshAndRemoved)
+{
+    std::string path;
+    {
+        const WorkFolder a, b;
+        ASSERT_TRUE(a) << a.Status().Message();
+        ASSERT_TRUE(b);
+        EXPECT_NE(a.Path(), b.Path());
+        EXPECT_EQ(0u, a.Path().rfind("/tmp/vornkit.", 0));
+        struct stat st;
+        ASSERT_EQ(0, lstat(a.Path().c_str(), &st));
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(0700u, st.st_mode & 0777);
+        ASSERT_TRUE(TmpFile(a.File("Space.c"), "long x;\n"));
+        ASSERT_TRUE(TmpFile(a.File("Init"), "x\n"));
+        path = a.Path();
+    }
+    struct stat st;
+    EXPECT_NE(0, lstat(path.c_str(), &st));
+}
+
 TEST_F(TmpDir, WorkFilesAreMadeAnewNeverThroughLinks)
 {
     std::string target = dir + "/target", name = dir + "/work";

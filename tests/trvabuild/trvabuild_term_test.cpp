@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -422,6 +423,37 @@ TEST(TrvaRoad, DecliningTheRelinkLeavesItDue)
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/trva/space.c"));
     EXPECT_FALSE(sim.exists("/dev/ttya01"));  // made by the relink only
     EXPECT_FALSE(Logged(sim, "./link_unix"));
+}
+
+// A hang-up or termination at the relink question after the link kit
+// changed: what was built is recorded, as a declined relink leaves it (the
+// family's marker and the relink due for the next zel).
+TEST(TrvaRoad, HangupAtTheRelinkQuestionLeavesTheBuildRecorded)
+{
+    for (int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        Sim sim("hangup_" + std::to_string(sig));
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+        ASSERT_TRUE(t.waitIdle());
+        ASSERT_TRUE(t.signal(sig));
+        EXPECT_EQ(1, t.wait(20000));
+        EXPECT_TRUE(t.lineModeSane());
+        for (const char *p : {"lvis", "trva", "trv1"})
+            EXPECT_TRUE(sim.exists(std::string("/etc/conf/pack.d/") + p + "/Driver.o")) << p;
+        EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));
+        EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVACONFIG"));
+        EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
+        EXPECT_EQ(sim.read("/etc/vorn/trva/trvaconf.bak"), sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_FALSE(Logged(sim, "./link_unix"));
+        std::string out;
+        EXPECT_EQ(0, sim.sh("ls -d /tmp/vornkit.* 2>/dev/null | wc -l", &out));
+        EXPECT_EQ("0\n", out) << "the work folder is gone";
+    }
 }
 
 // A failed idinstall of any instance of the driver, the stub's included:
@@ -925,5 +957,137 @@ TEST(TrvaBuild, FullDiskUnderTheBuildLogStopsTheBuild)
         EXPECT_EQ(ttytype, sim.read("/etc/ttytype"));
         EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
         EXPECT_EQ("", sim.read("/etc/vorn/trva/trvalog"));
+    }
+}
+
+// What a user (uid 1000) does against the installers' package files in
+// /tmp: names taken early by folders of theirs, and a loop that keeps making
+// an init file with a getty of their own and a space file whenever the names
+// are free. Each build makes its packages in a private folder of its own,
+// runs idinstall there and removes the folder: the names in /tmp neither
+// stop it nor reach the link kit.
+struct INSTALLER {
+    const char *name;
+    const char *setup;   // shell lines run first, as root
+    const char *command; // the batch build
+    std::vector<std::string> packages;
+};
+
+const INSTALLER Installers[] = {
+    {"trvainst", "echo TRUE >/etc/vorn/trva/TRVA", "/etc/vorn/trvainst -b -q", {"trva", "trv1"}},
+    {"pmcyyinst", "echo 32 >/etc/vorn/lvis/lvisno", "/etc/vorn/pmcyyinst -b -D -p", {"lvis", "pcy1", "pcyy"}},
+};
+
+const char UserLoop[] = "setpriv --reuid=1000 --regid=1000 --clear-groups sh -c '"
+                        "while [ -e /tmp/attack ]; do "
+                        "printf \"ev:23:respawn:/tmp/evil\\n\" >/tmp/Init; printf \"int evil;\\n\" >/tmp/Space.c; "
+                        "done 2>/dev/null' & ";
+
+// The batch builds end with status 1 whatever happened: the packages in the
+// link kit are the sign of success. said: the build's output.
+void ExpectOwnPackages(const Sim &sim, const INSTALLER &k, const std::string &said)
+{
+    std::string out;
+    EXPECT_NE(0, sim.sh("grep -rl -e /tmp/evil -e 'int evil' /etc/conf/init.d /etc/conf/pack.d /etc/inittab", &out))
+        << k.name << ": " << out;
+    for (const std::string &p : k.packages) {
+        const std::string call = sim.logged("/etc/conf/bin/idinstall -a " + p + " (");
+        EXPECT_TRUE(Has(call, " (/tmp/vornkit.")) << k.name << ": " << call;
+        EXPECT_TRUE(sim.exists("/etc/conf/pack.d/" + p + "/Driver.o")) << k.name << " " << p << ": " << said;
+    }
+    EXPECT_EQ(0, sim.sh("ls -d /tmp/vornkit.* 2>/dev/null | wc -l", &out));
+    EXPECT_EQ("0\n", out) << k.name << ": the work folders are gone";
+}
+
+TEST(TrvaUnsafe, PlantedPackageNamesNeitherStopNorReachTheLinkKit)
+{
+    for (const INSTALLER &k : Installers) {
+        Sim sim(std::string("planted_") + k.name);
+        ASSERT_EQ(0, sim.sh(k.setup));
+        std::string plant = "setpriv --reuid=1000 --regid=1000 --clear-groups sh -c 'cd /tmp && mkdir";
+        for (const char *f : {"Space.c", "Space2.c", "Node", "Init", "Init.vorn", "Master", "System", "Driver.o"})
+            plant += std::string(" ") + f;
+        ASSERT_EQ(0, sim.sh(plant + "'"));
+        std::string out;
+        sim.sh(std::string(k.command) + " </dev/null 2>&1", &out);
+        ExpectOwnPackages(sim, k, out);
+    }
+}
+
+TEST(TrvaUnsafe, FilesRaceIntoTheNamesDuringTheBuild)
+{
+    for (const INSTALLER &k : Installers) {
+        Sim sim(std::string("raced_") + k.name);
+        ASSERT_EQ(0, sim.sh(k.setup));
+        std::string out;
+        EXPECT_EQ(0, sim.sh(std::string("touch /tmp/attack; ") + UserLoop + k.command +
+                                " </dev/null >/tmp/build.out 2>&1; rm /tmp/attack; wait; cat /tmp/build.out",
+                            &out));
+        ExpectOwnPackages(sim, k, out);
+    }
+}
+
+// ---------------------------------------------------------------- one at a time
+
+// Both installers at once, as an administrator may start them: each package
+// holds its own driver's object and space file, and no two drivers share a
+// major number.
+TEST(LinkKitLock, TwoInstallersAtOnceKeepTheirOwnPackages)
+{
+    Sim sim;
+    ASSERT_EQ(0, sim.sh("echo TRUE >/etc/vorn/trva/TRVA"));
+    for (int round = 0; round < 3; round++) {
+        std::string out;
+        sim.sh("/etc/vorn/trvainst -b -q </dev/null >/tmp/t.out 2>&1 & /etc/vorn/pmcyyinst -b -p </dev/null "
+               ">/tmp/p.out 2>&1 & wait; cat /tmp/t.out /tmp/p.out",
+               &out);
+        EXPECT_EQ(Shipped("/etc/vorn/trva/Driver.o"), sim.read("/etc/conf/pack.d/trva/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/trva/stubDriver.o"), sim.read("/etc/conf/pack.d/trv1/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/pcyy/Driver.o"), sim.read("/etc/conf/pack.d/pcyy/Driver.o")) << out;
+        EXPECT_EQ(Shipped("/etc/vorn/pcyy/stubDriver.o"), sim.read("/etc/conf/pack.d/pcy1/Driver.o")) << out;
+        EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/trva/space.c"), "trva_tot_chan")) << out;
+        EXPECT_TRUE(Has(sim.read("/etc/conf/pack.d/pcyy/space.c"), "pcyy_fep_port")) << out;
+        EXPECT_FALSE(Has(sim.read("/etc/conf/pack.d/pcyy/space.c"), "trva")) << out;
+        // The majors of the configure entries: one per driver.
+        EXPECT_EQ(0, sim.sh("awk '$1 ~ /^(trv.|pcy.)$/ { print $6 }' /etc/conf/cf.d/mdevice | sort | uniq -d", &out));
+        EXPECT_EQ("", out) << sim.read("/etc/conf/cf.d/mdevice");
+    }
+}
+
+// A program that finds the link kit held waits, saying which program holds
+// it, and changes nothing before the holder has finished (here at its relink).
+TEST(LinkKitLock, ASecondProgramWaitsForTheHolder)
+{
+    struct {
+        const char *holder, *name, *waiter, *waiterDriver;
+    } cases[] = {
+        {"/etc/vorn/trvainst -b -q -l", "trvainst", "/etc/vorn/pmcyyinst -b -p", "pcy"},
+        {"/etc/vorn/pmcyyinst -b -p -l", "pmcyyinst", "/etc/vorn/trvainst -b -q", "trv"},
+    };
+    for (const auto &k : cases) {
+        Sim sim(std::string("wait_") + k.name);
+        ASSERT_EQ(0, sim.sh("echo TRUE >/etc/vorn/trva/TRVA"));
+        sim.setting("link_unix.delay", "2");
+        sim.clearCommandLog();
+        std::string out;
+        sim.sh(std::string(k.holder) + " </dev/null >/tmp/h.out 2>&1 & holder=$!; "
+               "until grep -q link_unix /var/log/simsys/commands; do sleep 0.05; done; " +
+                   k.waiter + " </dev/null >/tmp/w.out 2>&1; wait; echo \"holder $holder\"; cat /tmp/w.out",
+               &out);
+        const std::string pid = out.substr(7, out.find('\n') - 7);
+        EXPECT_TRUE(Has(out, std::string("The link kit is in use by ") + k.name + " (process " + pid +
+                                 "): waiting for it to finish...\n"))
+            << out;
+        const std::vector<std::string> log = sim.commandLog();
+        size_t relink = log.size();
+        for (size_t i = 0; i < log.size(); i++) {
+            if (Has(log[i], "link_unix") && relink == log.size())
+                relink = i;
+            if (Has(log[i], k.waiterDriver)) {
+                EXPECT_GT(i, relink) << k.name << ": " << log[i];
+            }
+        }
+        EXPECT_LT(relink, log.size()) << k.name;
+        EXPECT_TRUE(sim.exists(std::string("/etc/conf/pack.d/") + k.waiterDriver + "1/Driver.o")) << out;
     }
 }
