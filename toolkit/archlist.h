@@ -1,11 +1,53 @@
-// The members of an archive as tar or cpio list them: the verbose listing
-// (an ls-style mode first, the name last) paired line by line with the plain
-// one (one name a line), so that each name has its type and mode.
+// An archive that root takes in from where others can write: read once into
+// a file of root's own, then listed there (tar or cpio's verbose listing, an
+// ls-style mode first and the name last, paired line by line with the plain
+// one) and checked member by member before it is extracted from that file.
 #pragma once
 
+#include "config.h"
+
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// Everything that can be read from `in` (named `from` in messages) into the
+// new file `to` (made exclusively, mode 0600).
+inline Outcome CopyToNew(int in, const std::string &from, const std::string &to)
+{
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return Outcome::Errno("create " + to, errno);
+    Outcome r;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                r = Outcome::Errno("read " + from, errno);
+            break;
+        }
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno != EINTR)
+                break;
+            done += w < 0 ? 0 : w;
+        }
+        if (done < n) {
+            r = Outcome::Errno("write " + to, errno);
+            break;
+        }
+    }
+    if (close(out) != 0 && r)
+        r = Outcome::Errno("write " + to, errno);
+    return r;
+}
 
 struct ArchiveMember {
     std::string mode; // "drwxr-xr-x", "-rwsr-xr-x", "lrwxrwxrwx", "crw-rw-rw-", ...

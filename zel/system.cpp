@@ -130,41 +130,8 @@ Outcome CopyDisk(const std::string &drive, const std::string &to)
     const int in = open(drive.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Outcome::Errno("read " + drive, errno);
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int e = errno;
-        close(in);
-        return Outcome::Errno("create " + to, e);
-    }
-    Outcome r;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            r = Outcome::Errno("read " + drive, errno);
-            break;
-        }
-        if (n == 0)
-            break;
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                break;
-            done += w;
-        }
-        if (done < n) {
-            r = Outcome::Errno("write " + to, errno);
-            break;
-        }
-    }
+    const Outcome r = CopyToNew(in, drive, to);
     close(in);
-    if (close(out) != 0 && r)
-        r = Outcome::Errno("write " + to, errno);
     return r;
 }
 
