@@ -325,6 +325,19 @@ TEST(ZelSystem, UpdateExtractsTheDisketteItChecked)
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
     ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+    // The drive is listed for the driver object; the copy in the update's
+    // folder is listed and extracted there.
+    const std::vector<std::string> tar = Calls(sim, "/bin/tar ");
+    ASSERT_EQ(4u, tar.size());
+    const size_t at = tar[1].rfind(" (/tmp/vornupd.");
+    ASSERT_NE(std::string::npos, at) << tar[1];
+    const std::string dir = tar[1].substr(at + 2, tar[1].size() - at - 3);
+    EXPECT_EQ(19u, dir.size()) << dir;
+    EXPECT_EQ(std::vector<std::string>({"/bin/tar tvf /dev/fd0135ds18 ./tmp/trva.o.Z (/)",
+                                        "/bin/tar tf " + dir + "/diskette (" + dir + ")",
+                                        "/bin/tar tvf " + dir + "/diskette (" + dir + ")",
+                                        "/bin/tar xvf " + dir + "/diskette ./tmp (" + dir + ")"}),
+              tar);
     NothingOutside(sim);
 }
 
