@@ -1,15 +1,22 @@
 // sysrestore: restores the package from the diskette image that zel makes,
 // after the administrator has extracted the diskette with tar. Messages go to
 // standard error; 0 after a restore, 1 on every failure.
+#include "archlist.h"
 #include "config.h"
 #include "tmpguard.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const std::string ImageFile = "/tmp/vorn.cpio";
@@ -41,6 +48,108 @@ static int Damaged(const std::string &what)
     return 1;
 }
 
+// Refused before anything changed: the image stays where it is.
+static int Refused(const std::string &what)
+{
+    std::fprintf(stderr, "%s Nothing has been restored.\n", what.c_str());
+    return 1;
+}
+
+// Why the file at the image's name is not taken, "" when it is: only a
+// regular file that root alone can have written (owned by root, writable by
+// no one else, no other name), checked on the descriptor it is read from.
+static std::string Untrusted(int fd, const struct stat &named)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    if (st.st_dev != named.st_dev || st.st_ino != named.st_ino)
+        return "changed while it was checked";
+    if (st.st_uid != 0)
+        return Fmt("is owned by uid %u, not by root", static_cast<unsigned>(st.st_uid));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return Fmt("can be written by others than root (mode %04o)", static_cast<unsigned>(st.st_mode & 07777));
+    if (st.st_nlink != 1)
+        return Fmt("has %u links", static_cast<unsigned>(st.st_nlink));
+    return "";
+}
+
+// The device nodes an image holds: those of the package's drivers and ports.
+static bool PortNode(const std::string &name)
+{
+    static const char *const Nodes[] = {"trvadl", "pcyydl", "pcytdl", "mcyydl", "tty[3-6][a-zA-Z]",
+                                        "tty[3-6][a-zA-Z][a-fA-F]", "tty[a-zA-Z][0-9][0-9]", "prt[3-6][a-zA-Z]",
+                                        "prt[3-6][a-zA-Z][a-fA-F]", "pr[a-zA-Z][0-9][0-9]", "lty[0-9][0-9][0-9]"};
+    if (name.compare(0, 5, "/dev/") != 0)
+        return false;
+    const std::string base = name.substr(name.rfind('/') + 1);
+    for (const char *pattern : Nodes)
+        if (fnmatch(pattern, base.c_str(), 0) == 0)
+            return true;
+    return false;
+}
+
+// An absolute path without empty, "." or ".." parts.
+static bool PlainPath(const std::string &name)
+{
+    if (name.size() < 2 || name[0] != '/' || name.back() == '/')
+        return false;
+    for (size_t at = 1; at <= name.size();) {
+        size_t end = name.find('/', at);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string part = name.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// Why a member of the image is not restored, "" when it is: the package's
+// files and folders at plain absolute paths, without set-user or set-group
+// bits (the package ships none), and the device nodes of its ports.
+static std::string Unshipped(const ArchiveMember &m)
+{
+    if (!PlainPath(m.name))
+        return m.name + " is not a plain absolute path";
+    if (m.setId())
+        return m.name + " has a set-user or set-group bit (" + m.mode + ")";
+    switch (m.type()) {
+    case '-':
+    case 'd':
+        return "";
+    case 'c':
+        return PortNode(m.name) ? "" : m.name + " is a device node that the package does not make";
+    case 'b':
+        return m.name + " is a device node that the package does not make";
+    case 'l':
+        return m.name + " is a symbolic link";
+    default:
+        return m.name + " is neither a file, a folder nor a port's device node";
+    }
+}
+
+// A folder of this run's own (mode 0700, a fresh name), removed with what
+// is in it at the end.
+struct WorkDir {
+    std::string path;
+    WorkDir()
+    {
+        std::string templ = "/tmp/vornrestore.XXXXXX";
+        if (mkdtemp(&templ[0]))
+            path = templ;
+    }
+    ~WorkDir()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    WorkDir(const WorkDir &) = delete;
+    WorkDir &operator=(const WorkDir &) = delete;
+};
+
 int main(int, char **argv)
 {
     const char *name = argv[0] ? argv[0] : "sysrestore";
@@ -57,24 +166,68 @@ int main(int, char **argv)
         std::fprintf(stderr, "/usr/bin/compress does not exist, please install this and retry!\n");
         return 1;
     }
-    if (access((ImageFile + ".Z").c_str(), F_OK) != 0) {
-        std::fprintf(stderr, "The image file: %s.Z does not exist!\n", ImageFile.c_str());
-        return 1;
+    // The image is taken only from a file that root alone can have written,
+    // read through the descriptor that was checked into a folder of this
+    // run's own, and uncompressed, listed and extracted there.
+    const std::string imageZ = ImageFile + ".Z";
+    struct stat named;
+    if (lstat(imageZ.c_str(), &named) != 0) {
+        if (errno == ENOENT) {
+            std::fprintf(stderr, "The image file: %s.Z does not exist!\n", ImageFile.c_str());
+            return 1;
+        }
+        return Refused("The image file " + imageZ + " cannot be read: " + std::strerror(errno) + ".");
+    }
+    if (S_ISLNK(named.st_mode))
+        return Refused("The image file " + imageZ + " is a symbolic link.");
+    if (!S_ISREG(named.st_mode))
+        return Refused("The image file " + imageZ + " is not a regular file.");
+    const int fd = open(imageZ.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Refused("The image file " + imageZ + " cannot be read: " + std::strerror(errno) + ".");
+    if (const std::string why = Untrusted(fd, named); !why.empty()) {
+        close(fd);
+        return Refused("The image file " + imageZ + " " + why + ".");
+    }
+    const WorkDir work;
+    if (work.path.empty()) {
+        const int e = errno;
+        close(fd);
+        Failed(Outcome::Errno("create /tmp/vornrestore.XXXXXX", e));
+        return Refused("The image cannot be taken in.");
+    }
+    const std::string archive = work.path + "/vorn.cpio";
+    const Outcome copied = CopyToNew(fd, imageZ, archive + ".Z");
+    close(fd);
+    if (!copied) {
+        Failed(copied);
+        return Refused("The image cannot be taken in.");
     }
 
     std::fprintf(stderr, "Uncompressing the image file: %s.Z\n", ImageFile.c_str());
-    // compress writes the archive beside the .Z: whatever stands at its name
-    // (a link planted there) is removed first.
-    unlink(ImageFile.c_str());
     // A damaged image changes nothing: it is uncompressed and read through
     // before anything is replaced.
-    if (!RunCmd({"/usr/bin/compress", "-df", ImageFile}, {"", CmdOut::Discard}) || !Exists(ImageFile))
+    if (!RunCmd({"/usr/bin/compress", "-df", archive}, {"", CmdOut::Discard}) || !Exists(archive))
         return Damaged("The image file " + ImageFile + ".Z cannot be uncompressed.");
-    if (!RunShell("cpio -itc < " + ImageFile, {"", CmdOut::Discard}))
+    const Outcome names = RunShell("cpio -itc < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
+    const Outcome verbose = RunShell("cpio -itcv < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
+    std::vector<ArchiveMember> members;
+    if (!names || !verbose || !PairListings(verbose.output, names.output, members))
         return Damaged("The image archive " + ImageFile + " is damaged.");
+    for (const ArchiveMember &m : members)
+        if (const std::string why = Unshipped(m); !why.empty())
+            return Refused("The image archive " + ImageFile + " is refused: " + why + ".");
+
+    // The image is used up, as its uncompressing would have left it; an old
+    // archive at the archive's name goes too.
+    struct stat now;
+    if (lstat(imageZ.c_str(), &now) == 0 && now.st_dev == named.st_dev && now.st_ino == named.st_ino)
+        RemoveFile(imageZ);
+    RemoveFile(ImageFile);
     if (Outcome r = CopyFile("/unix", "/unix.vorn"); !r) {
         Failed(r);
-        return Damaged("/unix could not be saved as /unix.vorn.");
+        std::fprintf(stderr, "/unix could not be saved as /unix.vorn. Nothing has been restored.\n");
+        return 1;
     }
 
     std::fprintf(stderr, "\nExtracting files...\n");
@@ -84,10 +237,9 @@ int main(int, char **argv)
         return 1;
     }
     const TmpGuard tmp;
-    const Outcome extract = RunShell("cpio -icvdum < " + ImageFile + "; echo $? > " + StatusFile);
+    const Outcome extract = RunShell("cpio -icvdum < " + archive + "; echo $? > " + StatusFile);
     if (!tmp.Kept()) {
         std::fprintf(stderr, "The image changed /tmp; it has been set back.\n");
-        RemoveFile(ImageFile);
         return 1;
     }
 
@@ -101,12 +253,9 @@ int main(int, char **argv)
         Failed(extract);
     if (*status != 0 || !extract) {
         std::fprintf(stderr, "An error occurred while extracting the files!\n");
-        RemoveFile(ImageFile);
         return 1;
     }
     std::fprintf(stderr, "Files were extracted successfully\n");
-    if (Outcome r = RemoveFile(ImageFile); !r)
-        Failed(r);
 
     // /etc/inittab from the restored link-kit files; the built table is kept
     // where idmkinit built it.

@@ -2,7 +2,7 @@
 // choice lists of the forms and the message box.
 #include "zel.h"
 #include "config.h"
-#include "tmpguard.h"
+#include "archlist.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,18 +95,44 @@ bool PlainName(const std::string &name)
     });
 }
 
-// Every member of the listing lies in ./tmp with a plain name.
-bool OnlyTmpMembers(const std::string &listing)
+// A member name of ./tmp: the folder itself or a plain name in it.
+bool InTmp(const std::string &name)
 {
-    std::istringstream in(listing);
-    std::string name;
-    while (std::getline(in, name)) {
-        if (name == "./tmp" || name == "./tmp/")
-            continue;
-        if (name.compare(0, 6, "./tmp/") != 0 || !PlainName(name.substr(6)))
-            return false;
+    return name == "./tmp" || name == "./tmp/" || (name.compare(0, 6, "./tmp/") == 0 && PlainName(name.substr(6)));
+}
+
+// Why a member of an update diskette is refused, "" when it is taken: only
+// files and folders in ./tmp, so that no member leads out of the update's
+// folder.
+std::string Refused(const ArchiveMember &m)
+{
+    switch (m.type()) {
+    case '-':
+    case 'd':
+        return InTmp(m.name) ? "" : m.name + " is not a file of ./tmp";
+    case 'l':
+        return m.name + " is a symbolic link";
+    case 'h':
+        return m.name + " is a hard link";
+    case 'c':
+    case 'b':
+        return m.name + " is a device node";
+    default:
+        return m.name + " is neither a file nor a folder";
     }
-    return true;
+}
+
+// The diskette in `drive` read once into the new file `to`: what is listed
+// and checked is then what is extracted, whatever is written to the drive
+// meanwhile.
+Outcome CopyDisk(const std::string &drive, const std::string &to)
+{
+    const int in = open(drive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Outcome::Errno("read " + drive, errno);
+    const Outcome r = CopyToNew(in, drive, to);
+    close(in);
+    return r;
 }
 
 // Installs the file `from` as `to` through ReplaceFile (a running program's
@@ -207,11 +233,10 @@ void UpdateFailed(WINDOW *w, Log &log, std::vector<std::string> failures)
     wattrset(w, static_cast<int>(Attr(0, 7, 4)));
     int row = 7;
     mvwaddnstr(w, row++, 2, "The update is not complete:", getmaxx(w) - 4);
-    for (const std::string &f : failures) {
-        if (row >= getmaxy(w) - 3)
-            break;
-        mvwaddnstr(w, row++, 2, f.c_str(), getmaxx(w) - 4);
-    }
+    for (const std::string &f : failures)
+        for (const std::string &line : MsgLines(f, static_cast<size_t>(std::max(getmaxx(w) - 4, 1))))
+            if (row < getmaxy(w) - 3)
+                mvwaddstr(w, row++, 2, line.c_str());
     ProgressLine(w, row + 1, "Press any key to continue:");
     wrefresh(w);
     ReadKey(w);
@@ -271,28 +296,37 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     log.put("OK...buf=" + line + "\n");
 
     // The diskette goes into a folder of this run's own, never into /tmp
-    // itself, and only members in its ./tmp with plain names are taken.
+    // itself: it is read once into that folder, its members checked there
+    // (files and folders of ./tmp only) and then extracted from that copy.
     const WorkDir dir(log);
-    const TmpGuard tmp;
     if (!dir.made || !(r = PrepareLogs())) {
         UpdateFailed(w, log, {dir.made ? r.Message() : dir.made.Message()});
         return UpdateEnd::Closed;
     }
-    const Outcome listed = RunCmd({"tar", "tf", v}, {dir.path, CmdOut::Capture});
-    if (!listed || !OnlyTmpMembers(listed.output)) {
-        UpdateFailed(w, log, {"The diskette holds members outside ./tmp, or cannot be listed."});
+    const std::string disk = dir.path + "/diskette";
+    if (!(r = CopyDisk(v, disk))) {
+        UpdateFailed(w, log, {r.Message(), "Nothing has been changed."});
         return UpdateEnd::Closed;
     }
+    const Outcome listed = RunCmd({"tar", "tf", disk}, {dir.path, CmdOut::Capture});
+    const Outcome verbose = RunCmd({"tar", "tvf", disk}, {dir.path, CmdOut::Capture});
+    std::vector<ArchiveMember> members;
+    if (!listed || !verbose || !PairListings(verbose.output, listed.output, members)) {
+        UpdateFailed(w, log, {"The diskette cannot be listed.", "Nothing has been changed."});
+        return UpdateEnd::Closed;
+    }
+    for (const ArchiveMember &m : members) {
+        if (const std::string why = Refused(m); !why.empty()) {
+            UpdateFailed(w, log, {"The diskette is refused:", why + ".", "Nothing has been changed."});
+            return UpdateEnd::Closed;
+        }
+    }
     const std::string &listing = listed.output;
-    if (!(r = RunShell("cd " + dir.path + ";tar xvf " + v + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
+    if (!(r = RunShell("cd " + dir.path + ";tar xvf " + disk + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
         UpdateFailed(w, log, {r.Message()});
         return UpdateEnd::Closed;
     }
     std::string xline;
-    if (!tmp.Kept()) {
-        UpdateFailed(w, log, {"The diskette changed /tmp; it has been set back."});
-        return UpdateEnd::Closed;
-    }
     if (!ReadFirstLine(RTNLOG, xline, 510) || xline != "0") {
         UpdateError(w, log, xline);
         return UpdateEnd::Closed;

@@ -190,4 +190,112 @@ TEST(Sysrestore, PlantedLinksInTmpAreNotFollowed)
     EXPECT_EQ("image conf\n", sim.read("/etc/vorn/trva/trvaconf"));
 }
 
+// An image of the files named in `names` (made with the commands `make`,
+// which are taken back after), beside an image of trvaconf, as
+// /root/img.Z; the installed trvaconf then differs from the image's.
+void CraftedImage(const Sim &sim, const std::string &make, const std::string &names)
+{
+    sim.write("/etc/vorn/trva/trvaconf", "image conf\n");
+    sim.write("/root/made.sh", make + "\n");
+    ASSERT_EQ(0, sim.sh("cd /tmp && . /root/made.sh && printf '/etc/vorn/trva/trvaconf\\n" + names +
+                        "\\n' | cpio -oc 2>/dev/null >/root/img && compress -c /root/img >/root/img.Z && "
+                        "rm -f /usr/bin/rootsh_planted /etc/vorn/lnk /etc/PWNED_BY_IMAGE /dev/ttya02 /root/img"));
+    sim.write("/etc/vorn/trva/trvaconf", "installed\n");
+}
+
+const char *const Planted = "echo 'exec /bin/sh -p' >/usr/bin/rootsh_planted && chmod 4755 /usr/bin/rootsh_planted";
+
+// The restore run from /tmp as root, checked to have changed nothing: what
+// stands at /tmp/vorn.cpio.Z is as it was, and no file of the image is there.
+void RefusedAndNothingChanged(const Sim &sim, const std::string &says)
+{
+    std::string before, after, out;
+    sim.sh("stat -c '%F %u %a %s' /tmp/vorn.cpio.Z", &before);
+    EXPECT_EQ(1, sim.sh("cd /tmp && exec /etc/vorn/sysrestore", &out));
+    EXPECT_NE(std::string::npos, out.find(says + ". Nothing has been restored.\n")) << out;
+    EXPECT_EQ(std::string::npos, out.find("Extracting files")) << out;
+    EXPECT_EQ(std::string::npos, out.find("successfully")) << out;
+    sim.sh("stat -c '%F %u %a %s' /tmp/vorn.cpio.Z", &after);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ("installed\n", sim.read("/etc/vorn/trva/trvaconf"));
+    for (const char *p : {"/usr/bin/rootsh_planted", "/etc/PWNED_BY_IMAGE", "/etc/vorn/lnk", "/dev/ttya02", "/unix.vorn"})
+        EXPECT_FALSE(sim.exists(p)) << p;
+    sim.sh("ls -d /tmp/vornrestore.* 2>/dev/null", &out);
+    EXPECT_EQ("", out);
+}
+
+// Only an image that root alone can have written is restored: a user's
+// (uid 1000) copy of a genuine image holding a set-user-ID shell, one that
+// others may write, a link or a FIFO at its name are refused with the
+// reason, and nothing changes.
+TEST(Sysrestore, RestoresOnlyAnImageThatRootAloneWrote)
+{
+    struct Case {
+        const char *name;
+        const char *place; // puts /root/img.Z or something else at /tmp/vorn.cpio.Z
+        const char *says;
+    };
+    const std::string user = "setpriv --reuid=1000 --regid=1000 --clear-groups ";
+    const Case cases[] = {
+        {"a user's", "cp /root/img.Z /var/tmp/img.Z && chmod 644 /var/tmp/img.Z && U cp /var/tmp/img.Z /tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z is owned by uid 1000, not by root"},
+        {"group-writable", "cp /root/img.Z /tmp/vorn.cpio.Z && chmod 664 /tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z can be written by others than root (mode 0664)"},
+        {"world-writable", "cp /root/img.Z /tmp/vorn.cpio.Z && chmod 606 /tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z can be written by others than root (mode 0606)"},
+        {"symbolic link", "U ln -s /root/img.Z /tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z is a symbolic link"},
+        {"FIFO", "U mkfifo /tmp/vorn.cpio.Z", "The image file /tmp/vorn.cpio.Z is not a regular file"},
+        {"hard link", "cp /root/img.Z /tmp/keep.Z && chmod 600 /tmp/keep.Z && ln /tmp/keep.Z /tmp/vorn.cpio.Z",
+         "The image file /tmp/vorn.cpio.Z has 2 links"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("Sysrestore.RestoresOnlyAnImageThatRootAloneWrote");
+        ASSERT_NO_FATAL_FAILURE(CraftedImage(sim, Planted, "/usr/bin/rootsh_planted"));
+        std::string place = k.place;
+        for (size_t at; (at = place.find("U ")) != std::string::npos;)
+            place.replace(at, 2, user);
+        ASSERT_EQ(0, sim.sh(place));
+        RefusedAndNothingChanged(sim, k.says);
+    }
+}
+
+// An image of root's own is restored only when none of its members has a
+// set-user or set-group bit (the package ships none), none is a device node
+// other than a port's, a symbolic link or a name that is not a plain
+// absolute path: it is decided from the listing before anything changes.
+TEST(Sysrestore, RefusesMembersThePackageDoesNotShip)
+{
+    struct Case {
+        const char *name;
+        const char *make;
+        const char *names;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"set-user-ID", Planted, "/usr/bin/rootsh_planted",
+         "/usr/bin/rootsh_planted has a set-user or set-group bit (-rwsr-xr-x)"},
+        {"set-group-ID", "echo x >/usr/bin/rootsh_planted && chmod 2755 /usr/bin/rootsh_planted", "/usr/bin/rootsh_planted",
+         "/usr/bin/rootsh_planted has a set-user or set-group bit (-rwxr-sr-x)"},
+        {"device node elsewhere", "mknod -m 0666 /usr/bin/rootsh_planted c 1 1", "/usr/bin/rootsh_planted",
+         "/usr/bin/rootsh_planted is a device node that the package does not make"},
+        {"block device at a port's name", "mknod -m 0666 /dev/ttya02 b 7 0", "/dev/ttya02",
+         "/dev/ttya02 is a device node that the package does not make"},
+        {"symbolic link", "ln -s /etc /etc/vorn/lnk && echo x >/etc/PWNED_BY_IMAGE",
+         "/etc/vorn/lnk\\n/etc/vorn/lnk/PWNED_BY_IMAGE", "/etc/vorn/lnk is a symbolic link"},
+        {"../", "echo x >/etc/PWNED_BY_IMAGE", "../etc/PWNED_BY_IMAGE",
+         "../etc/PWNED_BY_IMAGE is not a plain absolute path"},
+        {"/..", "echo x >/etc/PWNED_BY_IMAGE", "/etc/vorn/../PWNED_BY_IMAGE",
+         "/etc/vorn/../PWNED_BY_IMAGE is not a plain absolute path"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("Sysrestore.RefusesMembersThePackageDoesNotShip");
+        ASSERT_NO_FATAL_FAILURE(CraftedImage(sim, k.make, k.names));
+        ASSERT_EQ(0, sim.sh("cp /root/img.Z /tmp/vorn.cpio.Z && chmod 600 /tmp/vorn.cpio.Z"));
+        RefusedAndNothingChanged(sim, std::string("The image archive /tmp/vorn.cpio is refused: ") + k.says);
+    }
+}
+
 } // namespace

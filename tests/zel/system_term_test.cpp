@@ -99,11 +99,10 @@ TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
         Sim sim("ZelSystem.FailedUpdateKeepsTheInstalledDriver");
         StandIns(sim);
         if (listed) {
-            // A hard link whose file is no longer in the archive cannot be extracted.
+            // A file whose name is longer than a file system takes is listed but cannot be extracted.
             ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"a", "a\n"}}));
-            ASSERT_EQ(0, sim.sh("cd /root/disk && ln tmp/a.Z tmp/b && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 "
-                                "./tmp/trva.o.Z ./tmp/a.Z ./tmp/b && /usr/lib/simsys/orig/tar --delete -f "
-                                "/dev/fd0135ds18 ./tmp/a.Z"));
+            ASSERT_EQ(0, sim.sh("cd /root/disk && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp/trva.o.Z ./tmp/a.Z "
+                                "--transform \"s,a\\.Z\\$,$(printf '%0300d' 0),\""));
         } else {
             ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"pcyy.o", "other driver\n"}}));
         }
@@ -228,6 +227,118 @@ TEST(ZelSystem, UpdateTakesOnlyWhatTheDisketteCarried)
     std::string out;
     sim.sh("stat -c %a /tmp; ls -d /tmp/vornupd.* 2>/dev/null", &out);
     EXPECT_EQ("1777\n", out);
+}
+
+// A diskette written by a user (the drives are open to all): `write` runs as
+// uid 1000 in /var/tmp/u, which holds tmp/trva.o.Z and tmp/PWNED_BY_DISKETTE,
+// with $T the plain tar and $D the drive.
+void UserDisk(const Sim &sim, const std::string &write)
+{
+    sim.write(PACK + "Driver.o", "old driver\n");
+    sim.write("/var/tmp/u/tmp/trva.o", "new driver\n");
+    sim.write("/var/tmp/u/tmp/PWNED_BY_DISKETTE", "pwned\n");
+    ASSERT_EQ(0, sim.sh("cd /var/tmp/u && { compress -f tmp/trva.o; [ -f tmp/trva.o.Z ]; } && chown -R 1000:1000 /var/tmp/u"));
+    std::string out;
+    ASSERT_EQ(0, sim.run({"/usr/bin/setpriv", "--reuid=1000", "--regid=1000", "--clear-groups", "/bin/sh", "-c",
+                          "cd /var/tmp/u && T=/usr/lib/simsys/orig/tar D=/dev/fd0135ds18 && " + write},
+                         &out))
+        << out;
+}
+
+// Nothing of a diskette reached /etc, and the update's folder is gone (a
+// look that starts the simulated system again: the build's files are then
+// back as installed).
+void NothingOutside(const Sim &sim)
+{
+    for (const char *p : {"/etc/PWNED_BY_DISKETTE", "/etc/trva.o.Z", "/etc/trva.o"})
+        EXPECT_FALSE(sim.exists(p)) << p;
+    std::string out;
+    sim.sh("ls -d /tmp/vornupd.* 2>/dev/null", &out);
+    EXPECT_EQ("", out);
+}
+
+// A diskette whose ./tmp holds a member that is neither a file nor a folder,
+// or one that leads out of ./tmp: it is refused with the member named,
+// nothing is written outside the update's folder, nothing is installed and
+// the old driver stays.
+TEST(ZelSystem, UpdateRefusesMembersThatLeadElsewhere)
+{
+    struct Case {
+        const char *name;
+        const char *write;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"symbolic link", "mkdir l && ln -s /etc l/tmp && $T cf $D -C l ./tmp && $T rf $D ./tmp/trva.o.Z ./tmp/PWNED_BY_DISKETTE",
+         "./tmp is a symbolic link"},
+        {"hard link", "ln tmp/trva.o.Z tmp/zel.Z && $T cPf $D --transform 's,^\\./tmp/trva\\.o\\.Z$,/etc/passwd,RSh' "
+                      "./tmp/trva.o.Z ./tmp/zel.Z",
+         "./tmp/zel.Z is a hard link"},
+        {"device node", "$T cPf $D ./tmp/trva.o.Z --transform 's,^/dev/null$,./tmp/lsn.Z,' /dev/null",
+         "./tmp/lsn.Z is a device node"},
+        {"../", "$T cPf $D ./tmp/trva.o.Z --transform 's,^\\./tmp/PWNED,./tmp/../../../etc/PWNED,' ./tmp/PWNED_BY_DISKETTE",
+         "./tmp/../../../etc/PWNED_BY_DISKETTE is not a file of ./tmp"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelSystem.UpdateRefusesMembersThatLeadElsewhere");
+        StandIns(sim);
+        ASSERT_NO_FATAL_FAILURE(UserDisk(sim, k.write));
+        const std::string passwd = sim.read("/etc/passwd"), zel = sim.read("/usr/bin/zel"),
+                          lsn = sim.read("/root/stand/usr/bin/lsn"); // laid down at zel's start
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The update is not complete:"));
+        EXPECT_TRUE(t.waitAt(13, 9, "The diskette is refused:")) << t.screen();
+        EXPECT_TRUE(t.waitAt(14, 9, std::string(k.says) + ".")) << t.screen();
+        EXPECT_TRUE(t.waitAt(15, 9, "Nothing has been changed.")) << t.screen();
+        EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone("The update is not complete:"));
+        ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+        EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
+        EXPECT_FALSE(sim.exists(PACK + "Driver.old"));
+        EXPECT_EQ(passwd, sim.read("/etc/passwd"));
+        EXPECT_EQ(zel, sim.read("/usr/bin/zel"));
+        EXPECT_EQ(lsn, sim.read("/usr/bin/lsn"));
+        NothingOutside(sim);
+    }
+}
+
+// The user swaps the diskette for one whose ./tmp leads to /etc once the
+// update has checked it, while tar is starting to extract (each tar call
+// waits two seconds first): what is extracted is the diskette as checked.
+TEST(ZelSystem, UpdateExtractsTheDisketteItChecked)
+{
+    Sim sim;
+    StandIns(sim);
+    ASSERT_NO_FATAL_FAILURE(UserDisk(sim, "mkdir l && ln -s /etc l/tmp && $T cf swap -C l ./tmp && "
+                                          "$T rf swap ./tmp/trva.o.Z ./tmp/PWNED_BY_DISKETTE && $T cf $D ./tmp/trva.o.Z"));
+    sim.setting("tar.delay", "2");
+    sim.write("/root/layout.sh",
+              "setsid -f setpriv --reuid=1000 --regid=1000 --clear-groups sh -c 'until grep -q \"tar xvf\" "
+              "/var/log/simsys/commands; do sleep 0.05; done; cat /var/tmp/u/swap >/dev/fd0135ds18 && "
+              ": >/var/tmp/u/swapped' </dev/null >/dev/null 2>&1\n");
+    Term t(sim, Zel());
+    ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The trva device driver has been updated."));
+    EXPECT_TRUE(sim.exists("/var/tmp/u/swapped"));
+    EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The trva device driver has been updated."));
+    ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+    // The drive is listed for the driver object; the copy in the update's
+    // folder is listed and extracted there.
+    const std::vector<std::string> tar = Calls(sim, "/bin/tar ");
+    ASSERT_EQ(4u, tar.size());
+    const size_t at = tar[1].rfind(" (/tmp/vornupd.");
+    ASSERT_NE(std::string::npos, at) << tar[1];
+    const std::string dir = tar[1].substr(at + 2, tar[1].size() - at - 3);
+    EXPECT_EQ(19u, dir.size()) << dir;
+    EXPECT_EQ(std::vector<std::string>({"/bin/tar tvf /dev/fd0135ds18 ./tmp/trva.o.Z (/)",
+                                        "/bin/tar tf " + dir + "/diskette (" + dir + ")",
+                                        "/bin/tar tvf " + dir + "/diskette (" + dir + ")",
+                                        "/bin/tar xvf " + dir + "/diskette ./tmp (" + dir + ")"}),
+              tar);
+    NothingOutside(sim);
 }
 
 // A tool that cannot be replaced is named, and the update is not reported
