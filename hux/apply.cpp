@@ -206,7 +206,11 @@ void RemovePrinter(const std::string &name)
 // form kept in Devices.vorn.
 bool DropDevicesLines(const std::string &name)
 {
-    std::string old = ReadAll(Devices);
+    std::string old;
+    if (Outcome r = ReadFile(Devices, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT) {
+        LastFailure = r.Message() + ".\n";
+        return false;
+    }
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
     if (!ReplaceFile(DevicesSaved, old, 0644)) {
         LastFailure = std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n";
@@ -357,7 +361,11 @@ bool EnableDisable(const std::string &device, Logins logins)
 
 bool SetDevicesEntry(const std::string &device, const std::string &speed)
 {
-    std::string old = ReadAll(Devices);
+    std::string old;
+    if (Outcome r = ReadFile(Devices, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT) {
+        ShowMsg(r.Message() + ".\n" + Devices + " has not been changed.\n");
+        return false;
+    }
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
     if (!ReplaceFile(DevicesSaved, old, 0644) ||
         !ReplaceFile(Devices, DevicesWithEntry(old, device, speed), 0644)) {
@@ -460,7 +468,10 @@ bool UpdateInitd(const std::string &path, Getty getty, int i)
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
     std::string d = Device(i);
-    std::optional<std::string> edited = GettyLineEdit(ReadAll(path), d, Bare(PortRecs[i].speed));
+    std::string text;
+    if (Outcome r = ReadFile(path, text, SYSTEM_TABLE_MAX); !r)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, r.Message());
+    std::optional<std::string> edited = GettyLineEdit(text, d, Bare(PortRecs[i].speed));
     if (!edited)
         return true;
     HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
@@ -559,10 +570,11 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
 
 void WriteRcScript()
 {
-    std::ifstream conf(ConfPath);
-    if (!conf)
-        FatalError("Unable to open configuration file for this module.", 48);
-    std::ifstream prnt(PrntPath);
+    std::string confText, prntText;
+    if (Outcome r = ReadFile(ConfPath, confText, PORT_FILE_MAX); !r)
+        FatalError("Unable to open configuration file for this module.", 48, r.Message());
+    ReadFile(PrntPath, prntText, PORT_FILE_MAX); // a print file refused reads as empty lines
+    std::istringstream conf(confText), prnt(prntText);
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
@@ -595,7 +607,9 @@ void WriteRcScript()
 
     std::string hook = RcHookPath(ChosenType);
     std::string line = RcHookLine(RcPath);
-    std::string old = ReadAll(hook);
+    std::string old;
+    if (Outcome r = ReadFile(hook, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
+        FatalError("Unable to open script file for this module.", 52, r.Message());
     if (Holds(old, RcPath))
         return;
     if (!old.empty() && old.back() != '\n')

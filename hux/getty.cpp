@@ -29,9 +29,11 @@ bool WalkModels(const std::string &dir) { return ftw(dir.c_str(), AddModel, 5) =
 
 void ReadGettydefs()
 {
-    File f(std::fopen("/etc/gettydefs", "r"));
+    std::string text;
+    Outcome read = ReadFile("/etc/gettydefs", text, SYSTEM_TABLE_MAX);
+    File f = read ? TextFile(text) : nullptr;
     if (!f)
-        FatalError("Unable to open /etc/gettydefs.", 1);
+        FatalError("Unable to open /etc/gettydefs.", 1, read.Message());
     GettyTab.clear();
     GettyRaw.clear();
     GettyParse r = ParseGettydefs(f.get(), GettyTab, GettyRaw);

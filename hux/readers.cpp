@@ -7,13 +7,23 @@ namespace {
 
 const char *const INVALID = "Invalid zel configuration file.";
 
+// The file whole (ReadFile with CONF_FILE_MAX) as a stream; a file refused
+// ends the program with the fatal error `number`, saying why.
+File OpenFamilyFile(const std::string &path, int number)
+{
+    std::string text;
+    Outcome r = ReadFile(path, text, CONF_FILE_MAX);
+    File f = r ? TextFile(text) : nullptr;
+    if (!f)
+        FatalError("Unable to open zel configuration file.", number, r.Message());
+    return f;
+}
+
 } // namespace
 
 void ReadTrvaConf(const std::string &path)
 {
-    File f(std::fopen(path.c_str(), "r"));
-    if (!f)
-        FatalError("Unable to open zel configuration file.", 39);
+    File f = OpenFamilyFile(path, 39);
     const std::optional<ConfError> err = ReadTrvaRows(f.get(), BoardTab, adapters);
     f.reset();
     if (err)
@@ -22,9 +32,7 @@ void ReadTrvaConf(const std::string &path)
 
 void ReadYyConf(const std::string &path, int boardType)
 {
-    File f(std::fopen(path.c_str(), "r"));
-    if (!f)
-        FatalError("Unable to open zel configuration file.", 43);
+    File f = OpenFamilyFile(path, 43);
     const std::optional<ConfError> err = ReadYyRows(f.get(), boardType, BoardTab, adapters);
     f.reset();
     if (err)
