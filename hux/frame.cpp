@@ -81,6 +81,11 @@ void ReadOptions(int argc, char **argv)
 void CheckInittab()
 {
     const std::string built = HuxDir + "inittab.built";
+    // The copy and the diff read the table by name: one that no read may
+    // take (a FIFO would hang them) ends the run here.
+    std::string table;
+    if (Outcome r = ReadFile("/etc/inittab", table, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
+        FatalError("Unable to open /etc/inittab for this adapter.", 18, r.Message());
     if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
         HuxTrace("%s\n", r.Message().c_str());
     HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
