@@ -233,11 +233,11 @@ void ExtractConfig()
     }
     if (Outcome r = ReplaceFile(ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());
-        FatalError("Unable to open screen configuration file for this module.", 20);
+        FatalError("Unable to open screen configuration file for this module.", 20, r.Message());
     }
     if (Outcome r = ReplaceFile(PrntPath, prnt); !r) {
         HuxTrace("%s\n", r.Message().c_str());
-        FatalError("Unable to open print configuration file for this module.", 21);
+        FatalError("Unable to open print configuration file for this module.", 21, r.Message());
     }
     hide_panel(WorkW.pan);
     update_panels();

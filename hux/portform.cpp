@@ -70,6 +70,13 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         FatalError("Unable to read screen configuration file for this module.", 24);
     if (rf.status == ReadStatus::EndFailed)
         FatalError("Unable to read screen configuration file for this module.", 5);
+    // Both files are read before any field is made.
+    std::vector<PrntBlock> prnt;
+    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    if (pf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open print configuration file for this module.", 6, pf.why);
+    if (pf.status != ReadStatus::Ok)
+        FatalError("Unable to read print configuration file for this module.", 7);
 
     static std::vector<std::string> labels;
     labels = lists.labels;
@@ -117,12 +124,6 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
                 table[static_cast<size_t>(i)][static_cast<size_t>(c)];
     }
 
-    std::vector<PrntBlock> prnt;
-    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
-    if (pf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open print configuration file for this module.", 6, pf.why);
-    if (pf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 7);
     for (int i = 0; i < CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
