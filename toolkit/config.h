@@ -214,9 +214,9 @@ bool VornlogFailed(const std::string &firstLine);
 
 // Init-table merge (edinit.cpp)
 int edit_init(const std::string &drv);
-// Reads the file in pieces of at most 100 characters (each line with its
-// newline, longer lines in pieces), at most 3136; the number read, 0 when
-// the file cannot be opened.
+// Reads the file (ReadFile with SYSTEM_TABLE_MAX) in pieces of at most 100
+// characters (each line with its newline, longer lines in pieces), at most
+// 3136; the number read, 0 when the file cannot be read.
 int ReadLines(const std::string &path, std::vector<std::string> &lines);
 
 // System identification (common.cpp)

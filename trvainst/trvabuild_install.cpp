@@ -455,7 +455,13 @@ void RemoveOldNodes()
 {
     static const char names[] = "abcdefghijklmn1";
     for (const char *p = names; *p; p++) {
-        std::ifstream in(Fmt("/etc/conf/node.d/trv%c", *p));
+        std::string text;
+        if (Outcome r = ReadFile(Fmt("/etc/conf/node.d/trv%c", *p), text, SYSTEM_TABLE_MAX); !r) {
+            if (r.err != ENOENT)
+                Checked(r);
+            continue;
+        }
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);
