@@ -573,7 +573,9 @@ void WriteRcScript()
     std::string confText, prntText;
     if (Outcome r = ReadFile(ConfPath, confText, PORT_FILE_MAX); !r)
         FatalError("Unable to open configuration file for this module.", 48, r.Message());
-    ReadFile(PrntPath, prntText, PORT_FILE_MAX); // a print file refused reads as empty lines
+    // A print file that cannot be read gives empty lines, as a short one does.
+    if (Outcome r = ReadFile(PrntPath, prntText, PORT_FILE_MAX); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     std::istringstream conf(confText), prnt(prntText);
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;

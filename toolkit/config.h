@@ -228,7 +228,9 @@ std::optional<std::string> GetOsRelease();
 
 // ---------------------------------------------------------------- checked steps
 //
-// Outcome and the whole-file ReadFile: sysfile.h. (syscmd.cpp)
+// Outcome, the checked result of every step below, and ReadFile, the one
+// whole-file read, are declared in sysfile.h. The runner and the file calls
+// below: syscmd.cpp.
 
 // Where a command's standard output and error go.
 enum class CmdOut {

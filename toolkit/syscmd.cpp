@@ -16,7 +16,6 @@ namespace {
 
 std::function<void(const std::string &)> CommandLog;
 
-
 std::string Dirname(const std::string &path)
 {
     size_t slash = path.rfind('/');
