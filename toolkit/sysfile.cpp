@@ -65,17 +65,22 @@ Outcome ReadFile(const std::string &path, std::string &text, size_t limit)
     text.clear();
     Check();
     Fd f{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (f.fd < 0)
-        return Outcome::Errno("open " + path, errno);
+    if (f.fd < 0) {
+        const int e = errno;
+        return Outcome::Errno("open " + path, e);
+    }
     struct stat st;
-    if (fstat(f.fd, &st) != 0)
-        return Outcome::Errno("stat " + path, errno);
+    if (fstat(f.fd, &st) != 0) {
+        const int e = errno;
+        return Outcome::Errno("stat " + path, e);
+    }
     if (!S_ISREG(st.st_mode))
         return Refused("open " + path, "not a regular file", EINVAL);
     const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
     if (static_cast<unsigned long long>(st.st_size) > limit)
         return Refused("read " + path, tooLarge, EFBIG);
     // A file that grows while it is read is refused all the same.
+    text.reserve(static_cast<size_t>(st.st_size));
     char buf[8192];
     while (true) {
         ssize_t n = read(f.fd, buf, sizeof buf);
@@ -83,8 +88,10 @@ Outcome ReadFile(const std::string &path, std::string &text, size_t limit)
             Check();
             continue;
         }
-        if (n < 0)
-            return Outcome::Errno("read " + path, errno);
+        if (n < 0) {
+            const int e = errno;
+            return Outcome::Errno("read " + path, e);
+        }
         if (n == 0)
             break;
         if (static_cast<size_t>(n) > limit - text.size()) {

@@ -514,6 +514,7 @@ TEST_F(TmpDir, ReplaceFileKeepsTheOldFileOnEveryFailure)
     // A write that the file system refuses (here: the size limit).
     struct rlimit old, small = {4096, 4096};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    small.rlim_max = old.rlim_max; // so that the old limit can be set again
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     Outcome r = ReplaceFile(p, std::string(10000, 'x'));
@@ -702,6 +703,7 @@ TEST_F(TmpDir, IxanyEditKeepsTheFirstBackup)
     std::ofstream(defs) << original;
     struct rlimit old, small = {16, 16};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    small.rlim_max = old.rlim_max; // so that the old limit can be set again
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     Outcome r = RemoveIxanyIn(defs, sco);
