@@ -33,7 +33,7 @@ struct Outcome {
 constexpr size_t ANSWER_FILE_MAX = 4 * 1024;          // one-word answer files (lvisinstall, lvisno)
 constexpr size_t SIZE_FILE_MAX = 64 * 1024;           // driver size files (trva.siz, lvis.siz)
 constexpr size_t PORT_FILE_MAX = 256 * 1024;          // hux's module port files and saved copies, lp printer entries
-constexpr size_t CONF_FILE_MAX = 1024 * 1024;         // board family configuration files
+constexpr size_t CONF_FILE_MAX = 16 * 1024 * 1024;    // board family files (hand-made ones of thousands of boards too)
 constexpr size_t HELP_TEXT_MAX = 1024 * 1024;         // help texts shown by scr2win and ShowFile
 constexpr size_t SYSTEM_TABLE_MAX = 4 * 1024 * 1024;  // /etc/inittab, /etc/gettydefs, init.d files, uucp Devices, start-up scripts
 

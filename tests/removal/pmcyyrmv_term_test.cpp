@@ -2,6 +2,7 @@
 // leaves it: the files, nodes, printers and link-kit entries that go, the
 // Lumivistra offer, the relink question and the refusals.
 #include "rmvkit.h"
+#include "sysfile.h"
 
 namespace {
 
@@ -152,14 +153,15 @@ TEST(Pmcyyrmv, ConfigureAnswerOtherThanANumberIsOnlyLogged)
 TEST(Pmcyyrmv, ConfigurationThatIsNotAFileIsRefused)
 {
     const struct {
-        const char *make, *message;
+        std::string make;
+        const char *message;
     } cases[] = {
         {"rm -f /etc/vorn/pcyy/pcyyconf && mkfifo /etc/vorn/pcyy/pcyyconf", "Invalid argument"},
         {"ln -sf /dev/zero /etc/vorn/pcyy/pcyyconf", "Invalid argument"},
-        {"truncate -s 1048577 /etc/vorn/pcyy/pcyyconf", "File too large"},
+        {"truncate -s " + std::to_string(CONF_FILE_MAX + 1) + " /etc/vorn/pcyy/pcyyconf", "File too large"},
     };
     for (const auto &c : cases) {
-        const char *make = c.make;
+        const std::string &make = c.make;
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
         ASSERT_EQ(0, sim.sh(make));
