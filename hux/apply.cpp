@@ -220,7 +220,11 @@ void RemovePrinter(const std::string &name)
 // form kept in Devices.vorn.
 bool DropDevicesLines(const std::string &name)
 {
-    std::string old = ReadAll(Devices);
+    std::string old;
+    if (Outcome r = ReadFile(Devices, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT) {
+        LastFailure = r.Message() + ".\n";
+        return false;
+    }
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
     if (!ReplaceFile(DevicesSaved, old, 0644)) {
         LastFailure = std::string("Unable to save ") + Devices + " in " + DevicesSaved + ".\n";
@@ -375,7 +379,11 @@ bool EnableDisable(const std::string &device, Logins logins)
 
 bool SetDevicesEntry(const std::string &device, const std::string &speed)
 {
-    std::string old = ReadAll(Devices);
+    std::string old;
+    if (Outcome r = ReadFile(Devices, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT) {
+        ShowMsg(r.Message() + ".\n" + Devices + " has not been changed.\n");
+        return false;
+    }
     HuxTrace("cp %s %s\n", Devices, DevicesSaved);
     if (!ReplaceFile(DevicesSaved, old, 0644) ||
         !ReplaceFile(Devices, DevicesWithEntry(old, device, speed), 0644)) {
@@ -484,7 +492,10 @@ std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i
 Outcome PutBackGetty(const std::vector<GettyEdit> &edits)
 {
     for (const GettyEdit &e : edits) {
-        std::optional<std::string> back = GettyLineWithTail(ReadAll(e.path), e.device, e.tail);
+        std::string text;
+        if (Outcome r = ReadFile(e.path, text, SYSTEM_TABLE_MAX); !r)
+            return r;
+        std::optional<std::string> back = GettyLineWithTail(text, e.device, e.tail);
         if (!back)
             continue;
         HuxTrace("getty line of %s in %s put back\n", e.device.c_str(), e.path.c_str());
@@ -502,7 +513,9 @@ bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
     std::string d = Device(i);
-    const std::string old = ReadAll(path);
+    std::string old;
+    if (Outcome r = ReadFile(path, old, SYSTEM_TABLE_MAX); !r)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, r.Message());
     std::optional<std::string> edited = GettyLineEdit(old, d, Bare(PortRecs[i].speed));
     if (!edited)
         return true;
@@ -632,10 +645,13 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
 
 void WriteRcScript()
 {
-    std::ifstream conf(ConfPath);
-    if (!conf)
-        FatalError("Unable to open configuration file for this module.", 48);
-    std::ifstream prnt(PrntPath);
+    std::string confText, prntText;
+    if (Outcome r = ReadFile(ConfPath, confText, PORT_FILE_MAX); !r)
+        FatalError("Unable to open configuration file for this module.", 48, r.Message());
+    // A print file that cannot be read gives empty lines, as a short one does.
+    if (Outcome r = ReadFile(PrntPath, prntText, PORT_FILE_MAX); !r)
+        HuxTrace("%s\n", r.Message().c_str());
+    std::istringstream conf(confText), prnt(prntText);
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
@@ -668,7 +684,9 @@ void WriteRcScript()
 
     std::string hook = RcHookPath(ChosenType);
     std::string line = RcHookLine(RcPath);
-    std::string old = ReadAll(hook);
+    std::string old;
+    if (Outcome r = ReadFile(hook, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
+        FatalError("Unable to open script file for this module.", 52, r.Message());
     if (Holds(old, RcPath))
         return;
     if (!old.empty() && old.back() != '\n')

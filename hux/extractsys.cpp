@@ -3,8 +3,8 @@
 #include "huxports.h"
 #include "config.h"
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -17,6 +17,7 @@ const char *const HUX_ERR = "/tmp/HUX_ERR";
 const char *const PRNFILE = "/tmp/prnfile";
 const char *const PNAME = "/tmp/PNAME";
 const char *const DEVICES = "/tmp/devices";
+const char *const UUCP_DEVICES = "/usr/lib/uucp/Devices";
 
 std::vector<std::string> FileLines(const std::string &path)
 {
@@ -39,14 +40,10 @@ class SystemSource : public ExtractSys {
 public:
     std::vector<std::string> Inittab() override
     {
-        std::ifstream in("/etc/inittab");
-        if (!in)
-            FatalError("Unable to open /etc/inittab for this adapter.", 18);
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
-        return lines;
+        std::string text;
+        if (Outcome r = ReadFile("/etc/inittab", text, SYSTEM_TABLE_MAX); !r)
+            FatalError("Unable to open /etc/inittab for this adapter.", 18, r.Message());
+        return SplitLines(text);
     }
     std::optional<std::string> LpstatStatus() override
     {
@@ -90,6 +87,10 @@ public:
     }
     std::optional<std::string> DevicesSpeed(const std::string &dev) override
     {
+        // The greps below would hang on a FIFO: the file is looked at first.
+        std::string text;
+        if (Outcome r = ReadFile(UUCP_DEVICES, text, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
+            FatalError("Unable to read configuration file for this adapter.", 25, r.Message());
         if (!Prepared(DEVICES))
             return std::nullopt;
         PipeLines("grep " + dev + " /usr/lib/uucp/Devices > /tmp/devices");
@@ -130,26 +131,22 @@ public:
     }
     std::optional<std::vector<std::string>> LpConfiguration(const std::string &name) override
     {
-        std::ifstream in("/usr/spool/lp/admins/lp/printers/" + name + "/configuration");
-        if (!in)
+        std::string text;
+        if (!ReadFile("/usr/spool/lp/admins/lp/printers/" + name + "/configuration", text, PORT_FILE_MAX))
             return std::nullopt;
-        std::vector<std::string> lines;
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
-        return lines;
+        return SplitLines(text);
     }
     bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
     {
         SysLists lists = CurrentLists();
         ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", CurPorts, lists, conf);
         if (c.status == ReadStatus::OpenFailed)
-            FatalError("Unable To Open Configuration File for this module.", 48);
+            FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
             FatalError("Unable to read print configuration file for this module.", 50);
         ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
-            FatalError("Unable to open configuration file for this module.", 48);
+            FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
             FatalError("Unable To Read Print Configuration File For This Module.", 50);
         return true;
@@ -236,11 +233,11 @@ void ExtractConfig()
     }
     if (Outcome r = ReplaceFile(ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());
-        FatalError("Unable to open screen configuration file for this module.", 20);
+        FatalError("Unable to open screen configuration file for this module.", 20, r.Message());
     }
     if (Outcome r = ReplaceFile(PrntPath, prnt); !r) {
         HuxTrace("%s\n", r.Message().c_str());
-        FatalError("Unable to open print configuration file for this module.", 21);
+        FatalError("Unable to open print configuration file for this module.", 21, r.Message());
     }
     hide_panel(WorkW.pan);
     update_panels();
@@ -255,10 +252,10 @@ void RestorePort(int p, PortFile which)
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
     std::string cur, sav;
-    if (!ReadFile(current, cur))
-        FatalError(open, conf ? 27 : 28);
-    if (!ReadFile(saved, sav))
-        FatalError(open, conf ? 29 : 30);
+    if (Outcome r = ReadFile(current, cur, PORT_FILE_MAX); !r)
+        FatalError(open, conf ? 27 : 28, r.Message());
+    if (Outcome r = ReadFile(saved, sav, PORT_FILE_MAX); !r)
+        FatalError(open, conf ? 29 : 30, r.Message());
     // The whole block comes from the group's own copy, the printer name too:
     // the name the printer form last read may be another group's.
     std::string merged;

@@ -81,6 +81,11 @@ void ReadOptions(int argc, char **argv)
 void CheckInittab()
 {
     const std::string built = HuxDir + "inittab.built";
+    // The copy and the diff read the table by name: one that no read may
+    // take (a FIFO would hang them) ends the run here.
+    std::string table;
+    if (Outcome r = ReadFile("/etc/inittab", table, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
+        FatalError("Unable to open /etc/inittab for this adapter.", 18, r.Message());
     if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
         HuxTrace("%s\n", r.Message().c_str());
     HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
@@ -458,15 +463,18 @@ void ErrorFrame(WINDOW *win, const char *title)
     wattrset(win, static_cast<int>(Attr(0, 7, 4)));
 }
 
-void FatalError(const std::string &msg, int number)
+void FatalError(const std::string &msg, int number, const std::string &detail)
 {
     HuxTrace("FatalError %d: %s\n", number, msg.c_str());
+    if (!detail.empty())
+        HuxTrace("%s\n", detail.c_str());
     if (InCurses) {
         PanelWin w(8, 76, 8, 2);
         if (w.ok()) {
             ErrorFrame(w.win, " Port Configuration Utility fatal error ");
             mvwaddnstr(w.win, 3, 2, msg.c_str(), 72);
             mvwprintw(w.win, 4, 2, "Error Number: %d", number);
+            mvwaddnstr(w.win, 5, 2, detail.c_str(), 72);
             mvwaddstr(w.win, 6, 2, "Press Any Key to Continue...");
             keypad(w.win, TRUE);
             update_panels();

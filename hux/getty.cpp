@@ -39,9 +39,11 @@ void StandardFirst(std::vector<std::string> &models)
 
 void ReadGettydefs()
 {
-    File f(std::fopen("/etc/gettydefs", "r"));
+    std::string text;
+    Outcome read = ReadFile("/etc/gettydefs", text, SYSTEM_TABLE_MAX);
+    File f = read ? TextFile(text) : nullptr;
     if (!f)
-        FatalError("Unable to open /etc/gettydefs.", 1);
+        FatalError("Unable to open /etc/gettydefs.", 1, read.Message());
     GettyTab.clear();
     GettyRaw.clear();
     GettyParse r = ParseGettydefs(f.get(), GettyTab, GettyRaw);

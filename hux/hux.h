@@ -226,8 +226,9 @@ void RedrawScreen();
 // blue, the title centred on the top row in bold white on red; the text
 // attribute is left at white on blue.
 void ErrorFrame(WINDOW *win, const char *title);
-// Fatal error window, then the end of the program with status 1.
-[[noreturn]] void FatalError(const std::string &msg, int number);
+// Fatal error window, then the end of the program with status 1. detail
+// (when given) says what failed, for example a file refused by ReadFile.
+[[noreturn]] void FatalError(const std::string &msg, int number, const std::string &detail = "");
 // Ends the program after the screen was set up: ReleaseWins, EndCurses, exit.
 [[noreturn]] void HuxExit(int status);
 

@@ -2,8 +2,9 @@
 #include "portfile.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "sysfile.h"
 
 
 const std::vector<std::string> TypeChoices = {"Term", "Prn", "Min", "Mout", "Mio"};
@@ -210,14 +211,14 @@ ReadFailure ReadConfBlocks(std::istream &in, int ports, const SysLists &lists,
         int type = T_TERM;
         for (int col = C_TYPE; col <= C_FBAUD; ++col) {
             if (!NextLine(in, raw))
-                return {ReadStatus::LineFailed, p};
+                return {ReadStatus::LineFailed, p, {}};
             ChoiceLine dflt = col == C_SPEED ? DefaultSpeedLine(type, lists) : DefaultConfLine(col);
             b.at(col) = Checked(raw, ConfMaxIndex(col, type, lists), dflt);
             if (col == C_TYPE)
                 type = b.at(col).index;
         }
         if (!NextLine(in, raw))
-            return {ReadStatus::EndFailed, p};
+            return {ReadStatus::EndFailed, p, {}};
         blocks.push_back(b);
     }
     return {};
@@ -232,12 +233,12 @@ ReadFailure ReadPrntBlocks(std::istream &in, int ports, const SysLists &lists,
         PrntBlock b;
         for (int i = 0; i < PRNT_SETTINGS; ++i) {
             if (!NextLine(in, raw))
-                return {ReadStatus::LineFailed, p};
+                return {ReadStatus::LineFailed, p, {}};
             b.line[static_cast<size_t>(i)] =
                 Checked(raw, PrntMaxIndex(i, lists), DefaultPrntLine(i, lists));
         }
         if (!NextLine(in, raw))
-            return {ReadStatus::EndFailed, p};
+            return {ReadStatus::EndFailed, p, {}};
         blocks.push_back(b);
     }
     return {};
@@ -246,18 +247,20 @@ ReadFailure ReadPrntBlocks(std::istream &in, int ports, const SysLists &lists,
 ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<ConfBlock> &blocks)
 {
-    std::ifstream in(path);
-    if (!in)
-        return {ReadStatus::OpenFailed, 0};
+    std::string text;
+    if (Outcome r = ReadFile(path, text, PORT_FILE_MAX); !r)
+        return {ReadStatus::OpenFailed, 0, r.Message()};
+    std::istringstream in(text);
     return ReadConfBlocks(in, ports, lists, blocks);
 }
 
 ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<PrntBlock> &blocks)
 {
-    std::ifstream in(path);
-    if (!in)
-        return {ReadStatus::OpenFailed, 0};
+    std::string text;
+    if (Outcome r = ReadFile(path, text, PORT_FILE_MAX); !r)
+        return {ReadStatus::OpenFailed, 0, r.Message()};
+    std::istringstream in(text);
     return ReadPrntBlocks(in, ports, lists, blocks);
 }
 

@@ -117,12 +117,14 @@ std::string PrntBlockText(const PrntBlock &b);
 enum class ReadStatus { Ok, OpenFailed, LineFailed, EndFailed };
 struct ReadFailure {
     ReadStatus status = ReadStatus::Ok;
-    int port = 0; // the block where the read failed
+    int port = 0;    // the block where the read failed
+    std::string why; // OpenFailed: the refusal of ReadFile ("open PATH: ...")
 };
 ReadFailure ReadConfBlocks(std::istream &in, int ports, const SysLists &lists,
                            std::vector<ConfBlock> &blocks);
 ReadFailure ReadPrntBlocks(std::istream &in, int ports, const SysLists &lists,
                            std::vector<PrntBlock> &blocks);
+// The files are read whole by ReadFile with PORT_FILE_MAX.
 ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<ConfBlock> &blocks);
 ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lists,

@@ -4,7 +4,7 @@
 #include "portrules.h"
 #include "config.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -65,11 +65,18 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
     std::vector<ConfBlock> blocks;
     ReadFailure rf = ReadConfFile(ConfPath, CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open screen configuration file for this module.", 4);
+        FatalError("Unable to open screen configuration file for this module.", 4, rf.why);
     if (rf.status == ReadStatus::LineFailed)
         FatalError("Unable to read screen configuration file for this module.", 24);
     if (rf.status == ReadStatus::EndFailed)
         FatalError("Unable to read screen configuration file for this module.", 5);
+    // Both files are read before any field is made.
+    std::vector<PrntBlock> prnt;
+    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    if (pf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open print configuration file for this module.", 6, pf.why);
+    if (pf.status != ReadStatus::Ok)
+        FatalError("Unable to read print configuration file for this module.", 7);
 
     static std::vector<std::string> labels;
     labels = lists.labels;
@@ -117,12 +124,6 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
                 table[static_cast<size_t>(i)][static_cast<size_t>(c)];
     }
 
-    std::vector<PrntBlock> prnt;
-    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
-    if (pf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open print configuration file for this module.", 6);
-    if (pf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 7);
     for (int i = 0; i < CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
@@ -202,9 +203,10 @@ int FormRequest(int key)
 
 std::string InitdLabel(int row)
 {
-    std::ifstream in(InitdFile(ChosenType));
-    if (!in)
-        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14);
+    std::string text;
+    if (Outcome r = ReadFile(InitdFile(ChosenType), text, SYSTEM_TABLE_MAX); !r)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14, r.Message());
+    std::istringstream in(text);
     std::string dev = DevNameFor(row, ROLE_NONE, St.rows[static_cast<size_t>(row)][C_TYPE].index);
     std::string line;
     while (!dev.empty() && std::getline(in, line)) {

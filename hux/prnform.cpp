@@ -41,7 +41,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
     std::vector<PrntBlock> blocks;
     ReadFailure rf = ReadPrntFile(PrntPath, CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open print configuration file for this module.", 9);
+        FatalError("Unable to open print configuration file for this module.", 9, rf.why);
     if (rf.status != ReadStatus::Ok) {
         int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
         FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10);

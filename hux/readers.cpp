@@ -7,11 +7,22 @@ namespace {
 
 const char *const INVALID = "Invalid zel configuration file.";
 
+// The file whole (ReadFile with CONF_FILE_MAX); a file refused ends the
+// program with the fatal error `number`, saying why.
+std::string FamilyText(const std::string &path, int number)
+{
+    std::string text;
+    if (Outcome r = ReadFile(path, text, CONF_FILE_MAX); !r)
+        FatalError("Unable to open zel configuration file.", number, r.Message());
+    return text;
+}
+
 } // namespace
 
 void ReadTrvaConf(const std::string &path)
 {
-    File f(std::fopen(path.c_str(), "r"));
+    const std::string text = FamilyText(path, 39);
+    File f = TextFile(text);
     if (!f)
         FatalError("Unable to open zel configuration file.", 39);
     const std::optional<ConfError> err = ReadTrvaRows(f.get(), BoardTab, adapters);
@@ -22,7 +33,8 @@ void ReadTrvaConf(const std::string &path)
 
 void ReadYyConf(const std::string &path, int boardType)
 {
-    File f(std::fopen(path.c_str(), "r"));
+    const std::string text = FamilyText(path, 43);
+    File f = TextFile(text);
     if (!f)
         FatalError("Unable to open zel configuration file.", 43);
     const std::optional<ConfError> err = ReadYyRows(f.get(), boardType, BoardTab, adapters);

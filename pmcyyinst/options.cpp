@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <unistd.h>
 
@@ -12,16 +11,16 @@ namespace {
 
 FIELD *OptFields[7] = {};
 
-// The characters of a file that are not white space, at most 7; nullopt
-// when the file does not exist.
+// The characters of a file that are not white space, at most 7; false
+// when the file does not exist. One that cannot be read ends the run
+// (LvisAnswer).
 bool FileWord(const char *path, std::string &word)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!LvisAnswer(path, text))
         return false;
     word.clear();
-    char c;
-    while (in.get(c)) {
+    for (char c : text) {
         if (!std::isspace(static_cast<unsigned char>(c)) && word.size() < 7)
             word += c;
     }

@@ -93,6 +93,10 @@ void showve(const std::string &mem, const std::string &io, const std::string &ty
 void show2b(const std::string &mem, const std::string &io, const std::string &type);
 void showpcyt(const std::string &mem, const std::string &io, const std::string &type);
 void ReadLvisSize(const std::string &path);
+// A Lumivistra answer file whole (lvisinstall, lvisno); false when it does
+// not exist. One that cannot be read (a FIFO, a device, one larger than any
+// answer) ends the run with a message saying why, status 1.
+bool LvisAnswer(const char *path, std::string &text);
 // The Lumivistra and lsn stub driver builds: true when the driver is installed.
 // The stub is pcy1 of the pcyy driver when pcyy is set, else mcy1 of mcyy.
 bool LvisInstall();

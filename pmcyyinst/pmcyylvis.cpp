@@ -5,6 +5,8 @@
 #include "sizefile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -68,6 +70,21 @@ void ReadLvisSize(const std::string &path)
     }
     LvisTtySize = sizes->tty;
     LvisInfSize = sizes->inf;
+}
+
+bool LvisAnswer(const char *path, std::string &text)
+{
+    Outcome r = ReadFile(path, text, ANSWER_FILE_MAX);
+    if (r)
+        return true;
+    if (r.err == ENOENT)
+        return false;
+    if (!BatchMode && stdscr && !isendwin())
+        EndCurses();
+    std::printf("Cannot read the Lumivistra answer file %s: %s. Nothing has been installed.\n", path,
+                r.reason.c_str());
+    std::fflush(stdout);
+    std::exit(1);
 }
 
 bool LvisInstall()

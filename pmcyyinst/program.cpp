@@ -137,9 +137,10 @@ bool DriverFilesPresent(bool pcyy, bool lvis)
 // line, the last line holding one winning.
 bool ReadLvisNo()
 {
-    std::ifstream in("/etc/vorn/lvis/lvisno");
-    if (!in)
+    std::string text;
+    if (!LvisAnswer("/etc/vorn/lvis/lvisno", text))
         return false;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() > 79)

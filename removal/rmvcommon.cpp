@@ -300,7 +300,7 @@ std::string PrinterOf(const std::string &line)
 void RemoveFilePrinters(const std::string &path)
 {
     std::string text;
-    if (!ReadFile(path, text))
+    if (!ReadFile(path, text, PORT_FILE_MAX))
         return;
     std::istringstream in(text);
     std::string line;

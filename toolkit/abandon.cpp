@@ -68,6 +68,7 @@ void CatchAbandonSignals()
     sa.sa_flags = SA_RESTART;
     for (int sig : {SIGHUP, SIGTERM, SIGQUIT})
         sigaction(sig, &sa, nullptr);
+    SetReadCheck(AbandonIfSignalled);
 }
 
 void SetAbandonHook(std::function<void()> hook) { AbandonHook = std::move(hook); }

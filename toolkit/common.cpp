@@ -35,19 +35,25 @@ bool PcCharset(const std::string &term)
     return term == "ansi" || term == "AT386" || term == "wy60";
 }
 
-// A file that cannot be opened ends the program: the screen first, so the
-// message lands on a sane terminal.
-File OpenOrExit(const std::string &path)
+// A text file in pieces of at most width characters. One that cannot be
+// read (ReadFile with HELP_TEXT_MAX) ends the program: the screen first, so
+// the message lands on a sane terminal.
+std::vector<std::string> PiecesOrExit(const std::string &path, size_t width)
 {
-    File f(std::fopen(path.c_str(), "r"));
+    std::string all;
+    Outcome r = ReadFile(path, all, HELP_TEXT_MAX);
+    File f = r ? TextFile(all) : nullptr;
     if (!f) {
-        int e = errno;
         EndCurses();
-        errno = e;
-        std::perror(path.c_str());
+        if (r)
+            std::perror(path.c_str());
+        else if (r.err == ENOENT)
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), r.reason.c_str());
+        else
+            std::fprintf(stderr, "%s\n", r.Message().c_str());
         std::exit(1);
     }
-    return f;
+    return ReadPieces(f.get(), width);
 }
 
 } // namespace
@@ -379,9 +385,7 @@ BoxPlace Scr2winPlace(int n, int lines)
 void scr2win(const std::string &path)
 {
     const size_t WIDTH = 59;
-    File f = OpenOrExit(path);
-    std::vector<std::string> text = ReadPieces(f.get(), WIDTH);
-    f.reset();
+    std::vector<std::string> text = PiecesOrExit(path, WIDTH);
     BoxPlace place = Scr2winPlace(static_cast<int>(text.size()), LINES);
 
     PanelWin msg(place.rows, 62, place.top, 12);
@@ -458,9 +462,7 @@ const char *PagerHelp(const Pager &pg)
 void ShowFile(const std::string &path)
 {
     const size_t WIDTH = 79;
-    File f = OpenOrExit(path);
-    std::vector<std::string> text = ReadPieces(f.get(), WIDTH);
-    f.reset();
+    std::vector<std::string> text = PiecesOrExit(path, WIDTH);
 
     PanelWin view(18, 78, 5, 1);
     if (!view.ok())

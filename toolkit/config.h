@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "sysfile.h"
+
 // Run state the toolkit keeps and programs set: BatchMode and RelinkNow from
 // their options, BackWin and BackPanel when they make the background.
 extern bool BatchMode;     // -b of the installers: no questions, no windows
@@ -49,6 +51,9 @@ struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+// A read stream over text (a file read whole by ReadFile, for the readers
+// that take a FILE); the text must outlive it. Null when it cannot be made.
+File TextFile(const std::string &text);
 
 struct PipeCloser {
     void operator()(std::FILE *f) const { pclose(f); }
@@ -220,9 +225,9 @@ bool VornlogFailed(const std::string &firstLine);
 // Init-table merge (edinit.cpp): the new init file is folder/Init (the
 // package's work folder), the merge result folder/Init.vorn.
 int edit_init(const std::string &drv, const std::string &folder);
-// Reads the file in pieces of at most 100 characters (each line with its
-// newline, longer lines in pieces), at most 3136; the number read, 0 when
-// the file cannot be opened.
+// Reads the file (ReadFile with SYSTEM_TABLE_MAX) in pieces of at most 100
+// characters (each line with its newline, longer lines in pieces), at most
+// 3136; the number read, 0 when the file cannot be read.
 int ReadLines(const std::string &path, std::vector<std::string> &lines);
 
 // System identification (common.cpp)
@@ -234,21 +239,9 @@ std::optional<std::string> GetOsRelease();
 
 // ---------------------------------------------------------------- checked steps
 //
-// Every command run and every file written reports an Outcome: ok, or the
-// step that failed and why. Test it (`if (!r)`), and show r.Message() (the
-// step and the reason, "write /etc/inittab: No space left on device") in the
-// program's window or log. (syscmd.cpp)
-struct Outcome {
-    bool ok = true;
-    int status = 0;     // a command's exit status; -1 when it could not run or was killed
-    std::string step;   // the failed step: a command line, or "write PATH" and the like
-    std::string reason; // "exit status 2", "No space left on device", ...
-    std::string output; // standard output of a command run with CmdOut::Capture
-    explicit operator bool() const { return ok; }
-    std::string Message() const; // "STEP: REASON"; "" when ok
-    static Outcome Fail(std::string step, std::string reason);
-    static Outcome Errno(std::string step, int err);
-};
+// Outcome, the checked result of every step below, and ReadFile, the one
+// whole-file read, are declared in sysfile.h. The runner and the file calls
+// below: syscmd.cpp.
 
 // Where a command's standard output and error go.
 enum class CmdOut {
@@ -283,12 +276,9 @@ std::string CommandLine(const std::vector<std::string> &argv);
 // `mode`. On any failure the old file stays as it was and the new one is
 // removed. The target must be a regular file when it exists.
 Outcome ReplaceFile(const std::string &path, const std::string &text, mode_t mode = 0644);
-// Reads a whole regular file; a FIFO, device or folder at the name is refused
-// without blocking.
-Outcome ReadFile(const std::string &path, std::string &text);
-// A configuration file for a reader: its whole text in `in`. Only a regular
-// file is read (a FIFO or device at the name would hang the reader); false
-// with errno set otherwise (EINVAL for a file that is not regular), for
+// A board family's configuration file for a reader: its whole text in `in`,
+// read by ReadFile with CONF_FILE_MAX; false with errno set otherwise
+// (EINVAL for a file that is not regular, EFBIG for one too large), for
 // perror.
 bool OpenConf(const std::string &path, std::istringstream &in);
 // Checked file calls for markers, copies and moves (in place of echo, cp, mv
@@ -443,8 +433,8 @@ void LetGoLinkKit();
 // Esc clean-up (markers and work files taken back) as the hook once at
 // start; StartCurses catches the signals (a program without a screen calls
 // CatchAbandonSignals itself). A signal ends the run at once while a key is
-// awaited, else at the next key read, the end of the running command or of a
-// file replacement. (abandon.cpp)
+// awaited, else at the next key read, the end of the running command, of a
+// file replacement or of a piece of a file read. (abandon.cpp)
 void SetAbandonHook(std::function<void()> hook);
 void CatchAbandonSignals();
 [[noreturn]] void Abandon();

@@ -54,7 +54,10 @@ Outcome SortFile(const std::string &path)
 int ReadLines(const std::string &path, std::vector<std::string> &lines)
 {
     lines.clear();
-    File f(std::fopen(path.c_str(), "r"));
+    std::string text;
+    if (!ReadFile(path, text, SYSTEM_TABLE_MAX))
+        return 0;
+    File f = TextFile(text);
     if (!f)
         return 0;
     lines = ReadPieces(f.get(), INIT_WIDTH, INIT_MAX);

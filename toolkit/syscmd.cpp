@@ -16,8 +16,6 @@ namespace {
 
 std::function<void(const std::string &)> CommandLog;
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
 std::string Dirname(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -162,22 +160,6 @@ bool WriteAll(int fd, const std::string &text)
     return true;
 }
 
-// ---------------------------------------------------------------- Outcome
-
-Outcome Outcome::Fail(std::string step, std::string reason)
-{
-    Outcome r;
-    r.ok = false;
-    r.status = -1;
-    r.step = std::move(step);
-    r.reason = std::move(reason);
-    return r;
-}
-
-Outcome Outcome::Errno(std::string step, int err) { return Fail(std::move(step), ErrnoText(err)); }
-
-std::string Outcome::Message() const { return ok ? std::string() : step + ": " + reason; }
-
 // ---------------------------------------------------------------- system files
 
 Outcome RemoveIxanyIn(const std::string &path, const std::string &backup)
@@ -272,59 +254,11 @@ Outcome ReplaceFile(const std::string &path, const std::string &text, mode_t mod
     return Outcome();
 }
 
-Outcome ReadFile(const std::string &path, std::string &text)
-{
-    text.clear();
-    // Non-blocking, so that a FIFO at the name does not hang the open.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Outcome::Errno("open " + path, errno);
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        int e = errno;
-        close(fd);
-        return Outcome::Errno("stat " + path, e);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        close(fd);
-        return Outcome::Fail("open " + path, "not a regular file");
-    }
-    char buf[8192];
-    while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int e = errno;
-            close(fd);
-            return Outcome::Errno("read " + path, e);
-        }
-        if (n == 0)
-            break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return Outcome();
-}
-
 bool OpenConf(const std::string &path, std::istringstream &in)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) {
-        errno = EINVAL;
-        return false;
-    }
     std::string text;
-    if (!ReadFile(path, text)) {
-        if (errno == 0)
-            errno = EIO;
+    if (!ReadFile(path, text, CONF_FILE_MAX))
         return false;
-    }
     in.str(text);
     in.clear();
     return true;

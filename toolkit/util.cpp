@@ -20,3 +20,10 @@ bool IsDir(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+File TextFile(const std::string &text)
+{
+    // A stream over nothing reads as an empty file.
+    static char none[1];
+    return File(text.empty() ? fmemopen(none, 0, "r")
+                             : fmemopen(const_cast<char *>(text.data()), text.size(), "r"));
+}

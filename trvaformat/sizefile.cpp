@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <istream>
+#include <sstream>
+
+#include "sysfile.h"
 
 namespace {
 
@@ -42,8 +44,9 @@ LVISSIZES LvisSizesIn(std::istream &in)
 
 std::optional<LVISSIZES> LvisSizes(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!ReadFile(path, text, SIZE_FILE_MAX))
         return std::nullopt;
+    std::istringstream in(text);
     return LvisSizesIn(in);
 }

@@ -25,5 +25,6 @@ struct LVISSIZES {
 // that does not end its word, or one above LVIS_MAX_SIZE, is refused: the
 // size stays 0 as for a line without a number.
 LVISSIZES LvisSizesIn(std::istream &in);
-// The same from a file; nothing when it cannot be read.
+// The same from a file (read by ReadFile with SIZE_FILE_MAX); nothing when it
+// cannot be read.
 std::optional<LVISSIZES> LvisSizes(const std::string &path);

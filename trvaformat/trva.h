@@ -144,7 +144,8 @@ std::optional<int> BoardSize(const std::string &sizeFile = TRVA_SIZE_FILE);
 std::optional<int> F2200Size(const std::string &sizeFile = TRVA_SIZE_FILE);
 std::optional<int> VpixSize(const std::string &sizeFile = TRVA_SIZE_FILE);
 // The number of the last line of the size file that begins with key, 0 when
-// none does; nothing when the file cannot be read.
+// none does; nothing when the file cannot be read (ReadFile with
+// SIZE_FILE_MAX).
 std::optional<int> SizeValue(const std::string &path, const std::string &key);
 // The same over an open size file.
 int SizeValueIn(std::istream &in, const std::string &key);

@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <istream>
+#include <sstream>
+
+#include "sysfile.h"
 
 namespace {
 
@@ -90,9 +92,10 @@ std::optional<int> VpixSize(const std::string &sizeFile) { return FileSize(V_VPI
 
 std::optional<int> SizeValue(const std::string &path, const std::string &key)
 {
-    std::ifstream in(path);
-    if (!in)
+    std::string text;
+    if (!ReadFile(path, text, SIZE_FILE_MAX))
         return std::nullopt;
+    std::istringstream in(text);
     return SizeValueIn(in, key);
 }
 

@@ -5,8 +5,9 @@
 #include "trvabuild.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -27,15 +28,25 @@ std::optional<bool> HaltkeepAsked;
 std::string HaltkeepText = "Yes";
 
 // An answer file's characters without white space (at most seven); false
-// when it does not exist.
+// when it does not exist. One that cannot be read (a FIFO, a device, a file
+// larger than any answer) ends the run with a message saying why.
 bool ReadAnswer(const char *path, std::string &text)
 {
-    std::ifstream in(path);
-    if (!in)
-        return false;
+    std::string all;
+    if (Outcome r = ReadFile(path, all, ANSWER_FILE_MAX); !r) {
+        if (r.err == ENOENT)
+            return false;
+        if (!BatchMode)
+            EndCurses();
+        std::printf("Cannot read the Lumivistra answer file %s: %s. Nothing has been installed.\n", path,
+                    r.reason.c_str());
+        std::fflush(stdout);
+        std::exit(1);
+    }
     text.clear();
-    char c;
-    while (text.size() < 7 && in.get(c)) {
+    for (char c : all) {
+        if (text.size() >= 7)
+            break;
         if (!std::isspace(static_cast<unsigned char>(c)))
             text += c;
     }

@@ -284,10 +284,11 @@ std::optional<std::string> Refusal(bool withLvis)
         if (ports > MAX_LETTER_PORTS)
             return Fmt("TTY ID %c carries %d ports: at most %d can be named.", id, ports, MAX_LETTER_PORTS);
     }
-    if (access(TRVA_SIZE_FILE, R_OK) != 0)
-        return Fmt("Cannot read the driver's size file %s: %s.", TRVA_SIZE_FILE, std::strerror(errno));
-    if (withLvis && access(LVIS_SIZE_FILE, R_OK) != 0)
-        return Fmt("Cannot read the Lumivistra driver's size file %s: %s.", LVIS_SIZE_FILE, std::strerror(errno));
+    std::string sizes;
+    if (Outcome r = ReadFile(TRVA_SIZE_FILE, sizes, SIZE_FILE_MAX); !r)
+        return Fmt("Cannot read the driver's size file %s: %s.", TRVA_SIZE_FILE, r.reason.c_str());
+    if (Outcome r = ReadFile(LVIS_SIZE_FILE, sizes, SIZE_FILE_MAX); withLvis && !r)
+        return Fmt("Cannot read the Lumivistra driver's size file %s: %s.", LVIS_SIZE_FILE, r.reason.c_str());
     return std::nullopt;
 }
 
@@ -459,7 +460,13 @@ void RemoveOldNodes()
 {
     static const char names[] = "abcdefghijklmn1";
     for (const char *p = names; *p; p++) {
-        std::ifstream in(Fmt("/etc/conf/node.d/trv%c", *p));
+        std::string text;
+        if (Outcome r = ReadFile(Fmt("/etc/conf/node.d/trv%c", *p), text, SYSTEM_TABLE_MAX); !r) {
+            if (r.err != ENOENT)
+                Checked(r);
+            continue;
+        }
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 
 int LvisTtySize = 0;
@@ -39,16 +38,16 @@ void ReadLvisSizeFrom(std::istream &in)
 
 void ReadLvisSize(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in) {
-        int e = errno;
+    std::string text;
+    if (Outcome r = ReadFile(path, text, SIZE_FILE_MAX); !r) {
         if (!BatchMode)
             EndCurses();
         std::printf("Cannot read the Lumivistra driver's size file %s: %s. Nothing has been installed.\n",
-                    path.c_str(), std::strerror(e));
+                    path.c_str(), r.reason.c_str());
         std::fflush(stdout);
         std::exit(1);
     }
+    std::istringstream in(text);
     ReadLvisSizeFrom(in);
 }
 

@@ -73,9 +73,21 @@ static void read_inittab(void)
 {
     for (int i = 0; i < nentries; i++)
         entries[i].wanted = 0;
-    FILE *f = fopen(INITTAB, "re");
-    if (!f)
+    /* Only a regular file is read: a FIFO or a device at the name would
+     * hang the loop. */
+    int fd = open(INITTAB, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat tab;
+    if (fd < 0)
         return;
+    if (fstat(fd, &tab) != 0 || !S_ISREG(tab.st_mode)) {
+        close(fd);
+        return;
+    }
+    FILE *f = fdopen(fd, "r");
+    if (!f) {
+        close(fd);
+        return;
+    }
     char line[1024];
     while (fgets(line, sizeof line, f)) {
         char *save = NULL;

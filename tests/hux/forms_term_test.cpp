@@ -3,6 +3,7 @@
 // files, the Port Configuration and Printer Configuration forms, Esc, F4
 // and F5, the confirmation's answers.
 #include "boards.h"
+#include "sysfile.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -453,6 +454,93 @@ TEST(HuxForms, NothingChangedAndOptionNReusesTheFiles)
     h.Leave();
     EXPECT_EQ(conf, h.sim.read(CONF));
     EXPECT_EQ(prnt, h.sim.read(PRNT));
+}
+
+// A group file that no read may take (a FIFO, a link to /dev/zero, a file
+// larger than any real one) ends the run with its reader's fatal error and
+// why: the module port files read as they stand with -n, the Devices file
+// at the extraction. The file is left as it was.
+TEST(HuxForms, GroupFilesNoReadMayTakeEndTheRun)
+{
+    struct File {
+        std::string path;
+        bool reuse;
+        int number;
+        std::string message;
+        size_t limit;
+    } files[] = {
+        {CONF, true, 4, "Unable to open screen configuration file for this module.", PORT_FILE_MAX},
+        {PRNT, true, 6, "Unable to open print configuration file for this module.", PORT_FILE_MAX},
+        {"/usr/lib/uucp/Devices", false, 25, "Unable to read configuration file for this adapter.", SYSTEM_TABLE_MAX},
+    };
+    for (const File &f : files) {
+        const std::string &p = f.path, over = std::to_string(f.limit + 1);
+        const struct {
+            std::string make, kept, detail;
+        } kinds[] = {
+            {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file"},
+            {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file"},
+            {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
+             "read " + p + ": larger than " + std::to_string(f.limit) + " bytes"},
+        };
+        for (const auto &k : kinds) {
+            SCOPED_TRACE(k.make);
+            Hux h;
+            h.sim.write(CONF, ExtractedConf);
+            h.sim.write(PRNT, ExtractedPrnt);
+            ASSERT_EQ(0, h.sim.sh(k.make));
+            h.Start(f.reuse ? std::vector<std::string>{"-n"} : std::vector<std::string>{});
+            Term &t = *h.t;
+            ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+            t.key("Enter");
+            ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+            EXPECT_TRUE(h.WaitAt(11, 4, f.message)) << t.screen();
+            EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: " + std::to_string(f.number) + " ")) << t.screen();
+            EXPECT_TRUE(h.WaitAt(13, 4, k.detail + " ")) << t.screen();
+            t.type("x");
+            EXPECT_EQ(1, t.wait(20000));
+            EXPECT_TRUE(t.lineModeSane());
+            EXPECT_EQ(0, h.sim.sh(k.kept)) << k.kept;
+        }
+    }
+}
+
+// The driver's init.d file, read for the label of a port that becomes a
+// terminal or modem port again: one that no read may take ends the run with
+// fatal error 14 and why, the file left as it was.
+TEST(HuxForms, InitdFileNoReadMayTakeEndsTheRun)
+{
+    const std::string p = "/etc/conf/init.d/pcyy", over = std::to_string(SYSTEM_TABLE_MAX + 1);
+    const struct {
+        std::string make, kept, detail;
+    } kinds[] = {
+        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file"},
+        {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file"},
+        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
+         "read " + p + ": larger than " + std::to_string(SYSTEM_TABLE_MAX) + " bytes"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.make);
+        Hux h;
+        ASSERT_EQ(0, h.sim.sh(k.make));
+        h.Start();
+        ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+        Term &t = *h.t;
+        // Port f: Type to Prn, then to Min, which takes the init.d label.
+        h.Keys("Down", 5);
+        ASSERT_TRUE(h.WaitCursor(5, ColType));
+        h.Keys("Space");
+        ASSERT_TRUE(h.WaitRow(5, "ttyi1f   Prn  ")) << t.row(Row(5));
+        h.Keys("Space");
+        ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+        EXPECT_TRUE(h.WaitAt(11, 4, "Unable to open /etc/conf/init.d/? for this adapter.")) << t.screen();
+        EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: 14 ")) << t.screen();
+        EXPECT_TRUE(h.WaitAt(13, 4, k.detail + " ")) << t.screen();
+        t.type("x");
+        EXPECT_EQ(1, t.wait(20000));
+        EXPECT_TRUE(t.lineModeSane());
+        EXPECT_EQ(0, h.sim.sh(k.kept)) << k.kept;
+    }
 }
 
 TEST(HuxForms, WithoutPrinterModelsTheFormsSaySo)

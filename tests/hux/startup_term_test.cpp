@@ -1,6 +1,7 @@
 // hux in the simulated system: the start-up refusals, the driver checks, the
 // numbered fatal errors, the inittab check and the old layout.
 #include "huxkit.h"
+#include "sysfile.h"
 
 namespace {
 
@@ -169,6 +170,69 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"BadIdLetter", TrvaHardware, "sed -i 's/id d$/id 9/' /etc/vorn/trva/trvaconf", 42,
                   "Invalid zel configuration file."}),
     [](const ::testing::TestParamInfo<FatalCase> &i) { return std::string(i.param.name); });
+
+// A system file that no read may take, at each of its readers up to the
+// Adapter Select list: a FIFO, a link to /dev/zero and a file larger than
+// any real one are refused at once with the reader's fatal error and why;
+// the file is left as it was.
+struct RefusedCase {
+    std::string name, path, make, kept, detail;
+    int number;
+    std::string message;
+};
+
+std::vector<RefusedCase> RefusedFiles()
+{
+    struct File {
+        const char *tag, *path;
+        int number;
+        const char *message;
+        size_t limit;
+    } files[] = {
+        {"Gettydefs", "/etc/gettydefs", 1, "Unable to open /etc/gettydefs.", SYSTEM_TABLE_MAX},
+        {"Inittab", "/etc/inittab", 18, "Unable to open /etc/inittab for this adapter.", SYSTEM_TABLE_MAX},
+        {"FamilyFile", "/etc/vorn/trva/trvaconf", 39, "Unable to open zel configuration file.", CONF_FILE_MAX},
+    };
+    std::vector<RefusedCase> cases;
+    for (const File &f : files) {
+        const std::string p = f.path, over = std::to_string(f.limit + 1);
+        const std::string notRegular = "open " + p + ": not a regular file";
+        cases.push_back({std::string(f.tag) + "Fifo", p, "rm -f " + p + " && mkfifo " + p, "test -p " + p,
+                         notRegular, f.number, f.message});
+        cases.push_back({std::string(f.tag) + "Zero", p, "ln -sf /dev/zero " + p, "test -L " + p, notRegular,
+                         f.number, f.message});
+        cases.push_back({std::string(f.tag) + "Oversized", p, "truncate -s " + over + " " + p,
+                         "test $(stat -c %s " + p + ") -eq " + over,
+                         "read " + p + ": larger than " + std::to_string(f.limit) + " bytes", f.number,
+                         f.message});
+    }
+    return cases;
+}
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+
+class HuxRefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(HuxRefusedFile, EndsWithItsFatalError)
+{
+    const RefusedCase &c = GetParam();
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Trva(sim));
+    ASSERT_EQ(0, sim.sh(c.make));
+    Term t(sim, Hux());
+    ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+    EXPECT_EQ(c.message, At(t, 11, 4, static_cast<int>(c.message.size()))) << t.screen();
+    const std::string num = "Error Number: " + std::to_string(c.number);
+    EXPECT_EQ(num + " ", At(t, 12, 4, static_cast<int>(num.size()) + 1)) << t.screen();
+    EXPECT_EQ(c.detail + " ", At(t, 13, 4, static_cast<int>(c.detail.size()) + 1)) << t.screen();
+    t.type("x");
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ(0, sim.sh(c.kept)) << c.kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HuxRefusedFile, ::testing::ValuesIn(RefusedFiles()),
+                         [](const ::testing::TestParamInfo<RefusedCase> &i) { return i.param.name; });
 
 struct InittabCase {
     const char *name;

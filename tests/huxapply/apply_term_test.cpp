@@ -3,6 +3,7 @@
 // form and the confirmation to the changed system, then read back from the
 // files, the command log and a new run.
 #include "boards.h"
+#include "sysfile.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -673,6 +674,54 @@ TEST(HuxApply, SpeedChangeReplacesTheRunningGetty)
                std::count(now.begin(), now.end(), '\n') == 1 && now.compare(0, pid.size(), pid) != 0;
     })) << old << sim.read("/root/gettys");
     Leave(t);
+}
+
+} // namespace
+
+namespace {
+
+// A Devices file that no read may take (a FIFO, a link to /dev/zero, one
+// larger than any real one) when a port becomes a modem port: the change
+// says why, and the file and its saved copy stay as they were.
+TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
+{
+    const std::string p = "/usr/lib/uucp/Devices", saved = "/usr/lib/uucp/Devices.vorn";
+    const std::string over = std::to_string(SYSTEM_TABLE_MAX + 1);
+    const struct {
+        std::string make, kept, detail;
+    } kinds[] = {
+        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file."},
+        {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file."},
+        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
+         "read " + p + ": larger than " + std::to_string(SYSTEM_TABLE_MAX) + " bytes."},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.make);
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        {
+            // The group's files, extracted while Devices is whole.
+            Term t(sim, {"/usr/bin/hux"});
+            ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+            t.key("Esc");
+            ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+            Leave(t);
+        }
+        sim.write(saved, "Direct tty1a - 9600 direct\n");
+        ASSERT_EQ(0, sim.sh(k.make));
+        Term t(sim, {"/usr/bin/hux", "-n"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        t.type("    ");
+        ASSERT_TRUE(t.waitFor("ttyi1A   Mio")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor(k.detail, 60000)) << t.screen();
+        EXPECT_TRUE(t.waitFor(p + " has not been changed.")) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+        EXPECT_EQ(0, sim.sh(k.kept)) << k.kept;
+        EXPECT_EQ("Direct tty1a - 9600 direct\n", sim.read(saved));
+    }
 }
 
 } // namespace

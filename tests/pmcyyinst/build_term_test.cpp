@@ -2,6 +2,7 @@
 // road from the board form, the batch runs, and the packages the link kit
 // receives.
 #include "pmcyykit.h"
+#include "sysfile.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,36 @@ TEST(LvisBuild, BatchDeviceCountFromLvisno)
     sim.clearCommandLog();
     EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -D -m </dev/null >/dev/null 2>&1"));
     EXPECT_FALSE(Logged(sim, "idinstall"));
+}
+
+// A device count file that no read may take (a FIFO, a link to /dev/zero,
+// one larger than any answer) ends the batch run, saying why, with nothing
+// installed and the file left as it was.
+TEST(LvisBuild, BatchRefusesALvisnoNoReadMayTake)
+{
+    const std::string p = "/etc/vorn/lvis/lvisno", over = std::to_string(ANSWER_FILE_MAX + 1);
+    const struct {
+        std::string make, kept, reason;
+    } kinds[] = {
+        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "not a regular file"},
+        {"ln -sf /dev/zero " + p, "test -L " + p, "not a regular file"},
+        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
+         "larger than " + std::to_string(ANSWER_FILE_MAX) + " bytes"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.make);
+        Sim sim;
+        FamilyFiles(sim);
+        ASSERT_EQ(0, sim.sh(k.make));
+        sim.clearCommandLog();
+        std::string out;
+        EXPECT_EQ(1, sim.sh("timeout 60 /etc/vorn/pmcyyinst -b -D -m </dev/null 2>&1", &out));
+        EXPECT_NE(std::string::npos, out.find("Cannot read the Lumivistra answer file " + p + ": " + k.reason +
+                                              ". Nothing has been installed.\n"))
+            << out;
+        EXPECT_FALSE(Logged(sim, "idinstall"));
+        EXPECT_EQ(0, sim.sh(k.kept)) << k.kept;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // leaves it: the files, nodes, printers and link-kit entries that go, the
 // Lumivistra offer, the relink question and the refusals.
 #include "rmvkit.h"
+#include "sysfile.h"
 
 namespace {
 
@@ -146,18 +147,28 @@ TEST(Pmcyyrmv, ConfigureAnswerOtherThanANumberIsOnlyLogged)
     EXPECT_TRUE(Has(sim.read("/etc/vorn/pcyy/rmvlog"), "\t61;touch${IFS}/tmp/pwn\n")) << sim.read("/etc/vorn/pcyy/rmvlog");
 }
 
-// A configuration that is a FIFO or a device is refused at once, instead of
-// hanging the reader; the message is readable after the screen ends.
+// A configuration that is a FIFO or a device, or one larger than any real
+// family file, is refused at once, instead of hanging the reader or
+// swallowing the memory; the message is readable after the screen ends.
 TEST(Pmcyyrmv, ConfigurationThatIsNotAFileIsRefused)
 {
-    for (const char *make : {"rm -f /etc/vorn/pcyy/pcyyconf && mkfifo /etc/vorn/pcyy/pcyyconf",
-                             "ln -sf /dev/zero /etc/vorn/pcyy/pcyyconf"}) {
+    const struct {
+        std::string make;
+        const char *message;
+    } cases[] = {
+        {"rm -f /etc/vorn/pcyy/pcyyconf && mkfifo /etc/vorn/pcyy/pcyyconf", "Invalid argument"},
+        {"ln -sf /dev/zero /etc/vorn/pcyy/pcyyconf", "Invalid argument"},
+        {"truncate -s " + std::to_string(CONF_FILE_MAX + 1) + " /etc/vorn/pcyy/pcyyconf", "File too large"},
+    };
+    for (const auto &c : cases) {
+        const std::string &make = c.make;
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(InstallYb(sim, "pcyy"));
         ASSERT_EQ(0, sim.sh(make));
         Term t(sim, {"/etc/vorn/pmcyyrmv", "-p"});
         EXPECT_EQ(1, t.wait(20000)) << make << "\n" << t.screen();
-        EXPECT_TRUE(t.waitFor("/etc/vorn/pcyy/pcyyconf: Invalid argument", 2000)) << make << "\n" << t.screen();
+        EXPECT_TRUE(t.waitFor(std::string("/etc/vorn/pcyy/pcyyconf: ") + c.message, 2000)) << make << "\n"
+                                                                                            << t.screen();
         EXPECT_TRUE(t.lineModeSane()) << make;
     }
 }

@@ -428,8 +428,12 @@ TEST(Exits, TerminalIsRestoredOnEveryExit)
          "/etc/vorn/text/info/nohelp: No such file or directory\r\n"},
         {{"showfile", "/etc/vorn/text/info/nonotes"}, "xterm",
          "/etc/vorn/text/info/nonotes: No such file or directory\r\n"},
+        // One that no read may take is refused at once, saying why.
+        {{"scr2win", "/dev/zero"}, "ansi", "open /dev/zero: not a regular file\r\n"},
+        {{"showfile", "/root/notes.fifo"}, "ansi", "open /root/notes.fifo: not a regular file\r\n"},
     };
     Sim sim;
+    ASSERT_EQ(0, sim.sh("mkfifo /root/notes.fifo"));
     for (const auto &c : cases) {
         std::vector<std::string> argv = {Demo};
         argv.insert(argv.end(), c.argv.begin(), c.argv.end());

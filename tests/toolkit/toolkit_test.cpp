@@ -561,6 +561,7 @@ TEST_F(TmpDir, ReplaceFileKeepsTheOldFileOnEveryFailure)
     // A write that the file system refuses (here: the size limit).
     struct rlimit old, small = {4096, 4096};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    small.rlim_max = old.rlim_max; // so that the old limit can be set again
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     Outcome r = ReplaceFile(p, std::string(10000, 'x'));
@@ -610,6 +611,64 @@ TEST_F(TmpDir, FileCallsReportTheStepThatFailed)
     EXPECT_EQ("open " + fifo + ": not a regular file", ReadFile(fifo, text).Message());
     EXPECT_EQ("open /dev/zero: not a regular file", ReadFile("/dev/zero", text).Message());
     EXPECT_FALSE(CopyFile(fifo, b));
+}
+
+// The whole-file read takes only a regular file within the limit of its
+// kind; anything else is refused at once, saying why, with nothing read.
+TEST_F(TmpDir, WholeFileReadRefusesWhatNoRealFileIs)
+{
+    const std::string fits = dir + "/fits", over = dir + "/over", fifo = dir + "/fifo", zero = dir + "/zero";
+    std::ofstream(fits) << std::string(64, 'x');
+    std::ofstream(over) << std::string(65, 'x');
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, symlink("/dev/zero", zero.c_str()));
+    struct Case {
+        std::string path;
+        std::string message; // "" when read
+        int err;
+    } cases[] = {
+        {fits, "", 0},
+        {over, "read " + over + ": larger than 64 bytes", EFBIG},
+        {fifo, "open " + fifo + ": not a regular file", EINVAL},
+        {zero, "open " + zero + ": not a regular file", EINVAL},
+        {dir, "open " + dir + ": not a regular file", EINVAL},
+        {dir + "/none", "open " + dir + "/none: No such file or directory", ENOENT},
+    };
+    for (const Case &c : cases) {
+        std::string text = "old";
+        Outcome r = ReadFile(c.path, text, 64);
+        EXPECT_EQ(c.message, r.Message()) << c.path;
+        EXPECT_EQ(c.err, r.err) << c.path;
+        EXPECT_EQ(c.message.empty() ? std::string(64, 'x') : "", text) << c.path;
+    }
+    // The installers' reader: a family file larger than any real one is
+    // refused before it is parsed.
+    std::istringstream in;
+    {
+        std::ofstream big(over);
+        big << std::string(CONF_FILE_MAX + 1, '#');
+    }
+    errno = 0;
+    EXPECT_FALSE(OpenConf(over, in));
+    EXPECT_EQ(EFBIG, errno);
+    EXPECT_FALSE(OpenConf(fifo, in));
+    EXPECT_EQ(EINVAL, errno);
+}
+
+// A hang-up or termination caught while a file is read ends the run there.
+TEST_F(TmpDir, SignalCaughtBeforeAReadEndsTheRun)
+{
+    const std::string path = dir + "/file";
+    std::ofstream(path) << "text\n";
+    EXPECT_EXIT(
+        {
+            CatchAbandonSignals();
+            raise(SIGTERM); // not waiting for a key: noted only
+            std::string text;
+            ReadFile(path, text);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(TmpDir, RunnerChecksAndLogsEveryCommand)
@@ -671,6 +730,7 @@ TEST_F(TmpDir, IxanyEditKeepsTheFirstBackup)
     std::ofstream(defs) << original;
     struct rlimit old, small = {16, 16};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    small.rlim_max = old.rlim_max; // so that the old limit can be set again
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     Outcome r = RemoveIxanyIn(defs, sco);

@@ -3,6 +3,7 @@
 // run after pmcyyinst): the link kit's commands and tree, the terminal line
 // files, the start script, the relink question, and the refusals.
 #include "relink.h"
+#include "sysfile.h"
 #include "termtest.h"
 
 #include <gtest/gtest.h>
@@ -591,6 +592,95 @@ TEST(TrvaRefusals, MissingSizeFilesEndTheScreenWithAReason)
         EXPECT_TRUE(t.lineModeSane());
         EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
         EXPECT_FALSE(sim.exists("/etc/vorn/trva/TRVA"));
+    }
+}
+
+// A file that no read may take: a FIFO, a link to /dev/zero, a file larger
+// than any real one of its kind. How each is made, how the test sees it
+// kept, and the reason the program gives.
+struct UnreadableKind {
+    std::string make, kept, reason;
+};
+
+// trvainst with args in a system where the file has been made so in the same
+// start (the shipped files are laid down again at each); the status 99 when
+// the file was not kept.
+std::vector<std::string> TrvainstWith(const UnreadableKind &k, const std::string &args)
+{
+    return {"/bin/sh", "-c", k.make + " && /etc/vorn/trvainst " + args + "; s=$?; " + k.kept + " || s=99; exit $s"};
+}
+
+std::vector<UnreadableKind> UnreadableKinds(const std::string &p, size_t limit)
+{
+    const std::string over = std::to_string(limit + 1);
+    return {{"rm -f " + p + " && mkfifo " + p, "test -p " + p, "not a regular file"},
+            {"ln -sf /dev/zero " + p, "test -L " + p, "not a regular file"},
+            {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
+             "larger than " + std::to_string(limit) + " bytes"}};
+}
+
+// A size file that no read may take stops the build before anything is
+// installed, saying why; the file stays as it was.
+TEST(TrvaRefusals, SizeFilesNoReadMayTakeStopTheBuild)
+{
+    const std::string trvaSiz = "/etc/vorn/trva/trva.siz", lvisSiz = "/etc/vorn/lvis/lvis.siz";
+    for (const std::string &path : {trvaSiz, lvisSiz}) {
+        for (const UnreadableKind &k : UnreadableKinds(path, SIZE_FILE_MAX)) {
+            SCOPED_TRACE(k.make);
+            Sim sim;
+            if (path == trvaSiz) {
+                InstalledTrva(sim, Golden("trv64/trvaconf"));
+                Term t(sim, TrvainstWith(k, "-q"));
+                EXPECT_TRUE(WaitText(t, "Cannot read the driver's size file " + path + ": " + k.reason + "."))
+                    << t.screen();
+                t.type(" ");
+                EXPECT_EQ(1, t.wait(60000));
+                EXPECT_TRUE(t.lineModeSane());
+            } else {
+                Term t(sim, TrvainstWith(k, "-i -e"));
+                ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+                t.key("F5");
+                EXPECT_TRUE(WaitText(t, "Cannot read the Lumivistra driver's size file " + path + ": " + k.reason +
+                                            "."))
+                    << t.screen();
+                t.type(" ");
+                for (const char *screen : {" TRV/Y Line Configuration ", " Basic Configuration ",
+                                           " Board Configuration "}) {
+                    ASSERT_TRUE(t.waitFor(screen)) << t.screen();
+                    t.key("Esc");
+                }
+                EXPECT_EQ(1, t.wait(60000));
+                EXPECT_TRUE(t.lineModeSane());
+            }
+            EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+        }
+    }
+}
+
+// A Lumivistra answer file that no read may take ends the run when the
+// screen would show it, with the reason on the terminal; nothing is
+// installed and the file stays as it was.
+TEST(TrvaRefusals, AnswerFilesNoReadMayTakeEndTheRun)
+{
+    for (const char *file : {"/etc/vorn/lvis/lvisinstall", "/etc/vorn/lvis/lvisno"}) {
+        const std::string path = file;
+        for (const UnreadableKind &k : UnreadableKinds(path, ANSWER_FILE_MAX)) {
+            SCOPED_TRACE(k.make);
+            Sim sim;
+            Term t(sim, TrvainstWith(k, "-i -e"));
+            ASSERT_TRUE(t.waitFor(" Board Configuration ", 30000)) << t.screen();
+            t.key("F5");
+            ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+            t.key("F5");
+            ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+            t.key("F5");
+            EXPECT_EQ(1, t.wait(60000)) << t.screen();
+            EXPECT_TRUE(Has(t.output(), "Cannot read the Lumivistra answer file " + path + ": " + k.reason +
+                                            ". Nothing has been installed."))
+                << t.screen();
+            EXPECT_TRUE(t.lineModeSane());
+            EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+        }
     }
 }
 
