@@ -218,6 +218,15 @@ int main(int, char **argv)
         if (const std::string why = Unshipped(m); !why.empty())
             return Refused("The image archive " + ImageFile + " is refused: " + why + ".");
 
+    // The restored link-kit files are written while no other program changes
+    // the link kit.
+    const LinkKitLock lock([](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    if (!lock) {
+        Failed(lock.Status());
+        std::fprintf(stderr, "Nothing has been restored.\n");
+        return 1;
+    }
+
     // The image is used up, as its uncompressing would have left it; an old
     // archive at the archive's name goes too.
     struct stat now;

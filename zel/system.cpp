@@ -337,6 +337,26 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
                               "The installed " + d + " driver stays."});
         return UpdateEnd::Closed;
     }
+    // The driver objects go into the link kit while no other program changes
+    // it; the wait is said on the rows below the progress, cleared after it.
+    bool waited = false;
+    const LinkKitLock lock([w, &waited](const std::string &text) {
+        int row = 6;
+        for (const std::string &line : MsgLines(text, static_cast<size_t>(std::max(getmaxx(w) - 4, 1))))
+            ProgressLine(w, row++, line);
+        waited = true;
+    });
+    if (waited) {
+        for (int row = 6; row <= 7; row++) {
+            wmove(w, row, 2);
+            for (int c = 2; c < getmaxx(w) - 1; c++)
+                waddch(w, ' ');
+        }
+    }
+    if (!lock) {
+        UpdateFailed(w, log, {lock.Status().Message(), "Nothing has been changed."});
+        return UpdateEnd::Closed;
+    }
     std::vector<std::string> failures;
     std::string why = InstallDriver(dir.tmp(d + ".o"), pack);
     if (!why.empty())

@@ -299,3 +299,39 @@ TEST(Sysrestore, RefusesMembersThePackageDoesNotShip)
 }
 
 } // namespace
+
+// The restore writes link-kit files only when no other program changes the
+// link kit: it waits for an installer at its relink, naming it, and rebuilds
+// the inittab after the installer's own rebuild.
+TEST(Sysrestore, WaitsForTheProgramThatHoldsTheLinkKit)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(MakeImage(sim));
+    sim.setting("link_unix.delay", "2");
+    std::string out;
+    ASSERT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1 & holder=$!; "
+                        "until grep -qs link_unix /var/log/simsys/commands; do sleep 0.05; done; " +
+                            Prog + " >/tmp/w.out 2>&1; status=$?; wait; echo \"holder $holder $status\"; cat /tmp/w.out",
+                        &out));
+    const std::string pid = out.substr(7, out.find(' ', 7) - 7);
+    EXPECT_EQ(0u, out.find("holder " + pid + " 0\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("The link kit is in use by pmcyyinst (process " + pid +
+                                          "): waiting for it to finish...\n\nExtracting files...\n"))
+        << out;
+    EXPECT_NE(std::string::npos, out.find("You have successfully restored the image, reboot now.\n")) << out;
+    EXPECT_EQ("image conf\n", sim.read("/etc/vorn/trva/trvaconf"));
+    const std::vector<std::string> log = sim.commandLog();
+    std::vector<size_t> rebuilds;
+    size_t link = log.size();
+    for (size_t i = 0; i < log.size(); i++) {
+        if (log[i].find("link_unix") != std::string::npos && link == log.size())
+            link = i;
+        if (log[i].find("idmkinit") != std::string::npos)
+            rebuilds.push_back(i);
+    }
+    // The installer's relink rebuilds the table, links, and lets go; then
+    // the restore rebuilds it from the restored files.
+    ASSERT_EQ(2u, rebuilds.size()) << out;
+    EXPECT_LT(rebuilds[0], link);
+    EXPECT_LT(link, rebuilds[1]);
+}
