@@ -1,5 +1,6 @@
 #include "apply.h"
 #include "huxports.h"
+#include "portcheck.h"
 #include "portcmds.h"
 #include "portrules.h"
 
@@ -190,6 +191,28 @@ bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string 
     fields >> f1 >> f2 >> f3 >> f4;
     ShowMsg("Printer \"" + name + "\" is currently assigned to " + f4 + ".\n" +
             "Reconfigure port " + Device(i) + " with a different print name.\n");
+    return true;
+}
+
+// The gettydefs table as labels and speeds.
+GettySpeeds GettyTable()
+{
+    GettySpeeds getty;
+    for (const GETTYDEF &g : GettyTab)
+        getty.emplace_back(g.label, g.speed);
+    return getty;
+}
+
+// A Speed text that may not reach the port's commands or getty lines: the
+// message, and true.
+bool SpeedRefused(const std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    int type = table[i][PT_TYPE];
+    std::string why = SpeedRefusal(Device(i), type == T_PRN || type == T_MOUT,
+                                   Bare(PortRecs[i].speed), GettyTable());
+    if (why.empty())
+        return false;
+    ShowMsg(why + Device(i) + " configuration has not been changed.\n");
     return true;
 }
 
@@ -545,6 +568,10 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
             RestoreAll(table, i);
             continue;
         }
+        if (SpeedRefused(table, i)) {
+            RestoreAll(table, i);
+            continue;
+        }
         wattrset(w, Attr(0, 7, 0));
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
@@ -588,6 +615,9 @@ void WriteRcScript()
         port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
+        if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
+            ShowMsg("Speed " + Bare(port.speed) + " of port " + port.device +
+                    " is not a valid baud rate.\nThe start-up script does not set its printer speed.\n");
         script += RcPortLines(port);
     }
     if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
