@@ -260,11 +260,15 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
         RunQuiet({"/usr/bin/cadel", "-printer", w});
     }
     // A port that stops dialling out loses the Direct line that was written
-    // for it, which names its non-modem device.
+    // for it: on the twin of the name its saved type gives.
     bool wasDialOut = (saved[PT_TYPE] == T_MOUT && type != T_MOUT) ||
                       (saved[PT_TYPE] == T_MIO && type != T_MIO);
-    if (wasDialOut && !DropDevicesLines(LowerName(d) == d ? d : w))
-        return false;
+    if (wasDialOut) {
+        std::string written;
+        DevNameFor(i, ROLE_NONE, saved[PT_TYPE], &written);
+        if (!DropDevicesLines(Bare(written)))
+            return false;
+    }
 
     if (!r.prnchanged && r.changed) {
         if (r.lpflag && type != T_PRN) {
