@@ -620,8 +620,8 @@ void WriteRcScript()
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
         if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
-            ShowMsg("Speed " + Bare(port.speed) + " of port " + port.device +
-                    " is not a valid baud rate.\nThe start-up script does not set its printer speed.\n");
+            ShowMsg("Port " + port.device + ": printer speed " + Bare(port.speed) +
+                    "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
     if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)

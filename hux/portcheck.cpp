@@ -29,7 +29,7 @@ std::string SpeedRefusal(const std::string &device, bool baudRate, const std::st
     if (baudRate) {
         if (ValidCadelSpeed(text))
             return "";
-        return "Speed " + text + " of port " + device + " is not a valid baud rate.\n";
+        return "Port " + device + ": speed " + text + "\nis not a baud rate.\n";
     }
     for (const auto &g : getty) {
         if (g.first != text)
@@ -38,7 +38,7 @@ std::string SpeedRefusal(const std::string &device, bool baudRate, const std::st
             break;
         if (ValidCadelSpeed(g.second))
             return "";
-        return "Gettydefs entry " + text + " of port " + device + " has no valid speed.\n";
+        return "Port " + device + ": gettydefs entry " + text + "\nhas no valid speed.\n";
     }
-    return "Speed " + text + " of port " + device + " is not a valid gettydefs label.\n";
+    return "Port " + device + ": speed " + text + "\nis not a valid gettydefs label.\n";
 }

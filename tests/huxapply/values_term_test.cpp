@@ -52,4 +52,112 @@ TEST(HuxValues, DialOutRoundTrip)
     Leave(t);
 }
 
+// Text of the system files in a changed port's Speed that is not what it
+// may be: the port is refused with its name, nothing of it runs, its getty
+// lines and the module file block stay.
+TEST(HuxValues, SpeedTextOfTheSystemIsRefused)
+{
+    struct Case {
+        const char *name;
+        std::string file, add; // appended to the file
+        int downs;
+        const char *keys;      // after the downs, from the Type column
+        const char *row;       // the row before F5
+        const char *shown, *why;
+        const char *planted;   // what the text would make
+    };
+    const Case cases[] = {
+        {"a Devices speed", DEVICES, "Direct ttyi1F - 9;:>/root/PWN direct\n", 5,
+         "\033[C\033[C\033[C\033[C ", "ttyi1f   Mout Disable  9;:>/root/PWN",
+         "Port ttyi1f: speed 9;:>/root/PWN", "is not a baud rate.", "/root/PWN"},
+        {"a gettydefs label", "/etc/gettydefs",
+         "\nx;id>/tmp/J;:X # B9600 HUPCL # B9600 SANE IXANY #login: # m\n", 0,
+         "\033[C\033[C       ", "ttyi1a   Term Disable  x;id>/tmp/J;:X",
+         "Port ttyi1a: speed x;id>/tmp/J;:X", "is not a valid gettydefs label.", "/tmp/J"},
+    };
+    // Each case in its own call, so that a failed step ends only that case.
+    const auto run = [](const Case &k) {
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        sim.write(k.file, sim.read(k.file) + k.add);
+        const std::string inittab = sim.read("/etc/inittab"), initd = sim.read("/etc/conf/init.d/pcyy");
+        sim.clearCommandLog();
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        for (int i = 0; i < k.downs; ++i)
+            t.key("Down");
+        t.type(k.keys);
+        ASSERT_TRUE(t.waitFor(k.row)) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor(k.shown, 60000)) << t.screen();
+        EXPECT_TRUE(t.waitFor(k.why)) << t.screen();
+        const std::string port = std::string("ttyi1") + static_cast<char>('a' + k.downs);
+        EXPECT_TRUE(t.waitFor(port + " configuration has not been changed.")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Dismiss(t, "configuration has not been changed."));
+        Leave(t);
+        EXPECT_EQ(sim.calls(std::vector<std::string>{"/usr/bin/cadel", "/bin/enable", "/bin/disable"}),
+                  std::vector<std::string>{});
+        EXPECT_EQ(sim.read("/etc/inittab"), inittab);
+        EXPECT_EQ(sim.read("/etc/conf/init.d/pcyy"), initd);
+        // The port's block is the one saved when the group was opened.
+        const std::vector<std::string> conf = Lines(sim.read(CONF)), saved = Lines(sim.read("/etc/vorn/conf_sav"));
+        ASSERT_EQ(conf.size(), 72u);
+        ASSERT_EQ(saved.size(), 72u);
+        const auto block = [&](const std::vector<std::string> &l) {
+            return std::vector<std::string>(l.begin() + 9 * k.downs, l.begin() + 9 * k.downs + 9);
+        };
+        EXPECT_EQ(block(conf), block(saved));
+        EXPECT_FALSE(sim.exists(k.planted));
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        run(k);
+    }
+}
+
+// A printer speed in the module file that is not a baud rate stays out of
+// the start-up script, and the administrator is told which port it is.
+TEST(HuxValues, ModuleFileSpeedStaysOutOfTheStartUpScript)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    {
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        Leave(t);
+    }
+    std::vector<std::string> conf = Lines(sim.read(CONF));
+    ASSERT_EQ(conf.size(), 72u);
+    conf[9] = "Prn,1";
+    conf[10] = "N/A,2";
+    conf[11] = "9600;touch /tmp/INJECTED,8";
+    std::string text;
+    for (const std::string &l : conf)
+        text += l + "\n";
+    sim.write(CONF, text);
+    Term t(sim, {"/usr/bin/hux", "-n"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    ASSERT_TRUE(t.waitFor("ttyi1b   Prn  N/A      9600;touch")) << t.screen();
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    // The form keeps the Speed field's 14 characters.
+    ASSERT_TRUE(t.waitFor("Port ttyi1b: printer speed 9600;touch /tm   ", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("is not a baud rate: the start-up script does not set it.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    const std::string rc = sim.read(RC);
+    EXPECT_EQ(rc.find("printer"), std::string::npos) << rc;
+    EXPECT_NE(rc.find("/dev/ttyi1a"), std::string::npos) << rc;
+    EXPECT_EQ(sim.sh("sh " + std::string(RC)), 0);
+    for (const char *planted : {"/tmp/INJECTED", "/tm"})
+        EXPECT_FALSE(sim.exists(planted)) << planted;
+}
+
 } // namespace

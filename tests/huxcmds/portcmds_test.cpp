@@ -173,16 +173,16 @@ TEST(PortCheck, SpeedTexts)
         {true, "38400", ""},
         {true, "Any", ""},
         {true, "115200", ""},
-        {true, "9;:>/root/PWN", "Speed 9;:>/root/PWN of port ttya06 is not a valid baud rate.\n"},
-        {true, "", "Speed  of port ttya06 is not a valid baud rate.\n"},
-        {true, "96OO", "Speed 96OO of port ttya06 is not a valid baud rate.\n"},
+        {true, "9;:>/root/PWN", "Port ttya06: speed 9;:>/root/PWN\nis not a baud rate.\n"},
+        {true, "", "Port ttya06: speed \nis not a baud rate.\n"},
+        {true, "96OO", "Port ttya06: speed 96OO\nis not a baud rate.\n"},
         {false, "m", ""},
         {false, "2400E", ""},
         {false, "fast", ""},
         {false, "x;id>/tmp/J;:X",
-         "Speed x;id>/tmp/J;:X of port ttya06 is not a valid gettydefs label.\n"},
-        {false, "odd", "Gettydefs entry odd of port ttya06 has no valid speed.\n"},
-        {false, "9600", "Speed 9600 of port ttya06 is not a valid gettydefs label.\n"},
+         "Port ttya06: speed x;id>/tmp/J;:X\nis not a valid gettydefs label.\n"},
+        {false, "odd", "Port ttya06: gettydefs entry odd\nhas no valid speed.\n"},
+        {false, "9600", "Port ttya06: speed 9600\nis not a valid gettydefs label.\n"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SpeedRefusal("ttya06", c.baud, c.text, getty), c.refusal) << c.text;
