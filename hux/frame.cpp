@@ -76,20 +76,27 @@ void ReadOptions(int argc, char **argv)
 }
 
 // A differing inittab.built means the link kit's table was not put in place:
-// rebuild /etc/inittab from the link kit. The old table is kept in
-// inittab.hux first; the new one replaces it only when every step worked.
-void CheckInittab()
+// rebuild /etc/inittab from the link kit (the new one replaces it only when
+// every step worked).
+void RebuildIfStale()
 {
     const std::string built = HuxDir + "inittab.built";
-    if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
-        HuxTrace("%s\n", r.Message().c_str());
-    HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
     if (access(built.c_str(), F_OK) != 0)
         return;
     if (RunCmd({"diff", "-b", "/etc/inittab", built}, {"", CmdOut::Discard}))
         return;
     if (Outcome r = RebuildInittab(built); !r)
         HuxTrace("inittab rebuild failed, /etc/inittab kept: %s\n", r.Message().c_str());
+}
+
+// The inittab check, then the copy of the table hux goes on to edit in
+// inittab.hux.
+void CheckInittab()
+{
+    RebuildIfStale();
+    if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
+        HuxTrace("%s\n", r.Message().c_str());
+    HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
 }
 
 void ReadModels()

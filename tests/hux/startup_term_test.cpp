@@ -143,8 +143,9 @@ struct InittabCase {
 
 class HuxInittab : public ::testing::TestWithParam<InittabCase> {};
 
-// A differing inittab.built rebuilds /etc/inittab from the link kit; the old
-// table is kept in inittab.hux first, and a failed rebuild changes nothing.
+// A differing inittab.built rebuilds /etc/inittab from the link kit, and a
+// failed rebuild changes nothing; inittab.hux then holds the table in place
+// (the one hux goes on to edit).
 TEST_P(HuxInittab, Check)
 {
     const InittabCase &c = GetParam();
@@ -169,7 +170,7 @@ TEST_P(HuxInittab, Check)
     ASSERT_EQ(0, t.wait());
 
     EXPECT_FALSE(sim.exists("/root/victim"));
-    EXPECT_EQ(old, sim.read("/etc/vorn/inittab.hux"));
+    EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/vorn/inittab.hux"));
     bool ran = false;
     for (const std::string &l : sim.commandLog())
         ran |= l == "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d (/)";
