@@ -3,6 +3,7 @@
 #include "portcheck.h"
 #include "portcmds.h"
 #include "portrules.h"
+#include "workfiles.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,9 +18,9 @@
 
 namespace {
 
-const char *const HuxErr = "/tmp/HUX_ERR";
-const char *const HuxTmp = "/tmp/HUX_TMP";
-const char *const MsgFile = "/tmp/MSG";
+// Work files of the run's own folder.
+std::string HuxErr() { return WorkPath("HUX_ERR"); }
+std::string HuxTmp() { return WorkPath("HUX_TMP"); }
 const char *const Devices = "/usr/lib/uucp/Devices";
 const char *const DevicesSaved = "/usr/lib/uucp/Devices.vorn";
 
@@ -65,12 +66,8 @@ void RunQuiet(const std::vector<std::string> &argv)
         HuxTrace("%s\n", r.Message().c_str());
 }
 
-// Shows a message through /tmp/MSG.
-void ShowMsg(const std::string &text)
-{
-    if (WriteTmpFile(MsgFile, text))
-        scr2win(MsgFile);
-}
+// Shows a message through the work file MSG.
+void ShowMsg(const std::string &text) { ShowText(text); }
 
 std::string Device(int i) { return Bare(PortRecs[i].tty); }
 
@@ -122,27 +119,28 @@ void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
 void GettyWait(const std::string &device)
 {
     for (int tries = 0; tries < 180; ++tries) {
-        if (!PrepareTmpFile(HuxErr))
+        if (!WorkFileReady(HuxErr()))
             return;
-        std::string status = FirstLineOf("ps -ef >/tmp/HUX_ERR 2>&1;echo $?");
-        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr), device))
+        std::string status = FirstLineOf("ps -ef >" + HuxErr() + " 2>&1;echo $?");
+        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr()), device))
             return;
         sleep(1);
     }
 }
 
-// Names in the lp spooler's report that lpstat wrote into /tmp/HUX_ERR.
-bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(HuxErr), name); }
+// Names in the lp spooler's report that lpstat wrote into HUX_ERR.
+bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(HuxErr()), name); }
 
 // Somebody logged on to the port: the message, and true.
 bool LoggedOn(const std::string &device)
 {
-    if (!PrepareTmpFile(HuxErr))
-        return false;
-    if (FirstLineOf("who >/tmp/HUX_ERR 2>&1;echo $?").compare(0, 1, "0") != 0)
+    // Who is logged on cannot be told: the port is refused.
+    if (!WorkFileReady(HuxErr(), "No Changes to port " + device + " will be made.\n"))
+        return true;
+    if (FirstLineOf("who >" + HuxErr() + " 2>&1;echo $?").compare(0, 1, "0") != 0)
         return false;
     std::string msg;
-    for (const std::string &line : SplitLines(ReadAll(HuxErr))) {
+    for (const std::string &line : SplitLines(ReadAll(HuxErr()))) {
         if (!Holds(line, device))
             continue;
         std::istringstream fields(line);
@@ -161,15 +159,15 @@ bool LoggedOn(const std::string &device)
 bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string &name)
 {
     PortRec &r = PortRecs[i];
-    if (!PrepareTmpFile(HuxErr))
-        return false;
+    if (!WorkFileReady(HuxErr(), Device(i) + " configuration has not been changed.\n"))
+        return true;
     std::string status =
-        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >/tmp/HUX_ERR;echo $?");
+        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >" + HuxErr() + ";echo $?");
     sleep(1);
     if (status.compare(0, 1, "0") != 0)
         return false;
     std::vector<std::string> matching;
-    for (const std::string &line : SplitLines(ReadAll(HuxErr)))
+    for (const std::string &line : SplitLines(ReadAll(HuxErr())))
         if (Holds(line, name))
             matching.push_back(line);
     if (matching.empty())
@@ -277,10 +275,10 @@ bool ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i)
         }
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
             return false;
-        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && PrepareTmpFile(HuxErr)) {
+        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && WorkFileReady(HuxErr())) {
             std::string status =
-                FirstLineOf("/usr/bin/cadel -a " + d + " >/tmp/HUX_ERR 2>&1;echo $?");
-            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr), "DSR+")) {
+                FirstLineOf("/usr/bin/cadel -a " + d + " >" + HuxErr() + " 2>&1;echo $?");
+            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr()), "DSR+")) {
                 if (!Disable(d))
                     return false;
                 GettyWait(d);
@@ -370,13 +368,13 @@ void PortsUnreachable()
 
 bool EnableDisable(const std::string &device, Logins logins)
 {
-    if (!PrepareTmpFile(HuxErr))
+    if (!WorkFileReady(HuxErr(), device + " configuration has not been changed.\n"))
         return false;
     std::string cmd = std::string(logins == Logins::Enable ? "enable " : "disable ") + device +
-                      " >/tmp/HUX_ERR 2>&1 >/dev/null;echo $?";
+                      " >" + HuxErr() + " 2>&1 >/dev/null;echo $?";
     if (FirstLineOf(cmd).compare(0, 1, "0") == 0)
         return true;
-    std::string report = ReadAll(HuxErr);
+    std::string report = ReadAll(HuxErr());
     ShowMsg(report + (report.empty() || report.back() == '\n' ? "" : "\n") + device +
             " configuration has not been changed.\n");
     return false;
@@ -438,9 +436,9 @@ void AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
                     EnableDisable(d, Logins::Disable);
                 if (!EnableDisable(d, Logins::Enable))
                     ok = false;
-            } else if (PrepareTmpFile(HuxTmp) &&
-                       FirstLineOf("ps -ef >/tmp/HUX_TMP 2>&1;echo $?").compare(0, 1, "0") == 0 &&
-                       Holds(ReadAll(HuxTmp), d)) {
+            } else if (WorkFileReady(HuxTmp()) &&
+                       FirstLineOf("ps -ef >" + HuxTmp() + " 2>&1;echo $?").compare(0, 1, "0") == 0 &&
+                       Holds(ReadAll(HuxTmp()), d)) {
                 HuxTrace("ABLE_PROC 5\n");
                 if (!EnableDisable(d, Logins::Disable))
                     ok = false;
@@ -514,9 +512,9 @@ void KillGetty(const std::string &device)
 {
     Outcome ps = RunCmd({"ps", "-ef"}, {"", CmdOut::Capture});
     std::optional<long> pid = GettyPid(ps.output, device);
-    if (!pid || !PrepareTmpFile(HuxErr))
+    if (!pid || !WorkFileReady(HuxErr()))
         return;
-    std::string cmd = "kill -9 >/tmp/HUX_ERR " + std::to_string(*pid) + " 2>&1 >/dev/null";
+    std::string cmd = "kill -9 >" + HuxErr() + " " + std::to_string(*pid) + " 2>&1 >/dev/null";
     HuxTrace("%s\n", cmd.c_str());
     if (Outcome r = RunShell(cmd, {"", CmdOut::Discard}); !r)
         HuxTrace("%s\n", r.Message().c_str());

@@ -3,6 +3,7 @@
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
 #include "config.h"
+#include "workfiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,7 +41,6 @@ std::string DevName;
 namespace {
 
 const char *const REVISION = "$Revision: 1.134 $";
-const char *const INIT_LEVEL = "/tmp/init_level";
 
 // "1.5.2" from the revision text: the major number, 5, the minor less 132.
 std::string MakeVersion(const char *revision)
@@ -52,15 +52,16 @@ std::string MakeVersion(const char *revision)
     return Fmt("%d.%d.%d", major, 5, minor - 132);
 }
 
-// The run level from `who -r`, through the work file /tmp/init_level.
+// The run level from `who -r`, through the work file init_level.
 void CheckRunLevel()
 {
-    if (!PrepareTmpFile(INIT_LEVEL))
-        return;
-    RunShell("who -r | awk '{print $3}' >/tmp/init_level 2>&1", {"", CmdOut::Discard});
+    const std::string level = WorkPath("init_level");
+    if (!PrepareTmpFile(level))
+        FatalExit("Unable to make work file " + level + ": " + std::strerror(errno) + ".");
+    RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
     std::string line;
-    bool read = ReadFirstLine(INIT_LEVEL, line);
-    unlink(INIT_LEVEL);
+    bool read = ReadFirstLine(level, line);
+    unlink(level.c_str());
     if (read && !line.empty() && (line[0] == '1' || line[0] == 'S'))
         FatalExit("This program must be run in multi user mode!", ProgName);
 }
@@ -247,8 +248,7 @@ Step FormCycle()
                 return Step::Adapter;
             }
             if (a == Confirm::Unchanged) {
-                WriteTmpFile("/tmp/MSG", "No Changes to this screen have been made.\n");
-                scr2win("/tmp/MSG");
+                ShowText("No Changes to this screen have been made.\n");
             }
             at = PortTable[0][PT_PRNROWS] ? PRINTER : PORT;
         }
@@ -529,6 +529,9 @@ int HuxMain(int argc, char **argv)
         FatalExit("You must be the super-user to execute this program!", ProgName);
     static char path[] = "PATH=/bin:/sbin:/usr/sbin:/usr/bin";
     putenv(path);
+    if (!MakeWorkDir())
+        FatalExit(std::string("Unable to make a work folder in /tmp: ") + std::strerror(errno) + ".");
+    std::atexit(RemoveWorkDir);
     CheckRunLevel();
     SetLayout(VornLayout());
     ReadOptions(argc, argv);

@@ -31,7 +31,8 @@ TEST(HuxStartup, Refusals)
 }
 
 // No driver installed: the warning, then status 1. The run-level work file
-// is made anew (a link planted there is not followed) and removed.
+// lives in the run's own folder: a link planted at its old name in /tmp is
+// left alone and never followed, and the folder goes with the run.
 TEST(HuxStartup, NoDrivers)
 {
     Sim sim;
@@ -55,7 +56,9 @@ TEST(HuxStartup, NoDrivers)
     EXPECT_TRUE(t.lineModeSane());
     EXPECT_FALSE(sim.exists("/root/victim"));
     std::string out;
-    EXPECT_EQ(1, sim.sh("test -e /tmp/init_level || test -L /tmp/init_level", &out));
+    EXPECT_EQ(0, sim.sh("readlink /tmp/init_level", &out));
+    EXPECT_EQ("/root/victim\n", out);
+    EXPECT_EQ(1, sim.sh("ls /tmp | grep '^hux'", &out)) << out;
 }
 
 // Device nodes of a driver the last relink did not link open with ENXIO.

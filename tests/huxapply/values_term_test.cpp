@@ -160,4 +160,53 @@ TEST(HuxValues, ModuleFileSpeedStaysOutOfTheStartUpScript)
         EXPECT_FALSE(sim.exists(planted)) << planted;
 }
 
+// Folders planted at the fixed work-file names of /tmp change nothing: the
+// run keeps its work files in a folder of its own, gone with the run.
+TEST(HuxValues, PlantedWorkFileNamesChangeNothing)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    const char *const names[] = {"HUX_ERR", "HUX_TMP", "MSG", "prnfile", "PNAME", "devices", "init_level"};
+    std::string plant;
+    for (const char *n : names)
+        plant += std::string("mkdir /tmp/") + n + "; ";
+    sim.clearCommandLog();
+    Term t(sim, {"/bin/sh", "-c", plant + "exec /usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(sim.calls("/bin/enable"), std::vector<std::string>{"/bin/enable ttyi1a (/)"});
+    EXPECT_NE(sim.read("/etc/inittab").find("D1a:23:respawn:/etc/getty ttyi1a m\n"), std::string::npos);
+    std::string left;
+    for (const char *n : names)
+        EXPECT_EQ(sim.sh(std::string("test -d /tmp/") + n + " && rmdir /tmp/" + n), 0) << n;
+    EXPECT_EQ(sim.sh("ls /tmp | grep '^hux'", &left), 1) << left;
+}
+
+// A message that cannot go through its work file (a full disk under /tmp)
+// is shown from memory, with the file and the reason.
+TEST(HuxValues, MessageShownWhenItsWorkFileCannotBeMade)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.fullDisk({"/tmp"});
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("F5"); // nothing changed
+    ASSERT_TRUE(t.waitFor("No Changes to this screen have been made.", 60000)) << t.screen();
+    int r, c;
+    ASSERT_TRUE(t.find("Unable to make work file /tmp/hux", &r, &c)) << t.screen();
+    EXPECT_EQ(t.cells(r, c + 39, 8), "/MSG:   ") << t.screen(); // /tmp/hux and six characters
+    EXPECT_EQ(t.cells(r + 1, c, 24), "No space left on device.") << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("F6=gettydefs")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    Leave(t);
+}
+
 } // namespace
