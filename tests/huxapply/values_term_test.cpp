@@ -3,6 +3,8 @@
 // command is refused with the port named.
 #include "applykit.h"
 
+#include <algorithm>
+
 using namespace applykit;
 
 namespace {
@@ -207,6 +209,115 @@ TEST(HuxValues, MessageShownWhenItsWorkFileCannotBeMade)
     t.key("Esc");
     ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
     Leave(t);
+}
+
+const std::vector<std::string> PortCommands = {"/bin/enable", "/bin/disable", "/usr/bin/cadel",
+                                               "/usr/lib/lpadmin", "/usr/lib/accept"};
+
+// Transparent print on a terminal port: the printer is added on the port's
+// printer device, its flow set by cadel, enabled and accepting; then the
+// port's settings and its term command.
+TEST(HuxValues, TransparentPrinterAdded)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    sim.clearCommandLog();
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    for (int i = 0; i < 6; ++i)
+        t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  m             8-1-N  xon/-xoff  none    Yes")) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitFor("pri1a        Term  ansi")) << t.screen();
+    t.key("Right");
+    t.type("xp1");
+    ASSERT_TRUE(t.waitFor("\\033[4i  xp1       standard   No")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(sim.calls(PortCommands),
+              (std::vector<std::string>{
+                  "/usr/lib/lpadmin -p xp1 -v/dev/pri1a -m standard (/)",
+                  "/usr/bin/cadel -rtspace -ctspace pri1a (/)", "/bin/enable xp1 (/)",
+                  "/usr/lib/accept xp1 (/)",
+                  "/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
+                  "-rtspace -ctspace -dcdpace -dtrpace /dev/ttyi1a (/)",
+                  "/usr/bin/cadel term ansi onstr \\033[5i offstr \\033[4i /dev/ttyi1a (/)"}));
+    std::string lp;
+    EXPECT_EQ(sim.sh("lpstat -v xp1", &lp), 0);
+    EXPECT_EQ(lp, "device for xp1: /dev/pri1a\n");
+}
+
+// Logins of a port with hardware flow turned off: the logins are disabled,
+// then cadel -a tells whether DSR is up; without DSR the logins are disabled
+// once more and hux waits until no getty holds the port.
+TEST(HuxValues, LoginDisabledWithHardwareFlow)
+{
+    struct Case {
+        const char *name;
+        bool dsr;
+        std::vector<std::string> calls; // up to the port's cadel settings
+    };
+    const Case cases[] = {
+        {"DSR up", true, {"/bin/disable ttyi1a (/)", "/usr/bin/cadel -a ttyi1a (/)"}},
+        {"DSR down", false,
+         {"/bin/disable ttyi1a (/)", "/usr/bin/cadel -a ttyi1a (/)", "/bin/disable ttyi1a (/)"}},
+    };
+    const auto run = [](const Case &k) {
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        {
+            Term t(sim, {"/usr/bin/hux"});
+            ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+            t.key("Right");
+            t.type(" ");
+            // The step leaves the cursor on Speed.
+            for (int i = 0; i < 3; ++i)
+                t.key("Right");
+            t.type(" "); // none to rts/cts
+            ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   m             8-1-N  xon/-xoff  rts/cts")) << t.screen();
+            ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+            ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+            Leave(t);
+        }
+        if (k.dsr)
+            sim.write("/etc/simsys/ports/ttyi1a", sim.read("/etc/simsys/ports/ttyi1a") + " dsr=1\n");
+        sim.clearCommandLog();
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   m             8-1-N  xon/-xoff  rts/cts")) << t.screen();
+        t.key("Right");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+        std::vector<std::string> want = k.calls;
+        want.push_back("/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
+                       "rtspace ctspace -dcdpace -dtrpace /dev/ttyi1a (/)");
+        // What follows the settings (a last disable while a getty still
+        // shows in ps) depends on how soon init ends the getty.
+        std::vector<std::string> calls = sim.calls(PortCommands);
+        auto settings = std::find(calls.begin(), calls.end(), want.back());
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), settings == calls.end() ? settings : settings + 1), want);
+        // The getty wait asks ps (through the work file HUX_ERR, as its log
+        // line shows) until no getty holds the port.
+        const std::string log = sim.read("/etc/vorn/huxlog");
+        bool waited = false;
+        for (const std::string &l : Lines(log)) {
+            const std::string head = "ps -ef >/tmp/hux", tail = "/HUX_ERR 2>&1;echo $?";
+            waited |= l.compare(0, head.size(), head) == 0 && l.size() > tail.size() &&
+                      l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        EXPECT_EQ(waited, !k.dsr) << log;
+        EXPECT_NE(sim.read("/etc/inittab").find("D1a:23:off:/etc/getty ttyi1a m\n"), std::string::npos);
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        run(k);
+    }
 }
 
 } // namespace
