@@ -320,4 +320,84 @@ TEST(HuxValues, LoginDisabledWithHardwareFlow)
     }
 }
 
+// A printer name the spooler gives to the port's own printer under its
+// other device name (the port changed from a modem type to a terminal, or
+// from an lp printer to a modem) is no name in use: the port is applied.
+TEST(HuxValues, PrinterNameOfThePortsOwnDeviceIsNotInUse)
+{
+    struct Case {
+        const char *name;
+        const char *held;   // the device the spooler has xp1 on
+        const char *before; // the row a new run reads
+        const char *types;  // Space presses on the Type column
+        const char *row;
+        bool xprint;        // Xprint to be chosen again
+        const char *prnRow; // the printer form's row
+        std::vector<std::string> lpadmin;
+    };
+    const Case cases[] = {
+        {"modem in made a terminal, the name on its modem printer device", "/dev/pri1A",
+         "ttyi1A   Min  Disable", "   ", "ttyi1a   Term", true, "pri1a        Term  ansi       \\033[5i  \\033[4i  xp1",
+         {"/usr/lib/lpadmin -p xp1 -v/dev/pri1a -m standard (/)"}},
+        {"lp printer made a modem in, the name on its twin", "/dev/ttyi1a", "ttyi1a   Prn",
+         " ", "ttyi1A   Min", true, "pri1A        Term  ansi       \\033[5i  \\033[4i  xp1",
+         {"/usr/lib/lpadmin -p xp1 -v/dev/pri1A -m standard (/)"}},
+    };
+    const auto run = [](const Case &k) {
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        ASSERT_EQ(sim.sh(std::string("/usr/lib/lpadmin -p xp1 -v") + k.held + " -m standard"), 0);
+        sim.clearCommandLog();
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        ASSERT_TRUE(t.waitFor(k.before)) << t.screen();
+        t.type(k.types);
+        ASSERT_TRUE(t.waitFor(k.row)) << t.screen();
+        if (k.xprint) {
+            for (int i = 0; i < 6; ++i)
+                t.key("Right");
+            t.type(" ");
+        }
+        ASSERT_TRUE(t.waitFor(std::string(k.row))) << t.screen();
+        t.key("F5");
+        ASSERT_TRUE(t.waitFor(k.prnRow)) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+        EXPECT_EQ(sim.calls("/usr/lib/lpadmin"), k.lpadmin);
+        std::string lp;
+        EXPECT_EQ(sim.sh("lpstat -v xp1", &lp), 0);
+        EXPECT_EQ(lp, "device for xp1: " + k.lpadmin.back().substr(26, 10) + "\n");
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        run(k);
+    }
+}
+
+// The family's start-up hook gets its one line after what it holds, also
+// when it is there but empty or its last line has no newline.
+TEST(HuxValues, StartUpHookAppended)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"", "sh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n"},
+        {"sh /etc/other.rc", "sh /etc/other.rc\nsh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.first);
+        Sim sim;
+        ASSERT_NO_FATAL_FAILURE(Board(sim));
+        sim.write("/etc/rc2.d/S99huxpcyy", k.first, 0755);
+        Term t(sim, {"/usr/bin/hux"});
+        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+        t.key("Right");
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+        Leave(t);
+        EXPECT_EQ(sim.read("/etc/rc2.d/S99huxpcyy"), k.second);
+    }
+}
+
 } // namespace
