@@ -1,7 +1,9 @@
 #include "apply.h"
 #include "huxports.h"
+#include "portcheck.h"
 #include "portcmds.h"
 #include "portrules.h"
+#include "workfiles.h"
 
 #include <cerrno>
 #include <chrono>
@@ -16,9 +18,9 @@
 
 namespace {
 
-const char *const HuxErr = "/tmp/HUX_ERR";
-const char *const HuxTmp = "/tmp/HUX_TMP";
-const char *const MsgFile = "/tmp/MSG";
+// Work files of the run's own folder.
+std::string HuxErr() { return WorkPath("HUX_ERR"); }
+std::string HuxTmp() { return WorkPath("HUX_TMP"); }
 const char *const Devices = "/usr/lib/uucp/Devices";
 const char *const DevicesSaved = "/usr/lib/uucp/Devices.vorn";
 
@@ -64,12 +66,8 @@ void RunQuiet(const std::vector<std::string> &argv)
         HuxTrace("%s\n", r.Message().c_str());
 }
 
-// Shows a message through /tmp/MSG.
-void ShowMsg(const std::string &text)
-{
-    if (WriteTmpFile(MsgFile, text))
-        scr2win(MsgFile);
-}
+// Shows a message through the work file MSG.
+void ShowMsg(const std::string &text) { ShowText(text); }
 
 std::string Device(int i) { return Bare(PortRecs[i].tty); }
 
@@ -121,27 +119,28 @@ void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
 void GettyWait(const std::string &device)
 {
     for (int tries = 0; tries < 180; ++tries) {
-        if (!PrepareTmpFile(HuxErr))
+        if (!WorkFileReady(HuxErr()))
             return;
-        std::string status = FirstLineOf("ps -ef >/tmp/HUX_ERR 2>&1;echo $?");
-        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr), device))
+        std::string status = FirstLineOf("ps -ef >" + HuxErr() + " 2>&1;echo $?");
+        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr()), device))
             return;
         sleep(1);
     }
 }
 
-// Names in the lp spooler's report that lpstat wrote into /tmp/HUX_ERR.
-bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(HuxErr), name); }
+// Names in the lp spooler's report that lpstat wrote into HUX_ERR.
+bool InReport(const std::string &name) { return !name.empty() && Holds(ReadAll(HuxErr()), name); }
 
 // Somebody logged on to the port: the message, and true.
 bool LoggedOn(const std::string &device)
 {
-    if (!PrepareTmpFile(HuxErr))
-        return false;
-    if (FirstLineOf("who >/tmp/HUX_ERR 2>&1;echo $?").compare(0, 1, "0") != 0)
+    // Who is logged on cannot be told: the port is refused.
+    if (!WorkFileReady(HuxErr(), "No Changes to port " + device + " will be made.\n"))
+        return true;
+    if (FirstLineOf("who >" + HuxErr() + " 2>&1;echo $?").compare(0, 1, "0") != 0)
         return false;
     std::string msg;
-    for (const std::string &line : SplitLines(ReadAll(HuxErr))) {
+    for (const std::string &line : SplitLines(ReadAll(HuxErr()))) {
         if (!Holds(line, device))
             continue;
         std::istringstream fields(line);
@@ -160,15 +159,15 @@ bool LoggedOn(const std::string &device)
 bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string &name)
 {
     PortRec &r = PortRecs[i];
-    if (!PrepareTmpFile(HuxErr))
-        return false;
+    if (!WorkFileReady(HuxErr(), Device(i) + " configuration has not been changed.\n"))
+        return true;
     std::string status =
-        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >/tmp/HUX_ERR;echo $?");
+        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >" + HuxErr() + ";echo $?");
     sleep(1);
     if (status.compare(0, 1, "0") != 0)
         return false;
     std::vector<std::string> matching;
-    for (const std::string &line : SplitLines(ReadAll(HuxErr)))
+    for (const std::string &line : SplitLines(ReadAll(HuxErr())))
         if (Holds(line, name))
             matching.push_back(line);
     if (matching.empty())
@@ -204,6 +203,28 @@ bool BadPrinterName(int i)
         return false;
     ShowMsg("Printer name " + name + " is not valid.\n" + "Reconfigure port " + Device(i) +
             " with a different print name.\n");
+    return true;
+}
+
+// The gettydefs table as labels and speeds.
+GettySpeeds GettyTable()
+{
+    GettySpeeds getty;
+    for (const GETTYDEF &g : GettyTab)
+        getty.emplace_back(g.label, g.speed);
+    return getty;
+}
+
+// A Speed text that may not reach the port's commands or getty lines: the
+// message, and true.
+bool SpeedRefused(const std::array<PortEntry, MAXPORTS> &table, int i)
+{
+    int type = table[i][PT_TYPE];
+    std::string why = SpeedRefusal(Device(i), type == T_PRN || type == T_MOUT,
+                                   Bare(PortRecs[i].speed), GettyTable());
+    if (why.empty())
+        return false;
+    ShowMsg(why + Device(i) + " configuration has not been changed.\n");
     return true;
 }
 
@@ -263,11 +284,15 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
         RunQuiet({"/usr/bin/cadel", "-printer", w});
     }
     // A port that stops dialling out loses the Direct line that was written
-    // for it, which names its non-modem device.
+    // for it: on the twin of the name its saved type gives.
     bool wasDialOut = (saved[PT_TYPE] == T_MOUT && type != T_MOUT) ||
                       (saved[PT_TYPE] == T_MIO && type != T_MIO);
-    if (wasDialOut && !DropDevicesLines(LowerName(d) == d ? d : w))
-        return PortEnd::Failed;
+    if (wasDialOut) {
+        std::string written;
+        DevNameFor(i, ROLE_NONE, saved[PT_TYPE], &written);
+        if (!DropDevicesLines(Bare(written)))
+            return PortEnd::Failed;
+    }
 
     if (!r.prnchanged && r.changed) {
         if (r.lpflag && type != T_PRN) {
@@ -276,10 +301,10 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
         }
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
             return PortEnd::Failed;
-        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && PrepareTmpFile(HuxErr)) {
+        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && WorkFileReady(HuxErr())) {
             std::string status =
-                FirstLineOf("/usr/bin/cadel -a " + d + " >/tmp/HUX_ERR 2>&1;echo $?");
-            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr), "DSR+")) {
+                FirstLineOf("/usr/bin/cadel -a " + d + " >" + HuxErr() + " 2>&1;echo $?");
+            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr()), "DSR+")) {
                 if (!Disable(d))
                     return PortEnd::Failed;
                 GettyWait(d);
@@ -365,13 +390,13 @@ void PortsUnreachable()
 
 bool EnableDisable(const std::string &device, Logins logins)
 {
-    if (!PrepareTmpFile(HuxErr))
+    if (!WorkFileReady(HuxErr(), device + " configuration has not been changed.\n"))
         return false;
     std::string cmd = std::string(logins == Logins::Enable ? "enable " : "disable ") + device +
-                      " >/tmp/HUX_ERR 2>&1 >/dev/null;echo $?";
+                      " >" + HuxErr() + " 2>&1 >/dev/null;echo $?";
     if (FirstLineOf(cmd).compare(0, 1, "0") == 0)
         return true;
-    std::string report = ReadAll(HuxErr);
+    std::string report = ReadAll(HuxErr());
     ShowMsg(report + (report.empty() || report.back() == '\n' ? "" : "\n") + device +
             " configuration has not been changed.\n");
     return false;
@@ -437,9 +462,9 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
                     EnableDisable(d, Logins::Disable);
                 if (!EnableDisable(d, Logins::Enable))
                     ok = false;
-            } else if (PrepareTmpFile(HuxTmp) &&
-                       FirstLineOf("ps -ef >/tmp/HUX_TMP 2>&1;echo $?").compare(0, 1, "0") == 0 &&
-                       Holds(ReadAll(HuxTmp), d)) {
+            } else if (WorkFileReady(HuxTmp()) &&
+                       FirstLineOf("ps -ef >" + HuxTmp() + " 2>&1;echo $?").compare(0, 1, "0") == 0 &&
+                       Holds(ReadAll(HuxTmp()), d)) {
                 HuxTrace("ABLE_PROC 5\n");
                 if (!EnableDisable(d, Logins::Disable))
                     ok = false;
@@ -545,9 +570,9 @@ void KillGetty(const std::string &device)
 {
     Outcome ps = RunCmd({"ps", "-ef"}, {"", CmdOut::Capture});
     std::optional<long> pid = GettyPid(ps.output, device);
-    if (!pid || !PrepareTmpFile(HuxErr))
+    if (!pid || !WorkFileReady(HuxErr()))
         return;
-    std::string cmd = "kill -9 >/tmp/HUX_ERR " + std::to_string(*pid) + " 2>&1 >/dev/null";
+    std::string cmd = "kill -9 >" + HuxErr() + " " + std::to_string(*pid) + " 2>&1 >/dev/null";
     HuxTrace("%s\n", cmd.c_str());
     if (Outcome r = RunShell(cmd, {"", CmdOut::Discard}); !r)
         HuxTrace("%s\n", r.Message().c_str());
@@ -632,6 +657,10 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
             RestoreAll(table, i);
             continue;
         }
+        if (SpeedRefused(table, i)) {
+            RestoreAll(table, i);
+            continue;
+        }
         wattrset(w, Attr(0, 7, 0));
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
@@ -677,6 +706,9 @@ void WriteRcScript()
         port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
+        if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
+            ShowMsg("Port " + port.device + ": printer speed " + Bare(port.speed) +
+                    "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
     if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)

@@ -348,7 +348,10 @@ void Ladder::Port(int p)
             CheckForPrint(p, T_MIN);
             return;
         }
-        if (InDevices(twin)) {
+        // Disabled: the application writes the Devices line of a modem
+        // in/out port on the device name, that of a modem-out port on the
+        // twin name (left to the modem-out step).
+        if (InDevices(d)) {
             LabelLines(*line, twin);
             Set(L_TYPE, "Mio", T_MIO);
             Set(L_LOGIN, "Disable", 0);

@@ -31,7 +31,7 @@ public:
     virtual ~ExtractSys() = default;
     // The lines of /etc/inittab (the program ends when it cannot be read).
     virtual std::vector<std::string> Inittab() = 0;
-    // The status line of "lpstat -v >/tmp/HUX_ERR 2>&1;echo $?".
+    // The status line of "lpstat -v >HUX_ERR 2>&1;echo $?" (a work file of the run).
     virtual std::optional<std::string> LpstatStatus() = 0;
     // The device field of every lpstat -v line.
     virtual std::vector<std::string> LpDevices() = 0;

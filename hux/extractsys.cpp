@@ -2,6 +2,7 @@
 // uucp Devices file and the port devices; the module port files it writes.
 #include "huxports.h"
 #include "config.h"
+#include "workfiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,10 +14,11 @@
 
 namespace {
 
-const char *const HUX_ERR = "/tmp/HUX_ERR";
-const char *const PRNFILE = "/tmp/prnfile";
-const char *const PNAME = "/tmp/PNAME";
-const char *const DEVICES = "/tmp/devices";
+// Work files of the run's own folder.
+std::string HuxErr() { return WorkPath("HUX_ERR"); }
+std::string PrnFile() { return WorkPath("prnfile"); }
+std::string PName() { return WorkPath("PNAME"); }
+std::string DevicesFile() { return WorkPath("devices"); }
 const char *const UUCP_DEVICES = "/usr/lib/uucp/Devices";
 
 std::vector<std::string> FileLines(const std::string &path)
@@ -33,8 +35,9 @@ std::optional<std::string> First(const std::vector<std::string> &lines)
     return lines[0];
 }
 
-// Work files the shell fills: made anew, exclusively, mode 0600.
-bool Prepared(const char *path) { return PrepareTmpFile(path); }
+// Work files the shell fills: made anew, exclusively, mode 0600; one that
+// cannot be made is shown with the reason.
+bool Prepared(const std::string &path) { return WorkFileReady(path); }
 
 class SystemSource : public ExtractSys {
 public:
@@ -47,28 +50,28 @@ public:
     }
     std::optional<std::string> LpstatStatus() override
     {
-        if (!Prepared(HUX_ERR))
+        if (!Prepared(HuxErr()))
             return std::nullopt;
-        return First(PipeLines("lpstat -v >/tmp/HUX_ERR 2>&1;echo $?"));
+        return First(PipeLines("lpstat -v >" + HuxErr() + " 2>&1;echo $?"));
     }
     std::vector<std::string> LpDevices() override
     {
-        if (!Prepared(PRNFILE))
+        if (!Prepared(PrnFile()))
             return {};
-        if (!RunShell("lpstat -v | cut -d \" \" -f 4 >/tmp/prnfile 2>&1"))
+        if (!RunShell("lpstat -v | cut -d \" \" -f 4 >" + PrnFile() + " 2>&1"))
             return {};
-        return FileLines(PRNFILE);
+        return FileLines(PrnFile());
     }
     std::optional<std::string> GrepLpstat(const std::string &dev) override
     {
-        return First(PipeLines("grep '/dev/" + dev + "' /tmp/HUX_ERR 2>&1 >/dev/null; echo $?"));
+        return First(PipeLines("grep '/dev/" + dev + "' " + HuxErr() + " 2>&1 >/dev/null; echo $?"));
     }
     std::vector<std::string> PrinterCandidates(const std::string &dev) override
     {
-        if (!Prepared(PNAME))
+        if (!Prepared(PName()))
             return {};
-        PipeLines("grep '/dev/" + dev + "' /tmp/HUX_ERR |awk '{print $3 }' >/tmp/PNAME");
-        return FileLines(PNAME);
+        PipeLines("grep '/dev/" + dev + "' " + HuxErr() + " |awk '{print $3 }' >" + PName());
+        return FileLines(PName());
     }
     std::optional<std::string> PrinterDevice(const std::string &name) override
     {
@@ -76,10 +79,10 @@ public:
     }
     std::optional<std::string> DefaultPrinter() override
     {
-        if (!Prepared(PNAME))
+        if (!Prepared(PName()))
             return std::nullopt;
-        PipeLines("lpstat -d |awk '{print $4 }' >/tmp/PNAME");
-        return First(FileLines(PNAME));
+        PipeLines("lpstat -d |awk '{print $4 }' >" + PName());
+        return First(FileLines(PName()));
     }
     std::optional<std::string> InittabLabel(const std::string &dev) override
     {
@@ -91,15 +94,15 @@ public:
         std::string text;
         if (Outcome r = ReadFile(UUCP_DEVICES, text, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
             FatalError("Unable to read configuration file for this adapter.", 25, r.Message());
-        if (!Prepared(DEVICES))
+        if (!Prepared(DevicesFile()))
             return std::nullopt;
-        PipeLines("grep " + dev + " /usr/lib/uucp/Devices > /tmp/devices");
-        if (FileLines(DEVICES).empty())
+        PipeLines("grep " + dev + " /usr/lib/uucp/Devices > " + DevicesFile());
+        if (FileLines(DevicesFile()).empty())
             return std::nullopt;
-        if (!Prepared(DEVICES))
+        if (!Prepared(DevicesFile()))
             return std::nullopt;
-        PipeLines("grep " + dev + " /usr/lib/uucp/Devices | awk '{print $4}' > /tmp/devices");
-        return First(FileLines(DEVICES)).value_or(std::string());
+        PipeLines("grep " + dev + " /usr/lib/uucp/Devices | awk '{print $4}' > " + DevicesFile());
+        return First(FileLines(DevicesFile())).value_or(std::string());
     }
     PortAnswer PortAttrs(const std::string &dev) override
     {

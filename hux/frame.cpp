@@ -3,6 +3,7 @@
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
 #include "config.h"
+#include "workfiles.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,7 +41,6 @@ std::string DevName;
 namespace {
 
 const char *const REVISION = "$Revision: 1.134 $";
-const char *const INIT_LEVEL = "/tmp/init_level";
 
 // "1.5.2" from the revision text: the major number, 5, the minor less 132.
 std::string MakeVersion(const char *revision)
@@ -52,15 +52,16 @@ std::string MakeVersion(const char *revision)
     return Fmt("%d.%d.%d", major, 5, minor - 132);
 }
 
-// The run level from `who -r`, through the work file /tmp/init_level.
+// The run level from `who -r`, through the work file init_level.
 void CheckRunLevel()
 {
-    if (!PrepareTmpFile(INIT_LEVEL))
-        return;
-    RunShell("who -r | awk '{print $3}' >/tmp/init_level 2>&1", {"", CmdOut::Discard});
+    const std::string level = WorkPath("init_level");
+    if (!PrepareTmpFile(level))
+        FatalExit("Unable to make work file " + level + ": " + std::strerror(errno) + ".");
+    RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
     std::string line;
-    bool read = ReadFirstLine(INIT_LEVEL, line);
-    unlink(INIT_LEVEL);
+    bool read = ReadFirstLine(level, line);
+    unlink(level.c_str());
     if (read && !line.empty() && (line[0] == '1' || line[0] == 'S'))
         FatalExit("This program must be run in multi user mode!", ProgName);
 }
@@ -76,25 +77,32 @@ void ReadOptions(int argc, char **argv)
 }
 
 // A differing inittab.built means the link kit's table was not put in place:
-// rebuild /etc/inittab from the link kit. The old table is kept in
-// inittab.hux first; the new one replaces it only when every step worked.
-void CheckInittab()
+// rebuild /etc/inittab from the link kit (the new one replaces it only when
+// every step worked).
+void RebuildIfStale()
 {
     const std::string built = HuxDir + "inittab.built";
-    // The copy and the diff read the table by name: one that no read may
-    // take (a FIFO would hang them) ends the run here.
+    // The diff below reads the table by name: one that no read may take (a
+    // FIFO would hang it) ends the run here.
     std::string table;
     if (Outcome r = ReadFile("/etc/inittab", table, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
         FatalError("Unable to open /etc/inittab for this adapter.", 18, r.Message());
-    if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
-        HuxTrace("%s\n", r.Message().c_str());
-    HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
     if (access(built.c_str(), F_OK) != 0)
         return;
     if (RunCmd({"diff", "-b", "/etc/inittab", built}, {"", CmdOut::Discard}))
         return;
     if (Outcome r = RebuildInittab(built); !r)
         HuxTrace("inittab rebuild failed, /etc/inittab kept: %s\n", r.Message().c_str());
+}
+
+// The inittab check, then the copy of the table hux goes on to edit in
+// inittab.hux.
+void CheckInittab()
+{
+    RebuildIfStale();
+    if (Outcome r = CopyFile("/etc/inittab", InittabCopy); !r)
+        HuxTrace("%s\n", r.Message().c_str());
+    HuxTrace("cp /etc/inittab %sinittab.hux\n", HuxDir.c_str());
 }
 
 void ReadModels()
@@ -240,8 +248,7 @@ Step FormCycle()
                 return Step::Adapter;
             }
             if (a == Confirm::Unchanged) {
-                WriteTmpFile("/tmp/MSG", "No Changes to this screen have been made.\n");
-                scr2win("/tmp/MSG");
+                ShowText("No Changes to this screen have been made.\n");
             }
             at = PortTable[0][PT_PRNROWS] ? PRINTER : PORT;
         }
@@ -525,6 +532,9 @@ int HuxMain(int argc, char **argv)
         FatalExit("You must be the super-user to execute this program!", ProgName);
     static char path[] = "PATH=/bin:/sbin:/usr/sbin:/usr/bin";
     putenv(path);
+    if (!MakeWorkDir())
+        FatalExit(std::string("Unable to make a work folder in /tmp: ") + std::strerror(errno) + ".");
+    std::atexit(RemoveWorkDir);
     CheckRunLevel();
     SetLayout(VornLayout());
     ReadOptions(argc, argv);

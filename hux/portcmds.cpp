@@ -1,4 +1,5 @@
 #include "portcmds.h"
+#include "portcheck.h"
 #include "portfile.h"
 
 #include <cctype>
@@ -242,7 +243,8 @@ std::string RcPortLines(const RcPort &p)
         std::string ixon = swflow == "none" ? "-ixon" : "ixon";
         out += CadelCommand(std::vector<std::string>{rts, cts, dcd, dtr, "-ixoff", ixon}, p.device) + "\n";
     }
-    if (TrimRight(p.type) == "Prn") {
+    // A printer speed that is not a baud rate stays out of the script.
+    if (TrimRight(p.type) == "Prn" && ValidCadelSpeed(TrimRight(p.speed))) {
         out += "sleep 1\n";
         out += CadelCommand(std::vector<std::string>{"printer", TrimRight(p.speed)}, p.device) + "\n";
     }

@@ -382,10 +382,12 @@ BoxPlace Scr2winPlace(int n, int lines)
     return {shown + 4, std::max(20 - n, 0), shown};
 }
 
-void scr2win(const std::string &path)
+namespace {
+
+const size_t Scr2winWidth = 59;
+
+void Scr2winBox(const std::vector<std::string> &text)
 {
-    const size_t WIDTH = 59;
-    std::vector<std::string> text = PiecesOrExit(path, WIDTH);
     BoxPlace place = Scr2winPlace(static_cast<int>(text.size()), LINES);
 
     PanelWin msg(place.rows, 62, place.top, 12);
@@ -403,6 +405,22 @@ void scr2win(const std::string &path)
     update_panels();
     doupdate();
     ReadKey(w);
+}
+
+} // namespace
+
+void scr2win(const std::string &path) { Scr2winBox(PiecesOrExit(path, Scr2winWidth)); }
+
+void scr2text(const std::string &message)
+{
+    std::vector<std::string> text;
+    if (!message.empty()) {
+        std::string copy = message;
+        File f(fmemopen(copy.data(), copy.size(), "r"));
+        if (f)
+            text = ReadPieces(f.get(), Scr2winWidth);
+    }
+    Scr2winBox(text);
 }
 
 // ---------------------------------------------------------------- ShowFile

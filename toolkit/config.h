@@ -140,6 +140,8 @@ void FillWin(WINDOW *win, chtype ch);
 int CenterCol(WINDOW *win, int len);
 void ClearInside(WINDOW *win);
 void scr2win(const std::string &path);
+// scr2win's box for a text in memory.
+void scr2text(const std::string &text);
 void ShowFile(const std::string &path);
 void FieldEnter(FORM *form);
 void FieldLeave(FORM *form);

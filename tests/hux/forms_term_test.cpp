@@ -196,10 +196,11 @@ TEST(HuxForms, ExtractionReadsEachKindOfPortIntoTheModuleFiles)
     EXPECT_TRUE(Has(h.Log(), "print name for device pri1h is slip.\n")) << h.Log();
     h.t->key("Esc");
     h.Leave();
-    // The work files of the shell commands are the administrator's own.
-    std::string modes;
-    h.sim.sh("stat -c '%n %a' /tmp/HUX_ERR /tmp/PNAME /tmp/devices", &modes);
-    EXPECT_EQ("/tmp/HUX_ERR 600\n/tmp/PNAME 600\n/tmp/devices 600\n", modes);
+    // The work files of the shell commands lived in the run's own folder,
+    // gone with the run; nothing is left at fixed names in /tmp.
+    std::string left;
+    h.sim.sh("ls /tmp | grep -E '^(hux|HUX_ERR$|PNAME$|devices$|prnfile$)'", &left);
+    EXPECT_EQ("", left);
 }
 
 // Lines whose device cannot be used, and the hardware flow of a port that

@@ -32,7 +32,8 @@ TEST(HuxStartup, Refusals)
 }
 
 // No driver installed: the warning, then status 1. The run-level work file
-// is made anew (a link planted there is not followed) and removed.
+// lives in the run's own folder: a link planted at its old name in /tmp is
+// left alone and never followed, and the folder goes with the run.
 TEST(HuxStartup, NoDrivers)
 {
     Sim sim;
@@ -56,7 +57,9 @@ TEST(HuxStartup, NoDrivers)
     EXPECT_TRUE(t.lineModeSane());
     EXPECT_FALSE(sim.exists("/root/victim"));
     std::string out;
-    EXPECT_EQ(1, sim.sh("test -e /tmp/init_level || test -L /tmp/init_level", &out));
+    EXPECT_EQ(0, sim.sh("readlink /tmp/init_level", &out));
+    EXPECT_EQ("/root/victim\n", out);
+    EXPECT_EQ(1, sim.sh("ls /tmp | grep '^hux'", &out)) << out;
 }
 
 // A system with the kol driver alone: its link kit files are the drivers'
@@ -243,8 +246,9 @@ struct InittabCase {
 
 class HuxInittab : public ::testing::TestWithParam<InittabCase> {};
 
-// A differing inittab.built rebuilds /etc/inittab from the link kit; the old
-// table is kept in inittab.hux first, and a failed rebuild changes nothing.
+// A differing inittab.built rebuilds /etc/inittab from the link kit, and a
+// failed rebuild changes nothing; inittab.hux then holds the table in place
+// (the one hux goes on to edit).
 TEST_P(HuxInittab, Check)
 {
     const InittabCase &c = GetParam();
@@ -269,7 +273,7 @@ TEST_P(HuxInittab, Check)
     ASSERT_EQ(0, t.wait());
 
     EXPECT_FALSE(sim.exists("/root/victim"));
-    EXPECT_EQ(old, sim.read("/etc/vorn/inittab.hux"));
+    EXPECT_EQ(sim.read("/etc/inittab"), sim.read("/etc/vorn/inittab.hux"));
     bool ran = false;
     for (const std::string &l : sim.commandLog())
         ran |= l == "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d (/)";

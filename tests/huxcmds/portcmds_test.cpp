@@ -1,4 +1,5 @@
 #include "initpipe.h"
+#include "portcheck.h"
 #include "portcmds.h"
 
 #include <gtest/gtest.h>
@@ -155,9 +156,47 @@ TEST(RcScript, LinesOfAPort)
               "ttya04", "ttya04"};
     EXPECT_EQ(RcPortLines(xp), "/usr/bin/cadel term 'vt220' onstr '\\033[5i' offstr "
                                "'\\033[4i' /dev/ttya04 2>&1 >/dev/null\n");
+    // A printer speed that is not a baud rate never reaches the script.
+    RcPort bad{"Prn", "9600;touch /tmp/INJECTED", "none", "none", "N/A", "Off", "", "", "",
+               "ttya05", "ttya05"};
+    EXPECT_EQ(RcPortLines(bad), "");
     EXPECT_EQ(RcHookPath(3), "/etc/rc2.d/S99huxtrva");
     EXPECT_EQ(RcHookPath(6), "/etc/rc2.d/S99huxmcyy");
     EXPECT_EQ(RcHookLine("/etc/vorn/trva/TRV11A.rc"), "sh /etc/vorn/trva/TRV11A.rc 2>/dev/null\n");
+}
+
+// What a port's Speed text may be before it reaches cadel, Devices or a
+// getty line: a baud rate, or a plain gettydefs label with a baud rate.
+TEST(PortCheck, SpeedTexts)
+{
+    const GettySpeeds getty = {{"m", "9600"}, {"2400E", "2400"}, {"x;id>/tmp/J;:X", "9600"},
+                               {"odd", "9600;id"}, {"fast", "115200"}};
+    struct Case {
+        bool baud;
+        const char *text;
+        const char *refusal;
+    } cases[] = {
+        {true, "9600", ""},
+        {true, "38400", ""},
+        {true, "Any", ""},
+        {true, "115200", ""},
+        {true, "9;:>/root/PWN", "Port ttya06: speed 9;:>/root/PWN\nis not a baud rate.\n"},
+        {true, "", "Port ttya06: speed \nis not a baud rate.\n"},
+        {true, "96OO", "Port ttya06: speed 96OO\nis not a baud rate.\n"},
+        {false, "m", ""},
+        {false, "2400E", ""},
+        {false, "fast", ""},
+        {false, "x;id>/tmp/J;:X",
+         "Port ttya06: speed x;id>/tmp/J;:X\nis not a valid gettydefs label.\n"},
+        {false, "odd", "Port ttya06: gettydefs entry odd\nhas no valid speed.\n"},
+        {false, "9600", "Port ttya06: speed 9600\nis not a valid gettydefs label.\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SpeedRefusal("ttya06", c.baud, c.text, getty), c.refusal) << c.text;
+    for (const char *ok : {"m", "9600", "sc_m", "19200NP", "a.b+c-d"})
+        EXPECT_TRUE(ValidGettyLabel(ok)) << ok;
+    for (const char *bad : {"", "a b", "x;id", "$(id)", "a'b", "a|b", "a>b", "a\tb"})
+        EXPECT_FALSE(ValidGettyLabel(bad)) << bad;
 }
 
 using std::chrono::milliseconds;
