@@ -7,7 +7,7 @@
 namespace {
 
 FIELD *F(BoardFormRec *rec, int page, int k) { return rec->fields[page * PAGEFIELDS + k]; }
-int Pages(BoardFormRec *rec) { return rec->nfields / PAGEFIELDS; }
+int Pages(BoardFormRec *rec) { return rec->count / PAGEFIELDS; }
 int CurPage(BoardFormRec *rec) { return form_page(rec->form); }
 
 void SetText(FIELD *f, const std::string &text) { set_field_buffer(f, 0, text.c_str()); }
@@ -31,22 +31,13 @@ void SetGroup(FIELD *f, int group)
 
 FIELD *NewField(BoardFormRec *rec, int row, int col, int width, const std::string &text, bool value, bool page)
 {
-    if (rec->nfields >= MAXBFIELDS)
-        return nullptr;
-    FIELD *f = new_field(1, width, row, col, 0, 0);
+    const chtype attr = value ? Attr(0, 6, 0) : Attr(0, 2, 0);
+    FIELD *f = AppendField(*rec, row, col, width, text, attr, page);
     if (!f)
         return nullptr;
-    const chtype attr = value ? Attr(0, 6, 0) : Attr(0, 2, 0);
-    set_field_fore(f, attr);
-    set_field_back(f, attr);
     field_opts_off(f, O_AUTOSKIP);
     if (!value)
         field_opts_off(f, O_ACTIVE);
-    if (page)
-        set_new_page(f, TRUE);
-    SetText(f, text);
-    rec->fields[rec->nfields++] = f;
-    rec->fields[rec->nfields] = nullptr;
     return f;
 }
 
@@ -349,7 +340,7 @@ BoardFormRec *BoardForm(int count)
     BoardFormRec *rec = new BoardFormRec();
     const PREFIXES px = Prefixes();
     int page = 0;
-    const int maxPages = MAXBFIELDS / PAGEFIELDS;
+    const int maxPages = MAXFIELDS / PAGEFIELDS;
     for (PMCNODE *b = PmcList.next; b && page < count && page < maxPages; b = b->next) {
         if (b->kind != BNODE)
             continue;
@@ -357,12 +348,15 @@ BoardFormRec *BoardForm(int count)
             break;
         page++;
     }
+    // The fields of a page that could not be made whole go.
+    while (rec->count > page * PAGEFIELDS) {
+        free_field(rec->fields[--rec->count]);
+        rec->fields[rec->count] = nullptr;
+    }
     if (page == 0) {
         FreeBoardForm(rec);
         return nullptr;
     }
-    rec->nfields = page * PAGEFIELDS;
-    rec->fields[rec->nfields] = nullptr;
     rec->form = new_form(rec->fields);
     if (!rec->form) {
         FreeBoardForm(rec);
@@ -379,7 +373,8 @@ BoardFormRec *BoardForm(int count)
         return nullptr;
     }
     set_form_win(rec->form, rec->win);
-    set_form_sub(rec->form, derwin(rec->win, frows, fcols, 2, 2));
+    rec->sub = derwin(rec->win, frows, fcols, 2, 2);
+    set_form_sub(rec->form, rec->sub);
     DrawBox(rec->win);
     keypad(rec->win, TRUE);
     Title(rec->win);
@@ -392,19 +387,8 @@ void FreeBoardForm(BoardFormRec *rec)
 {
     if (!rec)
         return;
-    if (rec->form) {
-        WINDOW *sub = form_sub(rec->form);
-        unpost_form(rec->form);
-        free_form(rec->form);
-        if (sub && sub != rec->win)
-            delwin(sub);
-    }
-    for (int i = 0; i < MAXBFIELDS && rec->fields[i]; i++)
-        free_field(rec->fields[i]);
-    if (rec->panel)
-        del_panel(rec->panel);
-    if (rec->win)
-        delwin(rec->win);
+    FreeSlotFields(*rec);
+    DropWindows(rec->panel, rec->sub, rec->win);
     delete rec;
 }
 
