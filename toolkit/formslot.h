@@ -1,6 +1,6 @@
 // The record of an installer's screen form: the form with its window,
-// sub-window, panel and a null-terminated field array, and the helpers that
-// fill and empty it.
+// sub-window, panel and a null-terminated field array, the helpers that fill
+// and empty it, and the colours of its parts.
 #pragma once
 
 #include <curses.h>
@@ -8,6 +8,14 @@
 #include <panel.h>
 
 #include <string>
+
+#include "config.h"
+
+// Colours of the installers' forms.
+inline chtype LabelAttr() { return Attr(0, 2, 0); }      // labels, green on black
+inline chtype ValueAttr() { return Attr(0, 6, 0); }      // values, brown on black
+inline chtype TextAttr() { return Attr(0, 7, 0); }       // text lines, white on black
+inline chtype TitleAttr() { return Attr(A_BOLD, 7, 1); } // window titles, bold white on blue
 
 constexpr int MAXFIELDS = 512;
 

@@ -34,7 +34,7 @@ int ModuleRecords(TRVANODE *board)
 void AddPage(int page, TRVANODE *board)
 {
     FORMSLOT &s = Slot();
-    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0), text = Attr(0, 7, 0);
+    const chtype label = LabelAttr(), value = ValueAttr(), text = TextAttr();
     const int code = board->board.code;
     const bool one = BoardCount == 1;
 

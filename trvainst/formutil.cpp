@@ -109,7 +109,7 @@ bool MakeScreenForm(FORMSLOT &slot, int rows, int cols, int y, int x, const std:
     set_field_term(slot.form, FieldLeave);
     if (!MakeFormWin(slot, rows, cols, y, x))
         return false;
-    wattrset(slot.win, Attr(A_BOLD, 7, 1));
+    wattrset(slot.win, TitleAttr());
     mvwaddstr(slot.win, 0, CenterCol(slot.win, static_cast<int>(title.size())), title.c_str());
     wattrset(slot.win, A_NORMAL);
     return true;

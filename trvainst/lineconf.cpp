@@ -70,12 +70,12 @@ int AddField(int page, FIELD *f)
 
 void AddText(int page, int row, int col, int width, const std::string &text, bool newPage = false)
 {
-    AddField(page, AddLabel(Slot(), row, col, width, text, Attr(0, 2, 0), newPage));
+    AddField(page, AddLabel(Slot(), row, col, width, text, LabelAttr(), newPage));
 }
 
 int AddValue(int page, int kind, int row, int col, int width, const std::string &text, int list, bool active)
 {
-    FIELD *f = AddChoice(Slot(), kind, row, col, width, text, ChoiceList(list), Attr(0, 6, 0));
+    FIELD *f = AddChoice(Slot(), kind, row, col, width, text, ChoiceList(list), ValueAttr());
     if (f && !active)
         field_opts_off(f, O_ACTIVE);
     return f ? AddField(page, f) : -1;
@@ -123,7 +123,7 @@ void BuildFields(int board)
     int page = -1, row = 0, concNo = 0, conc = -1, used = 0;
 
     auto slot = [&](int n, const std::string &text, TRVANODE *node, bool visible, bool active) {
-        FIELD *label = AddLabel(s, row + 1, 7 + 20 * n, 6, "HMX " + std::to_string(n + 1) + ":", Attr(0, 2, 0));
+        FIELD *label = AddLabel(s, row + 1, 7 + 20 * n, 6, "HMX " + std::to_string(n + 1) + ":", LabelAttr());
         const int li = AddField(page, label);
         if (li >= 0 && !visible)
             field_opts_off(label, O_VISIBLE);

@@ -129,7 +129,7 @@ void Save()
 void Build()
 {
     FreeSlotForm(Slot);
-    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0);
+    const chtype label = LabelAttr(), value = ValueAttr();
     AddLabel(Slot, 1, 4, 35, "Do you wish to install Lumivistra?", label);
     AddChoice(Slot, 0, 1, 40, 3, LvisPreset(), ChoiceList(CL_YESNO), value);
     AddLabel(Slot, 3, 9, 29, "Number of Lumivistra devices:", label);

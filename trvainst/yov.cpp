@@ -60,8 +60,8 @@ std::string YovModelName(TRVANODE *n)
 void AddModuleFields(int m, const std::string &text)
 {
     const std::string label = "PORTS Module " + std::to_string(m + 1) + ":";
-    AddLabel(Slot(), m + 1, 23, 15, label, Attr(0, 2, 0));
-    AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), Attr(0, 6, 0));
+    AddLabel(Slot(), m + 1, 23, 15, label, LabelAttr());
+    AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), ValueAttr());
 }
 
 // The board's module records for n modules, each with its field pair.
