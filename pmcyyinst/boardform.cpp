@@ -6,6 +6,9 @@
 
 namespace {
 
+// The form's window (LINES - 8 by COLS - 8) and its pages inside.
+constexpr int WIN_ROW = 5, WIN_COL = 4, FORM_MARGIN = 2;
+
 FIELD *F(BoardFormRec *rec, int page, int k) { return rec->fields[page * PAGEFIELDS + k]; }
 int Pages(BoardFormRec *rec) { return rec->count / PAGEFIELDS; }
 int CurPage(BoardFormRec *rec) { return form_page(rec->form); }
@@ -31,7 +34,7 @@ void SetGroup(FIELD *f, int group)
 
 FIELD *NewField(BoardFormRec *rec, int row, int col, int width, const std::string &text, bool value, bool page)
 {
-    const chtype attr = value ? Attr(0, 6, 0) : Attr(0, 2, 0);
+    const chtype attr = value ? ValueAttr() : LabelAttr();
     FIELD *f = AppendField(*rec, row, col, width, text, attr, page);
     if (!f)
         return nullptr;
@@ -136,8 +139,9 @@ bool MakePage(BoardFormRec *rec, const PMCNODE *b, int page, int count, const PR
 
 void Title(WINDOW *win)
 {
-    wattrset(win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(win, 0, CenterCol(win, 21), " Board Configuration ");
+    const std::string title = " Board Configuration ";
+    wattrset(win, TitleAttr());
+    mvwaddstr(win, 0, CenterCol(win, static_cast<int>(title.size())), title.c_str());
 }
 
 void Drive(BoardFormRec *rec, int req) { form_driver(rec->form, req); }
@@ -366,14 +370,14 @@ BoardFormRec *BoardForm(int count)
     set_field_term(rec->form, FieldLeave);
     int frows = 0, fcols = 0;
     scale_form(rec->form, &frows, &fcols);
-    rec->win = newwin(LINES - 8, COLS - 8, 5, 4);
+    rec->win = newwin(LINES - 8, COLS - 8, WIN_ROW, WIN_COL);
     rec->panel = rec->win ? new_panel(rec->win) : nullptr;
     if (!rec->panel) {
         FreeBoardForm(rec);
         return nullptr;
     }
     set_form_win(rec->form, rec->win);
-    rec->sub = derwin(rec->win, frows, fcols, 2, 2);
+    rec->sub = derwin(rec->win, frows, fcols, FORM_MARGIN, FORM_MARGIN);
     set_form_sub(rec->form, rec->sub);
     DrawBox(rec->win);
     keypad(rec->win, TRUE);
