@@ -52,8 +52,8 @@ void Remove()
     if (!IsDir("/etc/conf/pack.d/" + Driver))
         NotConfigured(Fmt("%s device driver has not being configured in your system.", Display.c_str()));
     bool yes = AskYesNo(WorkWin, [] {
-        Say(1, 2, "Are you sure you want to remove");
-        Say(2, 2, Fmt("all %s boards (y/n)? ", Display.c_str()));
+        Say(1, "Are you sure you want to remove");
+        Say(2, Fmt("all %s boards (y/n)? ", Display.c_str()));
     });
     if (!yes)
         CloseAndExit(1);
@@ -108,7 +108,7 @@ void Remove()
         ProgressLine(WorkWin, Row++, "Removing lvis device driver from the system...");
         Check(RunCmd({"/etc/conf/bin/idinstall", "-e", "-d", "lvis"}));
     }
-    if (Row > 11) {
+    if (Row > LAST_PROGRESS_ROW) {
         ClearWork();
         Title();
         Row = 1;
