@@ -8,6 +8,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 4, WIN_COL = 1;
+
 constexpr int LINE1_COUNT = 2, LINE2_COUNT = 4;
 
 FORMSLOT &Slot() { return ScreenRec->screen; }
@@ -75,7 +79,7 @@ ScreenEnd BasicConf(int board, bool isKy)
     AddChoice(s, FK_CONCS, 3, 28, 1, NumText(n1), ChoiceList(CL_COUNTS0TO8), value);
     AddLabel(s, 3, 32, 21, "Line 2 Concentrators:", label);
     AddChoice(s, FK_CONCS, 3, 55, 1, NumText(n2), ChoiceList(CL_COUNTS0TO8), value);
-    if (!MakeScreenForm(s, BottomRow - 5, COLS - 2, 4, 1, " Basic Configuration ",
+    if (!MakeScreenForm(s, BottomRow - 5, COLS - 2, WIN_ROW, WIN_COL, " Basic Configuration ",
                         "Error return from new_form in BasicConf."))
         return ScreenEnd::Back;
 

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The screen's window: from its top row (K/Y one row lower) down to the
+// key help, its left column as far from both sides.
+constexpr int WIN_ROW = 2, KY_WIN_ROW = 3, WIN_COL = 1;
+
 // Field places: line 1's fields, then line 2's seven places further.
 constexpr int LINE_FIELDS = 7;
 constexpr int COUNT = 2, CABLE = 4, SPEED = 6;
@@ -229,8 +233,8 @@ ScreenEnd Run(const CUSTOM &cs)
     BuildFields(cs);
     const char *title = cs.ky ? " K/Y Line Configuration " : " TRV/Y Line Configuration ";
     const char *noForm = "Error return from new_form in the line configuration.";
-    if (!(cs.ky ? MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, noForm)
-                : MakeScreenForm(s, BottomRow - 3, COLS - 2, 2, 1, title, noForm)))
+    if (!(cs.ky ? MakeScreenForm(s, BottomRow - 4, COLS - 2, KY_WIN_ROW, WIN_COL, title, noForm)
+                : MakeScreenForm(s, BottomRow - 3, COLS - 2, WIN_ROW, WIN_COL, title, noForm)))
         return ScreenEnd::Back;
 
     Store(cs);

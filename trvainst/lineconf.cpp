@@ -7,6 +7,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 3, WIN_COL = 1;
+
 constexpr int MAX_DEVICES = 14;
 constexpr int SLOTS = 3;
 
@@ -414,7 +418,7 @@ ScreenEnd LineConf(int board)
     FORMSLOT &s = Slot();
     BuildFields(board);
     const char *title = IsTrvType(BoardType) ? " TRV/Y Line Configuration " : " K/Y Line Configuration ";
-    if (!MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, "Error return from new_form in LineConf."))
+    if (!MakeScreenForm(s, BottomRow - 4, COLS - 2, WIN_ROW, WIN_COL, title, "Error return from new_form in LineConf."))
         return ScreenEnd::Back;
     RefreshConcTable(board);
     post_form(s.form);

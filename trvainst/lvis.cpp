@@ -11,6 +11,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 5, WIN_COL = 7;
+
 const char LvisInstallFile[] = "/etc/vorn/lvis/lvisinstall";
 const char LvisNoFile[] = "/etc/vorn/lvis/lvisno";
 
@@ -165,7 +169,7 @@ LvisEnd LvisConf()
         HaltkeepAsked = HaltkeepOn;
     Build();
     const char noWindow[] = "Error return from newwin in LvisConf.";
-    if (!MakeScreenForm(Slot, BottomRow - 6, COLS - 14, 5, 7, " Lvistra/Altpin ", noWindow))
+    if (!MakeScreenForm(Slot, BottomRow - 6, COLS - 14, WIN_ROW, WIN_COL, " Lvistra/Altpin ", noWindow))
         FatalExit(noWindow, ProgName.c_str());
     KeysLvis();
     wrefresh(Slot.win);
