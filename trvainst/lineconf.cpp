@@ -126,12 +126,15 @@ void BuildFields(int board)
     const bool trv = IsTrvType(BoardType);
     int page = -1, row = 0, concNo = 0, conc = -1, used = 0;
 
+    // The HMX slots of a concentrator on the row below it, HMX_STEP columns
+    // apart.
+    constexpr int HMX_LABEL_COL = 7, HMX_COL = 14, HMX_STEP = 20;
     auto slot = [&](int n, const std::string &text, TRVANODE *node, bool visible, bool active) {
-        FIELD *label = AddLabel(s, row + 1, 7 + 20 * n, 6, "HMX " + std::to_string(n + 1) + ":", LabelAttr());
+        FIELD *label = AddLabel(s, row + 1, HMX_LABEL_COL + HMX_STEP * n, 6, "HMX " + std::to_string(n + 1) + ":", LabelAttr());
         const int li = AddField(page, label);
         if (li >= 0 && !visible)
             field_opts_off(label, O_VISIBLE);
-        const int fi = AddValue(page, FK_HMX, row + 1, 14 + 20 * n, 10, text, CL_HMXMODULES, active);
+        const int fi = AddValue(page, FK_HMX, row + 1, HMX_COL + HMX_STEP * n, 10, text, CL_HMXMODULES, active);
         if (fi < 0)
             return;
         if (!visible)
