@@ -51,7 +51,8 @@ int TrvaMain(int argc, char **argv);
 bool IsAltos();
 void FirstMsg();
 void DispalyHeader();
-// Creates ProgWin with its panel, border and keypad.
+// Creates ProgWin with its panel, border and keypad, in place of the one
+// made before.
 void MakeProgWin();
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.

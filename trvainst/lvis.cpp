@@ -223,14 +223,6 @@ bool LvisBuilt = false;
 bool BuildDrivers()
 {
     KeysClear();
-    if (ProgPanel) {
-        del_panel(ProgPanel);
-        ProgPanel = nullptr;
-    }
-    if (ProgWin) {
-        delwin(ProgWin);
-        ProgWin = nullptr;
-    }
     MakeProgWin();
     UpdateScreen();
     // A configuration the build would refuse goes back to the screen before

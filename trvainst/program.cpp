@@ -282,6 +282,8 @@ void DispalyHeader()
 
 void MakeProgWin()
 {
+    WINDOW *noSub = nullptr;
+    DropWindows(ProgPanel, noSub, ProgWin);
     ProgWin = newwin(BottomRow - 6, COLS - 14, PROG_ROW, PROG_COL);
     ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
     if (!ProgPanel)
