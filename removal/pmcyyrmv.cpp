@@ -152,7 +152,8 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConf();
     const char *fmt = FlagM ? "                  %s %s               " : "                %s %s              ";
-    MakeWindows(Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, 3,
+    constexpr int WORK_COL = 3; // the work window, COLS - 6 wide
+    MakeWindows(Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, WORK_COL,
                 "Error return from newwin in main()", ProgName.c_str());
     Title();
     Remove();

@@ -266,8 +266,9 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConfFiles();
 
-    MakeWindows(Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1"), COLS - 9, 5,
-                "Error return from newwin in main().", ProgName.c_str());
+    constexpr int WORK_COL = 5; // the work window, COLS - 9 wide
+    const std::string header = Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1");
+    MakeWindows(header, COLS - 9, WORK_COL, "Error return from newwin in main().", ProgName.c_str());
     for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
         if (Flag[f]) {
             WorkTitle(Families[f].title);
