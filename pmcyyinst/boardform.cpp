@@ -6,8 +6,11 @@
 
 namespace {
 
+// The form's window (LINES - 8 by COLS - 8) and its pages inside.
+constexpr int WIN_ROW = 5, WIN_COL = 4, FORM_MARGIN = 2;
+
 FIELD *F(BoardFormRec *rec, int page, int k) { return rec->fields[page * PAGEFIELDS + k]; }
-int Pages(BoardFormRec *rec) { return rec->nfields / PAGEFIELDS; }
+int Pages(BoardFormRec *rec) { return rec->count / PAGEFIELDS; }
 int CurPage(BoardFormRec *rec) { return form_page(rec->form); }
 
 void SetText(FIELD *f, const std::string &text) { set_field_buffer(f, 0, text.c_str()); }
@@ -31,22 +34,13 @@ void SetGroup(FIELD *f, int group)
 
 FIELD *NewField(BoardFormRec *rec, int row, int col, int width, const std::string &text, bool value, bool page)
 {
-    if (rec->nfields >= MAXBFIELDS)
-        return nullptr;
-    FIELD *f = new_field(1, width, row, col, 0, 0);
+    const chtype attr = value ? ValueAttr() : LabelAttr();
+    FIELD *f = AppendField(*rec, row, col, width, text, attr, page);
     if (!f)
         return nullptr;
-    const chtype attr = value ? Attr(0, 6, 0) : Attr(0, 2, 0);
-    set_field_fore(f, attr);
-    set_field_back(f, attr);
     field_opts_off(f, O_AUTOSKIP);
     if (!value)
         field_opts_off(f, O_ACTIVE);
-    if (page)
-        set_new_page(f, TRUE);
-    SetText(f, text);
-    rec->fields[rec->nfields++] = f;
-    rec->fields[rec->nfields] = nullptr;
     return f;
 }
 
@@ -145,8 +139,9 @@ bool MakePage(BoardFormRec *rec, const PMCNODE *b, int page, int count, const PR
 
 void Title(WINDOW *win)
 {
-    wattrset(win, Attr(A_BOLD, 7, 1));
-    mvwaddstr(win, 0, CenterCol(win, 21), " Board Configuration ");
+    const std::string title = " Board Configuration ";
+    wattrset(win, TitleAttr());
+    mvwaddstr(win, 0, CenterCol(win, static_cast<int>(title.size())), title.c_str());
 }
 
 void Drive(BoardFormRec *rec, int req) { form_driver(rec->form, req); }
@@ -349,7 +344,7 @@ BoardFormRec *BoardForm(int count)
     BoardFormRec *rec = new BoardFormRec();
     const PREFIXES px = Prefixes();
     int page = 0;
-    const int maxPages = MAXBFIELDS / PAGEFIELDS;
+    const int maxPages = MAXFIELDS / PAGEFIELDS;
     for (PMCNODE *b = PmcList.next; b && page < count && page < maxPages; b = b->next) {
         if (b->kind != BNODE)
             continue;
@@ -357,12 +352,15 @@ BoardFormRec *BoardForm(int count)
             break;
         page++;
     }
+    // The fields of a page that could not be made whole go.
+    while (rec->count > page * PAGEFIELDS) {
+        free_field(rec->fields[--rec->count]);
+        rec->fields[rec->count] = nullptr;
+    }
     if (page == 0) {
         FreeBoardForm(rec);
         return nullptr;
     }
-    rec->nfields = page * PAGEFIELDS;
-    rec->fields[rec->nfields] = nullptr;
     rec->form = new_form(rec->fields);
     if (!rec->form) {
         FreeBoardForm(rec);
@@ -372,14 +370,15 @@ BoardFormRec *BoardForm(int count)
     set_field_term(rec->form, FieldLeave);
     int frows = 0, fcols = 0;
     scale_form(rec->form, &frows, &fcols);
-    rec->win = newwin(LINES - 8, COLS - 8, 5, 4);
+    rec->win = newwin(LINES - 8, COLS - 8, WIN_ROW, WIN_COL);
     rec->panel = rec->win ? new_panel(rec->win) : nullptr;
     if (!rec->panel) {
         FreeBoardForm(rec);
         return nullptr;
     }
     set_form_win(rec->form, rec->win);
-    set_form_sub(rec->form, derwin(rec->win, frows, fcols, 2, 2));
+    rec->sub = derwin(rec->win, frows, fcols, FORM_MARGIN, FORM_MARGIN);
+    set_form_sub(rec->form, rec->sub);
     DrawBox(rec->win);
     keypad(rec->win, TRUE);
     Title(rec->win);
@@ -392,19 +391,8 @@ void FreeBoardForm(BoardFormRec *rec)
 {
     if (!rec)
         return;
-    if (rec->form) {
-        WINDOW *sub = form_sub(rec->form);
-        unpost_form(rec->form);
-        free_form(rec->form);
-        if (sub && sub != rec->win)
-            delwin(sub);
-    }
-    for (int i = 0; i < MAXBFIELDS && rec->fields[i]; i++)
-        free_field(rec->fields[i]);
-    if (rec->panel)
-        del_panel(rec->panel);
-    if (rec->win)
-        delwin(rec->win);
+    FreeSlotFields(*rec);
+    DropWindows(rec->panel, rec->sub, rec->win);
     delete rec;
 }
 

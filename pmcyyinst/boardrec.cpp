@@ -44,7 +44,7 @@ Outcome SaveBoards(BoardFormRec *rec)
     if (!rec || !rec->form)
         return Outcome();
     const int n = std::atoi(FieldText(rec->fields[1]).c_str());
-    const int pages = rec->nfields / PAGEFIELDS;
+    const int pages = rec->count / PAGEFIELDS;
     int page = 0;
     for (PMCNODE *b : Boards()) {
         if (page >= n || page >= pages)

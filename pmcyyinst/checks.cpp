@@ -2,6 +2,7 @@
 // another configured driver claims (the link kit's idcheck) and boards that
 // share an I/O address.
 #include "pmcyyinst.h"
+#include "titleheader.h"
 
 #include <cctype>
 #include <cstdio>
@@ -55,22 +56,10 @@ void DisplayHeader()
         t = &Install[OptP ? 0 : OptR ? 1 : OptA ? 2 : OptBigA ? 3 : 4];
     else
         t = &Change[OptP ? 0 : OptA ? 1 : OptBigA ? 2 : OptR ? 3 : 4];
-    // The header stays for the life of the program.
-    static WINDOW *win = nullptr;
-    static PANEL *panel = nullptr;
-    win = newwin(4, COLS, 0, 0);
-    panel = win ? new_panel(win) : nullptr;
-    if (!panel)
-        FatalExit("Error return from newwin in DisplayHeader().", ProgName.c_str());
-    FillWin(win, 177 | Attr(A_ALTCHARSET, 7, 2));
-    wattrset(win, Attr(A_BOLD, 3, 4));
-    box(win, 0, 0);
     char line[128];
     std::snprintf(line, sizeof line, t->format, t->title, "Version 4.2.1");
-    // The title line stops at the box: a longer one would wrap onto it.
-    mvwaddnstr(win, 1, 1, line, COLS - 2);
-    show_panel(panel);
-    update_panels();
+    // The header stays for the life of the program.
+    OpenTitleHeader(line, "Error return from newwin in DisplayHeader().", ProgName.c_str());
 }
 
 bool ChkIoAddr(const std::string &addr)

@@ -274,9 +274,12 @@ std::string ShowChoices(BoardFormRec *rec, const std::string &current)
     FIELD *field = current_field(rec->form);
     int frow = 0, fcol = 0, h, w, off, nbuf;
     field_info(field, &h, &w, &frow, &fcol, &off, &nbuf);
-    int y = frow + 6, x = fcol + mcols + 8;
+    // Below the field and right of it past the menu's width; under the
+    // board type field, at its column.
+    constexpr int ROW_OFF = 6, COL_OFF = 8, TYPE_ROW_OFF = 8;
+    int y = frow + ROW_OFF, x = fcol + mcols + COL_OFF;
     if (FieldNum(rec) == FN_TYPE) {
-        y = frow + 8;
+        y = frow + TYPE_ROW_OFF;
         x = fcol;
     }
     rec->popWin = newwin(mrows + 2, mcols + 2, y, x);

@@ -11,6 +11,12 @@ namespace {
 
 FIELD *OptFields[7] = {};
 
+// The screen's window (LINES - 8 by COLS - 14) and its form inside.
+constexpr int WIN_ROW = 5, WIN_COL = 7, FORM_MARGIN = 2;
+// The warning of answers not saved: its rows, text column and top row.
+constexpr int WARN_ROWS = 10, WARN_ROW = 9, WARN_COL = 3;
+constexpr int WARN_FIRST_ROW = 2, WARN_KEY_ROW = 7, WARN_WIDTH = 50;
+
 // The characters of a file that are not white space, at most 7; false
 // when the file does not exist. One that cannot be read ends the run
 // (LvisAnswer).
@@ -34,8 +40,8 @@ FIELD *Make(int row, int col, int width, const std::string &text, bool value, in
         FatalExit("Error return from newwin in SecondWin().", ProgName.c_str());
     set_field_buffer(f, 0, text.c_str());
     field_opts_off(f, O_AUTOSKIP);
-    set_field_fore(f, value ? Attr(0, 6, 0) : Attr(0, 2, 0));
-    set_field_back(f, Attr(0, 6, 0));
+    set_field_fore(f, value ? ValueAttr() : LabelAttr());
+    set_field_back(f, ValueAttr());
     if (!value)
         field_opts_off(f, O_ACTIVE);
     else
@@ -74,14 +80,14 @@ bool SaveAnswers(const std::string &install, const std::string &count)
         if (r)
             continue;
         beep();
-        WARNWIN w = OpenWarnBox(10, 9, "Error return from newwin in SecondWin().", ProgName.c_str());
-        mvwaddstr(w.win, 2, 3, "The Lumivistra answers were not saved:");
-        int row = 3;
+        WARNWIN w = OpenWarnBox(WARN_ROWS, WARN_ROW, "Error return from newwin in SecondWin().", ProgName.c_str());
+        mvwaddstr(w.win, WARN_FIRST_ROW, WARN_COL, "The Lumivistra answers were not saved:");
+        int row = WARN_FIRST_ROW + 1;
         for (const std::string &part : {r.step + ":", r.reason}) {
-            for (const std::string &line : pmcyybuild::Wrap(part, 50))
-                mvwaddstr(w.win, row++, 3, line.c_str());
+            for (const std::string &line : pmcyybuild::Wrap(part, WARN_WIDTH))
+                mvwaddstr(w.win, row++, WARN_COL, line.c_str());
         }
-        mvwaddstr(w.win, 7, 3, "Please press any key to continue: ");
+        mvwaddstr(w.win, WARN_KEY_ROW, WARN_COL, "Please press any key to continue: ");
         CloseWarnBox(w);
         return false;
     }
@@ -119,7 +125,7 @@ bool SecondWin()
     }
     AltpinField = OptFields[5];
     FORM *form = new_form(OptFields);
-    WINDOW *win = newwin(LINES - 8, COLS - 14, 5, 7);
+    WINDOW *win = newwin(LINES - 8, COLS - 14, WIN_ROW, WIN_COL);
     PANEL *panel = win ? new_panel(win) : nullptr;
     if (!form || !panel)
         FatalExit("Error return from newwin in SecondWin().", ProgName.c_str());
@@ -128,15 +134,13 @@ bool SecondWin()
     int frows = 0, fcols = 0;
     scale_form(form, &frows, &fcols);
     set_form_win(form, win);
-    WINDOW *sub = derwin(win, frows, fcols, 2, 2);
+    WINDOW *sub = derwin(win, frows, fcols, FORM_MARGIN, FORM_MARGIN);
     set_form_sub(form, sub);
     DrawBox(win);
     keypad(win, TRUE);
-    wattrset(win, Attr(A_BOLD, 7, 1));
-    if (OptBigA)
-        mvwaddstr(win, 0, CenterCol(win, 20), " Additional Options ");
-    else
-        mvwaddstr(win, 0, CenterCol(win, 16), " Lvistra/Altpin ");
+    wattrset(win, TitleAttr());
+    const std::string title = OptBigA ? " Additional Options " : " Lvistra/Altpin ";
+    mvwaddstr(win, 0, CenterCol(win, static_cast<int>(title.size())), title.c_str());
     post_form(form);
     show_panel(panel);
     pos_form_cursor(form);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config.h"
+#include "formslot.h"
 #include "pmcyy.h"
 
 #include <string>
@@ -16,20 +17,16 @@ extern int BoardCount; // boards on the board form; the first this many are writ
 
 // Fields of a board page and the field numbers of FieldNum.
 constexpr int PAGEFIELDS = 18;
-constexpr int MAXBFIELDS = 512;
 enum { FN_COUNT = 2, FN_BOARD = 4, FN_TYPE = 6, FN_IO = 8, FN_MEM = 10 };
 constexpr int TYPEWIDTH = 39;
 
-struct BoardFormRec {
-    FORM *form = nullptr;
-    PANEL *panel = nullptr;
-    WINDOW *win = nullptr;
+// The board form (its form, window, sub-window, panel and fields; page p
+// holds fields PAGEFIELDS * p on) with the pop-up list of F2.
+struct BoardFormRec : FormSlot {
     MENU *popMenu = nullptr;
     PANEL *popPanel = nullptr;
     WINDOW *popWin = nullptr;
     ITEM *popItems[129] = {};
-    FIELD *fields[MAXBFIELDS + 1] = {};
-    int nfields = 0;
 };
 
 // Board form (boardform.cpp)

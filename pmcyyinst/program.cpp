@@ -85,11 +85,14 @@ void KeepBoardLimit(const FAMILY &fam)
         std::fprintf(stderr, "%s\n%s\n%s\n", l1.c_str(), l2.c_str(), l3);
         return;
     }
-    WARNWIN w = OpenWarnBox(9, 10, "Error return from newwin in KeepBoardLimit().", ProgName.c_str());
-    mvwaddstr(w.win, 2, 3, l1.c_str());
-    mvwaddstr(w.win, 3, 3, l2.c_str());
-    mvwaddstr(w.win, 4, 3, l3);
-    mvwaddstr(w.win, 6, 3, "Please press any key to continue: ");
+    // The warning: WARN_ROWS rows from screen row WARN_ROW, the three lines
+    // from TEXT_ROW and the key prompt at KEY_ROW, all at TEXT_COL.
+    constexpr int WARN_ROWS = 9, WARN_ROW = 10, TEXT_ROW = 2, KEY_ROW = 6, TEXT_COL = 3;
+    WARNWIN w = OpenWarnBox(WARN_ROWS, WARN_ROW, "Error return from newwin in KeepBoardLimit().", ProgName.c_str());
+    mvwaddstr(w.win, TEXT_ROW, TEXT_COL, l1.c_str());
+    mvwaddstr(w.win, TEXT_ROW + 1, TEXT_COL, l2.c_str());
+    mvwaddstr(w.win, TEXT_ROW + 2, TEXT_COL, l3);
+    mvwaddstr(w.win, KEY_ROW, TEXT_COL, "Please press any key to continue: ");
     CloseWarnBox(w);
 }
 

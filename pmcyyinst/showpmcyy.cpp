@@ -7,6 +7,12 @@
 namespace {
 
 
+// The windows of the half-length and of the full-length boards, both at
+// row TOP, each with its key prompt on its last row.
+constexpr int TOP = 5;
+constexpr int HALF_ROWS = 16, HALF_COLS = 60, HALF_LEFT = 13, HALF_PROMPT_ROW = 15;
+constexpr int FULL_ROWS = 17, FULL_COLS = 78, FULL_LEFT = 1, FULL_PROMPT_ROW = 16;
+
 chtype Card() { return Attr(A_ALTCHARSET, 0, 7); }
 chtype Label() { return Attr(0, 0, 7); }
 chtype Chip() { return Attr(0, 7, 0); }
@@ -123,7 +129,7 @@ void IsaHalfCard(WINDOW *w)
 
 void showpci(const std::string &type)
 {
-    const Pic p(16, 60, 5, 13, "Error return from newwin in showpci().");
+    const Pic p(HALF_ROWS, HALF_COLS, TOP, HALF_LEFT, "Error return from newwin in showpci().");
     WINDOW *w = p.win;
     Outline(w, 5, 57, true);
     Fingers(w, 13, 16, 37);
@@ -144,12 +150,12 @@ void showpci(const std::string &type)
         Text(w, 5, 16, "Board Type: " + t, Label());
         Text(w, 6, 16, "Board Size: Half Length", Label());
     }
-    p.Wait(15);
+    p.Wait(HALF_PROMPT_ROW);
 }
 
 void show2b(const std::string &mem, const std::string &io, const std::string &type)
 {
-    const Pic p(16, 60, 5, 13, "Error return from newwin in show2b().");
+    const Pic p(HALF_ROWS, HALF_COLS, TOP, HALF_LEFT, "Error return from newwin in show2b().");
     WINDOW *w = p.win;
     IsaHalfCard(w);
     for (int r = 6; r <= 11; r++)
@@ -164,7 +170,7 @@ void show2b(const std::string &mem, const std::string &io, const std::string &ty
     Text(w, 7, 10, "   I/O Address: " + io, Label());
     Text(w, 8, 10, "Memory Address: " + mem, Label());
     Text(w, 9, 10, "    Board Size: Half Length", Label());
-    p.Wait(15);
+    p.Wait(HALF_PROMPT_ROW);
 }
 
 namespace {
@@ -182,7 +188,7 @@ void OnePortCard(WINDOW *w)
 
 void showve(const std::string &mem, const std::string &io, const std::string &type)
 {
-    const Pic p(16, 60, 5, 13, "Error return from newwin in showve().");
+    const Pic p(HALF_ROWS, HALF_COLS, TOP, HALF_LEFT, "Error return from newwin in showve().");
     WINDOW *w = p.win;
     OnePortCard(w);
     Fill(w, 7, 11, 2, 12, ' ' | Chip());
@@ -192,12 +198,12 @@ void showve(const std::string &mem, const std::string &io, const std::string &ty
     Text(w, 2, 2, "   I/O Address: " + io, Label());
     Text(w, 3, 2, "Memory Address: " + mem, Label());
     Text(w, 4, 2, "    Board Size: Half Length", Label());
-    p.Wait(15);
+    p.Wait(HALF_PROMPT_ROW);
 }
 
 void showpcyt(const std::string &mem, const std::string &io, const std::string &type)
 {
-    const Pic p(16, 60, 5, 13, "Error return from newwin in showpcyt().");
+    const Pic p(HALF_ROWS, HALF_COLS, TOP, HALF_LEFT, "Error return from newwin in showpcyt().");
     WINDOW *w = p.win;
     OnePortCard(w);
     Fill(w, 7, 11, 2, 12, ' ' | Chip());
@@ -211,12 +217,12 @@ void showpcyt(const std::string &mem, const std::string &io, const std::string &
     Text(w, 8, 12, "   I/O Address: " + io, Label());
     Text(w, 9, 12, "Memory Address: " + mem, Label());
     Text(w, 10, 12, "    Board Size: Half Length", Label());
-    p.Wait(15);
+    p.Wait(HALF_PROMPT_ROW);
 }
 
 void showmcyb(const std::string &type)
 {
-    const Pic p(17, 78, 5, 1, "Error return from newwin in showmcyb().");
+    const Pic p(FULL_ROWS, FULL_COLS, TOP, FULL_LEFT, "Error return from newwin in showmcyb().");
     WINDOW *w = p.win;
     Outline(w, 0, 73, true);
     Fingers(w, 13, 42, 50);
@@ -230,7 +236,7 @@ void showmcyb(const std::string &type)
     Text(w, 2, 12, "80186", Chip());
     Text(w, 7, 10, "    Board Type: " + type, Label());
     Text(w, 8, 10, "    Board Size: Full Length", Label());
-    p.Wait(16);
+    p.Wait(FULL_PROMPT_ROW);
 }
 
 void showpcyb(const std::string &mem, const std::string &io, const std::string &type)
@@ -245,7 +251,7 @@ void showpcyb(const std::string &mem, const std::string &io, const std::string &
         "00001101", "00001101", "00001101", "00001101", "00001110", "00001110", "00001110", "00001110",
         "11010000", "11010000", "11011000", "11011000", "11100000", "11100000", "11101000", "11101000",
         "11110000", "11110000", "11111000", "11111000"};
-    const Pic p(17, 78, 5, 1, "Error return from newwin in showpcyb().");
+    const Pic p(FULL_ROWS, FULL_COLS, TOP, FULL_LEFT, "Error return from newwin in showpcyb().");
     WINDOW *w = p.win;
     Outline(w, 0, 73, false);
     Fingers(w, 13, 42, 50);
@@ -283,5 +289,5 @@ void showpcyb(const std::string &mem, const std::string &io, const std::string &
     Text(w, 7, 3, "   I/O Address: " + io, Label());
     Text(w, 8, 3, "Memory Address: " + mem, Label());
     Text(w, 9, 3, "    Board Size: Full Length", Label());
-    p.Wait(16);
+    p.Wait(FULL_PROMPT_ROW);
 }

@@ -52,8 +52,8 @@ void Remove()
     if (!IsDir("/etc/conf/pack.d/" + Driver))
         NotConfigured(Fmt("%s device driver has not being configured in your system.", Display.c_str()));
     bool yes = AskYesNo(WorkWin, [] {
-        Say(1, 2, "Are you sure you want to remove");
-        Say(2, 2, Fmt("all %s boards (y/n)? ", Display.c_str()));
+        Say(1, "Are you sure you want to remove");
+        Say(2, Fmt("all %s boards (y/n)? ", Display.c_str()));
     });
     if (!yes)
         CloseAndExit(1);
@@ -112,7 +112,7 @@ void Remove()
         ProgressLine(WorkWin, Row++, "Removing lvis device driver from the system...");
         Check(RunCmd({"/etc/conf/bin/idinstall", "-e", "-d", "lvis"}));
     }
-    if (Row > 11) {
+    if (Row > LAST_PROGRESS_ROW) {
         ClearWork();
         Title();
         Row = 1;
@@ -156,7 +156,8 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConf();
     const char *fmt = FlagM ? "                  %s %s               " : "                %s %s              ";
-    MakeWindows(Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, 3,
+    constexpr int WORK_COL = 3; // the work window, COLS - 6 wide
+    MakeWindows(Fmt(fmt, Header.c_str(), "Version 4.2.1"), COLS - 6, WORK_COL,
                 "Error return from newwin in main()", ProgName.c_str());
     Title();
     Remove();

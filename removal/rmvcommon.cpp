@@ -1,5 +1,6 @@
 // Windows, questions and removal steps shared by trvarmv and pmcyyrmv.
 #include "rmvcommon.h"
+#include "titleheader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,6 +18,15 @@ PANEL *WorkPanel = nullptr;
 int Row = 1;
 
 namespace {
+
+constexpr int WORK_ROW = 5; // top of the work window, below the title header
+constexpr int SAY_COL = 2;  // the column of ProgressLine
+// Not configured: the message, and below it the key prompt.
+constexpr int MSG_ROW = 1, ABORT_ROW = 3;
+// The failed steps: a heading, then one per row from FAILURE_ROW, cut to
+// the window's width less FAILURE_MARGIN and ended FAILURE_MARGIN rows
+// above its bottom.
+constexpr int HEADING_ROW = 1, FAILURE_ROW = 3, FAILURE_MARGIN = 4;
 
 LogFile RmvLog;
 bool LogFailureKept = false;
@@ -36,24 +46,17 @@ void KeepLogFailure()
 void MakeWindows(const std::string &header, int workCols, int workCol, const char *workFail, const char *prog)
 {
     OpenBackPanel("Error return from newwin in main().", prog);
+    // The key-help row blank in white on red.
     wattrset(BackWin, static_cast<int>(Attr(0, 7, 4)));
     mvwaddstr(BackWin, BottomRow, 0, std::string(80, ' ').c_str());
     wattrset(BackWin, A_NORMAL);
 
-    TitleWin = newwin(4, COLS, 0, 0);
-    TitlePanel = TitleWin ? new_panel(TitleWin) : nullptr;
-    if (!TitlePanel)
-        FatalExit("Error return from newwin in main().", prog);
-    FillWin(TitleWin, 0xB1 | Attr(A_ALTCHARSET, 7, 2));
-    wattrset(TitleWin, static_cast<int>(Attr(A_BOLD, 3, 4)));
-    box(TitleWin, 0, 0);
-    // A header longer than the box is cut at its right border.
-    mvwaddnstr(TitleWin, 1, 1, header.c_str(), std::max(COLS - 2, 0));
-    wattrset(TitleWin, A_NORMAL);
-    update_panels();
+    const TitleHeader title = OpenTitleHeader(header, "Error return from newwin in main().", prog);
+    TitleWin = title.win;
+    TitlePanel = title.panel;
     doupdate();
 
-    WorkWin = newwin(LINES - 8, workCols, 5, workCol);
+    WorkWin = newwin(LINES - 8, workCols, WORK_ROW, workCol);
     WorkPanel = WorkWin ? new_panel(WorkWin) : nullptr;
     if (!WorkPanel)
         FatalExit(workFail, prog);
@@ -95,8 +98,8 @@ void CloseAndExit(int status)
 
 void NotConfigured(const std::string &msg)
 {
-    ProgressLine(WorkWin, 1, msg);
-    ProgressLine(WorkWin, 3, "Please press any key to abort: ");
+    ProgressLine(WorkWin, MSG_ROW, msg);
+    ProgressLine(WorkWin, ABORT_ROW, "Please press any key to abort: ");
     ReadKey(WorkWin);
     CloseAndExit(1);
 }
@@ -116,30 +119,30 @@ void ConfUnreadable(const std::string &message)
     std::exit(2);
 }
 
-void Say(int row, int col, const std::string &text)
+void Say(int row, const std::string &text)
 {
     wattrset(WorkWin, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddstr(WorkWin, row, col, text.c_str());
+    mvwaddstr(WorkWin, row, SAY_COL, text.c_str());
 }
 
 bool AskLvis()
 {
     return AskYesNo(WorkWin, [] {
         ProgressLine(WorkWin, Row, "Removing Lumivistra devices will affect ALL Vorn drivers.");
-        Say(Row + 1, 2, "Do you wish to remove Lumivistra devices also (y/n)? ");
+        Say(Row + 1, "Do you wish to remove Lumivistra devices also (y/n)? ");
         Row++;
     });
 }
 
 void RelinkQuestion()
 {
-    Say(Row++, 2, "You must create a new kernel to affect the driver");
-    Say(Row++, 2, "change you specified.");
+    Say(Row++, "You must create a new kernel to affect the driver");
+    Say(Row++, "change you specified.");
     Row++;
     // The link kit has changed: the relink is due until it is done, also
     // when the run ends at the question.
     Check(WriteRelinkFlag(true));
-    bool yes = AskYesNo(WorkWin, [] { Say(Row, 2, "Do you want to rebuild the kernel now (y/n)? "); });
+    bool yes = AskYesNo(WorkWin, [] { Say(Row, "Do you want to rebuild the kernel now (y/n)? "); });
     if (yes)
         RelinkKernel();
 }
@@ -147,15 +150,15 @@ void RelinkQuestion()
 void LockLinkKit()
 {
     const Outcome r = HoldLinkKit([](const std::string &text) {
-        Say(Row, 2, text);
+        Say(Row, text);
         update_panels();
         doupdate();
     });
     if (r)
         return;
     ClearWork();
-    Say(1, 2, "Nothing has been removed:");
-    Say(2, 2, r.Message());
+    Say(1, "Nothing has been removed:");
+    Say(2, r.Message());
     ProgressLine(WorkWin, 4, "Please press any key to continue: ");
     ReadKey(WorkWin);
     CloseAndExit(1);
@@ -196,15 +199,15 @@ bool ShowFailures(void (*titles)())
         return false;
     ClearWork();
     titles();
-    const int width = std::max(getmaxx(WorkWin) - 4, 1);
-    const int last = getmaxy(WorkWin) - 4; // rows left for the list
-    Say(1, 2, "These steps failed; what they concern was left as it was:");
-    int row = 3;
+    const int width = std::max(getmaxx(WorkWin) - FAILURE_MARGIN, 1);
+    const int last = getmaxy(WorkWin) - FAILURE_MARGIN; // rows left for the list
+    Say(HEADING_ROW, "These steps failed; what they concern was left as it was:");
+    int row = FAILURE_ROW;
     for (size_t i = 0; i < Failures.size() && row <= last; i++, row++) {
         std::string text = Failures[i];
         if (row == last && i + 1 < Failures.size())
             text = Fmt("... and %zu more (see the removal log)", Failures.size() - i);
-        Say(row, 2, text.substr(0, static_cast<size_t>(width)));
+        Say(row, text.substr(0, static_cast<size_t>(width)));
     }
     ProgressLine(WorkWin, row + 1, "Please press any key to continue: ");
     ReadKey(WorkWin);

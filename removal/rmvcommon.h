@@ -17,6 +17,9 @@ extern WINDOW *WorkWin;
 extern PANEL *WorkPanel;
 // Row of the next progress line in WorkWin.
 extern int Row;
+// The last row of progress lines before the work window is cleared and
+// they start again at row 1.
+constexpr int LAST_PROGRESS_ROW = 11;
 
 // Background over the whole screen (BackWin), the 4-row title window with
 // `header` at row 1, column 1, and the bordered work window.
@@ -35,8 +38,9 @@ void ClearWork();
 [[noreturn]] void ConfFailed(const std::string &path, int err);
 [[noreturn]] void ConfUnreadable(const std::string &message);
 
-// Writes text at (row, col) in white on black.
-void Say(int row, int col, const std::string &text);
+// Writes text at row, in the column and colour of ProgressLine, without
+// updating the screen.
+void Say(int row, const std::string &text);
 // The Lumivistra question; each pass advances Row.
 bool AskLvis();
 // The closing relink question; 1 is in /tmp/relink_log before it is asked

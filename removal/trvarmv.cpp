@@ -178,8 +178,8 @@ void Remove()
     if (!IsDir("/etc/conf/pack.d/trva"))
         NotConfigured("TRVA device driver has not been configured in your system.");
     bool yes = AskYesNo(WorkWin, [] {
-        Say(1, 2, "Do you really want to remove all");
-        Say(2, 2, Fmt("Vorn %s boards (y/n)? ", Chosen->display));
+        Say(1, "Do you really want to remove all");
+        Say(2, Fmt("Vorn %s boards (y/n)? ", Chosen->display));
     });
     if (!yes)
         CloseAndExit(1);
@@ -219,7 +219,7 @@ void Remove()
         Check(RemoveFile("/etc/rc.d/5/vorndl"));
     }
 
-    if (++Row > 11) {
+    if (++Row > LAST_PROGRESS_ROW) {
         ClearWork();
         ShortTitles();
         Row = 1;
@@ -232,8 +232,8 @@ void Remove()
         RelinkQuestion();
     } else if (!Rebuild()) {
         Log("The TRVA driver could not be rebuilt for the remaining families.\n");
-        Say(Row, 2, "The TRVA driver could not be rebuilt for the remaining families.");
-        Say(Row + 1, 2, "Rebuild it with /etc/vorn/trvainst -q.");
+        Say(Row, "The TRVA driver could not be rebuilt for the remaining families.");
+        Say(Row + 1, "Rebuild it with /etc/vorn/trvainst -q.");
         ProgressLine(WorkWin, Row + 3, "Please press any key to continue: ");
         ReadKey(WorkWin);
         status = 1;
@@ -270,8 +270,9 @@ int main(int argc, char **argv)
     std::signal(SIGINT, SIG_IGN);
     ReadConfFiles();
 
-    MakeWindows(Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1"), COLS - 9, 5,
-                "Error return from newwin in main().", ProgName.c_str());
+    constexpr int WORK_COL = 5; // the work window, COLS - 9 wide
+    const std::string header = Fmt("                      %s %s                     ", Chosen->header, "Version 4.2.1");
+    MakeWindows(header, COLS - 9, WORK_COL, "Error return from newwin in main().", ProgName.c_str());
     for (int f : {F_TRVA, F_PCYT, F_CORV, F_SB6400}) {
         if (Flag[f]) {
             WorkTitle(Families[f].title);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 4, WIN_COL = 1;
+
 constexpr int LINE1_COUNT = 2, LINE2_COUNT = 4;
 
 FORMSLOT &Slot() { return ScreenRec->screen; }
@@ -66,16 +70,16 @@ ScreenEnd BasicConf(int board, bool isKy)
     TRVANODE *b = BoardNode(board);
     const int n1 = b ? Clamp8(b->board.nconc[0]) : 1;
     const int n2 = b ? Clamp8(b->board.nconc[1]) : 1;
-    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0);
+    const chtype label = LabelAttr(), value = ValueAttr();
     if (isKy)
-        AddLabel(s, 1, 5, 52, "Cable: 8-Wire-Direct   Speed: 1.2M   Model: K/NOD-16", Attr(0, 7, 0));
+        AddLabel(s, 1, 5, 52, "Cable: 8-Wire-Direct   Speed: 1.2M   Model: K/NOD-16", TextAttr());
     else
-        AddLabel(s, 1, 5, 53, "Cable: 8-Wire-Direct   Speed: 10M   Model: TRV/NOD-16", Attr(0, 7, 0));
+        AddLabel(s, 1, 5, 53, "Cable: 8-Wire-Direct   Speed: 10M   Model: TRV/NOD-16", TextAttr());
     AddLabel(s, 3, 5, 21, "Line 1 Concentrators:", label);
     AddChoice(s, FK_CONCS, 3, 28, 1, NumText(n1), ChoiceList(CL_COUNTS0TO8), value);
     AddLabel(s, 3, 32, 21, "Line 2 Concentrators:", label);
     AddChoice(s, FK_CONCS, 3, 55, 1, NumText(n2), ChoiceList(CL_COUNTS0TO8), value);
-    if (!MakeScreenForm(s, BottomRow - 5, COLS - 2, 4, 1, " Basic Configuration ",
+    if (!MakeScreenForm(s, BottomRow - 5, COLS - 2, WIN_ROW, WIN_COL, " Basic Configuration ",
                         "Error return from new_form in BasicConf."))
         return ScreenEnd::Back;
 

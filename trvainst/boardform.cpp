@@ -8,6 +8,10 @@ bool Unconfigured = false;
 
 namespace {
 
+// The form's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 5, WIN_COL = 7;
+
 FORMSLOT &Slot() { return ScreenRec->board; }
 
 // Page of each field of the board form.
@@ -34,7 +38,7 @@ int ModuleRecords(TRVANODE *board)
 void AddPage(int page, TRVANODE *board)
 {
     FORMSLOT &s = Slot();
-    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0), text = Attr(0, 7, 0);
+    const chtype label = LabelAttr(), value = ValueAttr(), text = TextAttr();
     const int code = board->board.code;
     const bool one = BoardCount == 1;
 
@@ -446,7 +450,7 @@ bool BoardConf(int n)
         if (b->kind == BNODE)
             AddPage(k++, b);
     }
-    if (!MakeScreenForm(s, BottomRow - 6, COLS - 14, 5, 7, " Board Configuration ", nullptr))
+    if (!MakeScreenForm(s, BottomRow - 6, COLS - 14, WIN_ROW, WIN_COL, " Board Configuration ", nullptr))
         return false;
     for (int i = 0; i < s.count; i++)
         set_field_status(s.fields[i], FALSE);

@@ -245,6 +245,17 @@ void FieldPlace(const FORMSLOT &slot, int *row, int *col)
 
 enum { PLACE_BOARD, PLACE_LINE, PLACE_SCREEN };
 
+// Where a pop-up goes from the current field (its row and column on the
+// screen are its form's plus the form window's place): on the board form
+// BOARD_ROW_OFF rows down and BOARD_COL_OFF columns right of it, past the
+// menu's width; the 8-row lists EIGHT_ROWS_UP rows higher, the adapter
+// types ADAPTER_ROW_OFF lower and ADAPTER_COL_BACK further left. On the
+// other screens SCREEN_ROW_OFF and SCREEN_COL_OFF, the line screen's at
+// most at column LINE_MAX_COL.
+constexpr int BOARD_ROW_OFF = 6, BOARD_COL_OFF = 8, EIGHT_ROWS_UP = 4;
+constexpr int ADAPTER_ROW_OFF = 1, ADAPTER_COL_BACK = 24;
+constexpr int SCREEN_ROW_OFF = 4, SCREEN_COL_OFF = 3, LINE_MAX_COL = 63;
+
 // Shows the list in a pop-up placed after the current field of slot and
 // answers the chosen text.
 std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string &text, bool eightRows,
@@ -271,13 +282,13 @@ std::string RunPopup(POPUP &p, const FORMSLOT &slot, int list, const std::string
     scale_menu(p.menu, &mrows, &mcols);
     int y, x;
     if (placement == PLACE_BOARD) {
-        y = frow + 6 - (eightRows ? 4 : 0) + (adapter ? 1 : 0);
-        x = fcol + 8 + mcols - (adapter ? 24 : 0);
+        y = frow + BOARD_ROW_OFF - (eightRows ? EIGHT_ROWS_UP : 0) + (adapter ? ADAPTER_ROW_OFF : 0);
+        x = fcol + BOARD_COL_OFF + mcols - (adapter ? ADAPTER_COL_BACK : 0);
     } else {
-        y = frow + 4;
-        x = fcol + 3 + mcols;
-        if (placement == PLACE_LINE && x > 63)
-            x = 63;
+        y = frow + SCREEN_ROW_OFF;
+        x = fcol + SCREEN_COL_OFF + mcols;
+        if (placement == PLACE_LINE && x > LINE_MAX_COL)
+            x = LINE_MAX_COL;
     }
     KeysChoice();
     ShowBackPanel();

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The screen's window: from its top row (K/Y one row lower) down to the
+// key help, its left column as far from both sides.
+constexpr int WIN_ROW = 2, KY_WIN_ROW = 3, WIN_COL = 1;
+
 // Field places: line 1's fields, then line 2's seven places further.
 constexpr int LINE_FIELDS = 7;
 constexpr int COUNT = 2, CABLE = 4, SPEED = 6;
@@ -206,19 +210,19 @@ void BuildFields(const CUSTOM &cs)
     FreeSlotForm(s);
     LINEVALUES values[2];
     ReadLines(cs.board, values);
-    const chtype green = Attr(0, 2, 0), brown = Attr(0, 6, 0);
+    const chtype label = LabelAttr(), value = ValueAttr();
     for (int l = 0; l < 2; l++) {
         const LINEVALUES &v = values[l];
-        const std::string label = "Line " + std::to_string(l + 1) + " Configuration:";
-        AddLabel(s, 2 * l, 2, 21, label, Attr(0, 7, 0));
-        AddLabel(s, 2 * l + 1, 3, 20, "Total Concentrators:", green);
-        AddChoice(s, FK_CONCS2, 2 * l + 1, 24, 1, NumText(std::min(v.count, 8)), ChoiceList(CL_COUNTS0TO8), brown);
-        AddLabel(s, 2 * l + 1, 27, 11, "Cable Type:", green);
-        AddChoice(s, FK_CABLE, 2 * l + 1, 39, 13, v.cable, ChoiceList(CL_CABLES), brown);
-        AddLabel(s, 2 * l + 1, 54, 6, "Speed:", green);
+        const std::string title = "Line " + std::to_string(l + 1) + " Configuration:";
+        AddLabel(s, 2 * l, 2, 21, title, TextAttr());
+        AddLabel(s, 2 * l + 1, 3, 20, "Total Concentrators:", label);
+        AddChoice(s, FK_CONCS2, 2 * l + 1, 24, 1, NumText(std::min(v.count, 8)), ChoiceList(CL_COUNTS0TO8), value);
+        AddLabel(s, 2 * l + 1, 27, 11, "Cable Type:", label);
+        AddChoice(s, FK_CABLE, 2 * l + 1, 39, 13, v.cable, ChoiceList(CL_CABLES), value);
+        AddLabel(s, 2 * l + 1, 54, 6, "Speed:", label);
         const int code = v.speed >= 0 ? v.speed : cs.ky ? 14 : 17;
         const int list = CustomChoiceList(FK_SPEED, cs.type, PadTo(v.cable, 13));
-        AddChoice(s, FK_SPEED, 2 * l + 1, 61, 6, SpeedText(code), ChoiceList(list), brown);
+        AddChoice(s, FK_SPEED, 2 * l + 1, 61, 6, SpeedText(code), ChoiceList(list), value);
     }
 }
 
@@ -229,8 +233,8 @@ ScreenEnd Run(const CUSTOM &cs)
     BuildFields(cs);
     const char *title = cs.ky ? " K/Y Line Configuration " : " TRV/Y Line Configuration ";
     const char *noForm = "Error return from new_form in the line configuration.";
-    if (!(cs.ky ? MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, noForm)
-                : MakeScreenForm(s, BottomRow - 3, COLS - 2, 2, 1, title, noForm)))
+    if (!(cs.ky ? MakeScreenForm(s, BottomRow - 4, COLS - 2, KY_WIN_ROW, WIN_COL, title, noForm)
+                : MakeScreenForm(s, BottomRow - 3, COLS - 2, WIN_ROW, WIN_COL, title, noForm)))
         return ScreenEnd::Back;
 
     Store(cs);

@@ -6,8 +6,12 @@
 
 namespace {
 
-// Row of line 2 (and of any later line) in both placements.
+// Row of line 1 under the Basic and K/Y custom fields, and under the TRV/Y
+// custom fields; row of line 2 (and of any later line) in both placements.
+constexpr int LINE1_ROW = 8, TRV_LINE1_ROW = 7;
 constexpr int LINE2_ROW = 14;
+// The column of a line's label and tap, and of the board link after it.
+constexpr int LINE_COL = 2, LINK_COL = LINE_COL + 1;
 // The lowest row a module box under line 2 reaches, the last column of a
 // module box under the eighth concentrator.
 constexpr int LOWEST_ROW = LINE2_ROW + 4;
@@ -45,12 +49,12 @@ public:
         PendingModules();
         R_ = lines_++ == 0 ? row1_ : LINE2_ROW;
         const std::string label = "Line " + std::to_string(lines_);
-        cv_.Text(R_ - 2, 2, label.c_str(), Attr(A_BLINK, 6, 0));
-        cv_.Put(R_ - 1, 2, ACS_VLINE);
-        cv_.Put(R_ + 1, 2, ACS_VLINE);
-        cv_.Put(R_, 2, ACS_LTEE);
-        Link(3, IsModemCable(n->line.cable));
-        C_ = 3;
+        cv_.Text(R_ - 2, LINE_COL, label.c_str(), Attr(A_BLINK, 6, 0)); // brown, blinking
+        cv_.Put(R_ - 1, LINE_COL, ACS_VLINE);
+        cv_.Put(R_ + 1, LINE_COL, ACS_VLINE);
+        cv_.Put(R_, LINE_COL, ACS_LTEE);
+        Link(LINK_COL, IsModemCable(n->line.cable));
+        C_ = LINK_COL;
         first_ = true;
         Reset();
     }
@@ -61,7 +65,7 @@ public:
         if (!lines_) {
             // A concentrator before any line record stands on line 1.
             R_ = row1_;
-            C_ = 3;
+            C_ = LINK_COL;
             lines_ = 1;
             first_ = true;
         }
@@ -129,7 +133,7 @@ private:
     void Link(int col, bool modem)
     {
         if (modem)
-            cv_.Put(R_, col, 'M' | Attr(A_BOLD, 1, 0));
+            cv_.Put(R_, col, 'M' | Attr(A_BOLD, 1, 0)); // bold blue
         else
             cv_.Put(R_, col, ACS_HLINE);
     }
@@ -137,7 +141,7 @@ private:
     const Canvas &cv_;
     int row1_;
     int lines_ = 0;
-    int R_ = 0, C_ = 3, B_ = 0, M_ = 0, P_ = 0;
+    int R_ = 0, C_ = LINK_COL, B_ = 0, M_ = 0, P_ = 0;
     bool first_ = true, conc_ = false, moduleLast_ = false;
     std::string T_;
 };
@@ -175,6 +179,6 @@ void Draw(int board, int row1)
 
 } // namespace
 
-void LineDiagram(int board) { Draw(board, 8); }
+void LineDiagram(int board) { Draw(board, LINE1_ROW); }
 
-void TrvLineDiagram(int board) { Draw(board, 7); }
+void TrvLineDiagram(int board) { Draw(board, TRV_LINE1_ROW); }

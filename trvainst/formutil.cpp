@@ -15,20 +15,9 @@ namespace {
 
 FIELD *Add(FORMSLOT &slot, int row, int col, int width, const std::string &text, chtype attr, bool newPage)
 {
-    if (slot.count >= MAXFIELDS)
-        return nullptr;
-    FIELD *f = new_field(1, width, row, col, 0, 0);
-    if (!f)
-        return nullptr;
-    set_field_buffer(f, 0, text.c_str());
-    set_field_fore(f, attr);
-    set_field_back(f, attr);
-    if (newPage)
-        set_new_page(f, TRUE);
-    slot.fields[slot.count] = f;
-    slot.kind[slot.count] = FK_LABEL;
-    slot.count++;
-    slot.fields[slot.count] = nullptr;
+    FIELD *f = AppendField(slot, row, col, width, text, attr, newPage);
+    if (f)
+        slot.kind[slot.count - 1] = FK_LABEL;
     return f;
 }
 
@@ -58,18 +47,9 @@ FIELD *AddChoice(FORMSLOT &slot, int kind, int row, int col, int width, const st
 
 void FreeSlotForm(FORMSLOT &slot)
 {
-    if (slot.form) {
-        unpost_form(slot.form);
-        free_form(slot.form);
-        slot.form = nullptr;
-    }
-    for (int i = 0; i < slot.count; i++) {
-        if (slot.fields[i])
-            free_field(slot.fields[i]);
-        slot.fields[i] = nullptr;
+    for (int i = 0; i < slot.count; i++)
         slot.kind[i] = 0;
-    }
-    slot.count = 0;
+    FreeSlotFields(slot);
 }
 
 int CurrentIndex(const FORMSLOT &slot)
@@ -82,22 +62,6 @@ int CurrentIndex(const FORMSLOT &slot)
             return i;
     }
     return -1;
-}
-
-void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win)
-{
-    if (panel) {
-        del_panel(panel);
-        panel = nullptr;
-    }
-    if (sub) {
-        delwin(sub);
-        sub = nullptr;
-    }
-    if (win) {
-        delwin(win);
-        win = nullptr;
-    }
 }
 
 bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x)
@@ -145,7 +109,7 @@ bool MakeScreenForm(FORMSLOT &slot, int rows, int cols, int y, int x, const std:
     set_field_term(slot.form, FieldLeave);
     if (!MakeFormWin(slot, rows, cols, y, x))
         return false;
-    wattrset(slot.win, Attr(A_BOLD, 7, 1));
+    wattrset(slot.win, TitleAttr());
     mvwaddstr(slot.win, 0, CenterCol(slot.win, static_cast<int>(title.size())), title.c_str());
     wattrset(slot.win, A_NORMAL);
     return true;

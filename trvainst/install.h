@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config.h"
+#include "formslot.h"
 #include "trva.h"
 
 // ---------------------------------------------------------------- program
@@ -50,7 +51,8 @@ int TrvaMain(int argc, char **argv);
 bool IsAltos();
 void FirstMsg();
 void DispalyHeader();
-// Creates ProgWin with its panel, border and keypad.
+// Creates ProgWin with its panel, border and keypad, in place of the one
+// made before.
 void MakeProgWin();
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
@@ -83,18 +85,12 @@ enum {
     FK_LABEL = 99       // label or text line
 };
 
-constexpr int MAXFIELDS = 512;
 constexpr int MAXITEMS = 40;
 
-// One form with its window, sub-window, panel, fields and their kinds.
-struct FORMSLOT {
-    FORM *form = nullptr;
-    WINDOW *win = nullptr;
-    WINDOW *sub = nullptr;
-    PANEL *panel = nullptr;
-    FIELD *fields[MAXFIELDS + 1] = {};  // null-terminated
+// One form with its window, sub-window, panel and fields, and the kind of
+// each field.
+struct FORMSLOT : FormSlot {
     int kind[MAXFIELDS] = {};
-    int count = 0;                       // fields in use
 };
 
 // One pop-up choice list.
@@ -141,9 +137,6 @@ bool MakeFormWin(FORMSLOT &slot, int rows, int cols, int y, int x);
 // made.
 bool MakeScreenForm(FORMSLOT &slot, int rows, int cols, int y, int x, const std::string &title,
                     const char *noForm);
-// Deletes a panel, a sub-window and their window, those that are made, and
-// nulls the three.
-void DropWindows(PANEL *&panel, WINDOW *&sub, WINDOW *&win);
 // Update the panels and the physical screen.
 void UpdateScreen();
 // The key loop of a screen form: each key read on the slot's window goes,

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 3, WIN_COL = 1;
+
 constexpr int MAX_DEVICES = 14;
 constexpr int SLOTS = 3;
 
@@ -70,12 +74,12 @@ int AddField(int page, FIELD *f)
 
 void AddText(int page, int row, int col, int width, const std::string &text, bool newPage = false)
 {
-    AddField(page, AddLabel(Slot(), row, col, width, text, Attr(0, 2, 0), newPage));
+    AddField(page, AddLabel(Slot(), row, col, width, text, LabelAttr(), newPage));
 }
 
 int AddValue(int page, int kind, int row, int col, int width, const std::string &text, int list, bool active)
 {
-    FIELD *f = AddChoice(Slot(), kind, row, col, width, text, ChoiceList(list), Attr(0, 6, 0));
+    FIELD *f = AddChoice(Slot(), kind, row, col, width, text, ChoiceList(list), ValueAttr());
     if (f && !active)
         field_opts_off(f, O_ACTIVE);
     return f ? AddField(page, f) : -1;
@@ -122,12 +126,15 @@ void BuildFields(int board)
     const bool trv = IsTrvType(BoardType);
     int page = -1, row = 0, concNo = 0, conc = -1, used = 0;
 
+    // The HMX slots of a concentrator on the row below it, HMX_STEP columns
+    // apart.
+    constexpr int HMX_LABEL_COL = 7, HMX_COL = 14, HMX_STEP = 20;
     auto slot = [&](int n, const std::string &text, TRVANODE *node, bool visible, bool active) {
-        FIELD *label = AddLabel(s, row + 1, 7 + 20 * n, 6, "HMX " + std::to_string(n + 1) + ":", Attr(0, 2, 0));
+        FIELD *label = AddLabel(s, row + 1, HMX_LABEL_COL + HMX_STEP * n, 6, "HMX " + std::to_string(n + 1) + ":", LabelAttr());
         const int li = AddField(page, label);
         if (li >= 0 && !visible)
             field_opts_off(label, O_VISIBLE);
-        const int fi = AddValue(page, FK_HMX, row + 1, 14 + 20 * n, 10, text, CL_HMXMODULES, active);
+        const int fi = AddValue(page, FK_HMX, row + 1, HMX_COL + HMX_STEP * n, 10, text, CL_HMXMODULES, active);
         if (fi < 0)
             return;
         if (!visible)
@@ -414,7 +421,7 @@ ScreenEnd LineConf(int board)
     FORMSLOT &s = Slot();
     BuildFields(board);
     const char *title = IsTrvType(BoardType) ? " TRV/Y Line Configuration " : " K/Y Line Configuration ";
-    if (!MakeScreenForm(s, BottomRow - 4, COLS - 2, 3, 1, title, "Error return from new_form in LineConf."))
+    if (!MakeScreenForm(s, BottomRow - 4, COLS - 2, WIN_ROW, WIN_COL, title, "Error return from new_form in LineConf."))
         return ScreenEnd::Back;
     RefreshConcTable(board);
     post_form(s.form);

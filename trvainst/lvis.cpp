@@ -12,6 +12,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 5, WIN_COL = 7;
+
 const char LvisInstallFile[] = "/etc/vorn/lvis/lvisinstall";
 const char LvisNoFile[] = "/etc/vorn/lvis/lvisno";
 
@@ -140,7 +144,7 @@ void Save()
 void Build()
 {
     FreeSlotForm(Slot);
-    const chtype label = Attr(0, 2, 0), value = Attr(0, 6, 0);
+    const chtype label = LabelAttr(), value = ValueAttr();
     AddLabel(Slot, 1, 4, 35, "Do you wish to install Lumivistra?", label);
     AddChoice(Slot, 0, 1, 40, 3, LvisPreset(), ChoiceList(CL_YESNO), value);
     AddLabel(Slot, 3, 9, 29, "Number of Lumivistra devices:", label);
@@ -176,7 +180,7 @@ LvisEnd LvisConf()
         HaltkeepAsked = HaltkeepOn;
     Build();
     const char noWindow[] = "Error return from newwin in LvisConf.";
-    if (!MakeScreenForm(Slot, BottomRow - 6, COLS - 14, 5, 7, " Lvistra/Altpin ", noWindow))
+    if (!MakeScreenForm(Slot, BottomRow - 6, COLS - 14, WIN_ROW, WIN_COL, " Lvistra/Altpin ", noWindow))
         FatalExit(noWindow, ProgName.c_str());
     KeysLvis();
     wrefresh(Slot.win);
@@ -230,14 +234,6 @@ bool LvisBuilt = false;
 bool BuildDrivers()
 {
     KeysClear();
-    if (ProgPanel) {
-        del_panel(ProgPanel);
-        ProgPanel = nullptr;
-    }
-    if (ProgWin) {
-        delwin(ProgWin);
-        ProgWin = nullptr;
-    }
     MakeProgWin();
     UpdateScreen();
     // A configuration the build would refuse goes back to the screen before

@@ -1,6 +1,7 @@
 // The trvainst program: options, the root check, the family markers, the
 // start-up screens and the family dispatch.
 #include "install.h"
+#include "titleheader.h"
 #include "trvabuild.h"
 
 #include <algorithm>
@@ -40,6 +41,11 @@ int ProgRow = 1;
 SCREENREC *ScreenRec = nullptr;
 
 namespace {
+
+// The progress window (BottomRow - 6 by COLS - 14) and the lines of the
+// 6400 dialogue in it.
+constexpr int PROG_ROW = 5, PROG_COL = 7;
+constexpr int PROG_TEXT_COL = 2, DONE_ROW = 2, RELINK_ROW = 4;
 
 const char TrvaDir[] = "/etc/vorn/trva/";
 
@@ -227,10 +233,10 @@ void Run6400()
         return;
     RunScreenProgram("/etc/vorn/sb6400 -cb");
     clearok(curscr, TRUE);
-    wattrset(ProgWin, Attr(0, 7, 0));
-    mvwaddstr(ProgWin, 2, 2, "Sorrelband Yw configuration complete. ");
+    wattrset(ProgWin, TextAttr());
+    mvwaddstr(ProgWin, DONE_ROW, PROG_TEXT_COL, "Sorrelband Yw configuration complete. ");
     bool yes = AskYesNo(ProgWin, [] {
-        mvwaddstr(ProgWin, 4, 2, "Do you want to rebuild the kernel now (y/n)? ");
+        mvwaddstr(ProgWin, RELINK_ROW, PROG_TEXT_COL, "Do you want to rebuild the kernel now (y/n)? ");
         touchwin(ProgWin);
     });
     werase(ProgWin);
@@ -260,19 +266,23 @@ bool IsAltos()
 
 void FirstMsg()
 {
+    // A box of MSG_ROWS rows at (MSG_ROW, MSG_COL), as wide as its text
+    // and the border.
+    constexpr int MSG_ROWS = 5, MSG_ROW = 9, MSG_COL = 21;
+    constexpr int TEXT_ROW = 1, WAIT_ROW = 3, QUIET_WAIT_ROW = 2, WAIT_COL = 13;
     const char text[] = " System checking and initializing... ";
     const int width = static_cast<int>(sizeof text - 1) + 2;
-    WINDOW *win = newwin(5, width, 9, 21);
+    WINDOW *win = newwin(MSG_ROWS, width, MSG_ROW, MSG_COL);
     PANEL *panel = win ? new_panel(win) : nullptr;
     if (!panel)
         FatalExit("Error return from newwin in FirstMsg", ProgName.c_str());
     DrawBox(win);
     if (!QuietMode) {
-        wattrset(win, Attr(A_BOLD, 7, 1));
-        mvwaddstr(win, 1, 1, text);
+        wattrset(win, TitleAttr());
+        mvwaddstr(win, TEXT_ROW, 1, text);
     }
     wattrset(win, Attr(A_BOLD | A_BLINK, 7, 1));
-    mvwaddstr(win, QuietMode ? 2 : 3, 13, " Please wait ");
+    mvwaddstr(win, QuietMode ? QUIET_WAIT_ROW : WAIT_ROW, WAIT_COL, " Please wait ");
     wattrset(win, A_NORMAL);
     show_panel(panel);
     update_panels();
@@ -280,24 +290,16 @@ void FirstMsg()
 
 void DispalyHeader()
 {
-    WINDOW *win = newwin(4, COLS, 0, 0);
-    PANEL *panel = win ? new_panel(win) : nullptr;
-    if (!panel)
-        FatalExit("Error return from newwin in DispalyHeader", ProgName.c_str());
-    FillWin(win, 0xB1 | Attr(A_ALTCHARSET, 7, 2));
-    wattrset(win, Attr(A_BOLD, 3, 4));
-    box(win, 0, 0);
     const std::string line = std::string("                      Glanvire Interface ") + "Version 4.2.1" +
                              "                        ";
-    mvwaddstr(win, 1, 1, line.c_str());
-    wattrset(win, A_NORMAL);
-    show_panel(panel);
-    update_panels();
+    OpenTitleHeader(line, "Error return from newwin in DispalyHeader", ProgName.c_str());
 }
 
 void MakeProgWin()
 {
-    ProgWin = newwin(BottomRow - 6, COLS - 14, 5, 7);
+    WINDOW *noSub = nullptr;
+    DropWindows(ProgPanel, noSub, ProgWin);
+    ProgWin = newwin(BottomRow - 6, COLS - 14, PROG_ROW, PROG_COL);
     ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
     if (!ProgPanel)
         FatalExit("Error return from newwin.", "trva_install");

@@ -210,6 +210,8 @@ private:
 
 // The window of the full-length boards: 17 x 78 at row 5, column 1.
 constexpr int ROWS = 17, COLS78 = 78, TOP = 5, LEFT = 1, PROMPT_ROW = 16;
+// The window of the half-length PCI boards: 16 x 60 at row 5, column 13.
+constexpr int HALF_ROWS = 16, HALF_COLS = 60, HALF_LEFT = 13, HALF_PROMPT_ROW = 15;
 const char UNIT[] = "showtrv";
 
 // K/Y and TRV/Y ISA and EISA boards.
@@ -305,7 +307,7 @@ std::string Sw1Setting(const std::string &io, bool yov)
 
 void showpci(const std::string &name)
 {
-    Picture p(16, 60, 5, 13, "Error return from newwin in showpci().", "showpmcyy");
+    Picture p(HALF_ROWS, HALF_COLS, TOP, HALF_LEFT, "Error return from newwin in showpci().", "showpmcyy");
     // The bracket, the half-length card and its connector.
     p.Put(0, 2, ACS_HLINE, p.Outline);
     p.Put(0, 3, ACS_URCORNER, p.Outline);
@@ -334,7 +336,7 @@ void showpci(const std::string &name)
         p.ChipAt(7, 20, 9, 26, "", 7, 20);
         legend(10, 21);
     }
-    p.Wait(15);
+    p.Wait(HALF_PROMPT_ROW);
 }
 
 void showitrv(const std::string &io, const std::string &mem)

@@ -198,6 +198,20 @@ bool IdRefused(int board, int k, char letter)
 
 namespace {
 
+// " ID Selection ": line 1 in the left column, later lines in the right one,
+// the modules indented under their concentrator; the window's top follows
+// its height (ID_SEL_CENTRE - rows / 2).
+constexpr int LEFT_COL = 3, RIGHT_COL = 43, MODULE_INDENT = 2;
+constexpr int ID_SEL_CENTRE = 12, ID_SEL_COL = 6, ID_SEL_MARGIN = 1;
+// " Select IDs ": module labels at MODULE_COL.
+constexpr int MODULE_COL = 3;
+constexpr int SEL_IDS_ROW = 10, SEL_IDS_COL = 4, SEL_IDS_MARGIN = 2;
+// Both: the available letters below the fields.
+constexpr int LETTERS_LABEL_COL = 3, LETTERS_COL = 25, LETTERS_WIDTH = 40;
+// The letter pop-up: below and right of the current field, its row taken
+// at most as POPUP_MAX_ROW.
+constexpr int POPUP_ROW_OFF = 5, POPUP_COL_OFF = 8, POPUP_MAX_ROW = 7;
+
 FORMSLOT IdSlot;                       // form of the open ID screen
 std::vector<std::string> IdTexts;      // one-letter texts of IdAlphabet
 std::vector<const char *> IdChoices;   // null-terminated list over IdTexts
@@ -217,14 +231,14 @@ void BuildIdChoices()
 void AddIdField(int row, int col, char letter)
 {
     if (AddChoice(IdSlot, FK_LABEL, row, col, 1, std::string(1, letter ? letter : ' '), IdChoices.data(),
-                  Attr(0, 6, 0)))
+                  ValueAttr()))
         IdFieldIndex.push_back(IdSlot.count - 1);
 }
 
 void AddLetters(int row)
 {
-    AddLabel(IdSlot, row, 3, 21, "Available ID letters:", Attr(0, 2, 0));
-    AddLabel(IdSlot, row, 25, 40, IdAlphabet, Attr(0, 7, 0));
+    AddLabel(IdSlot, row, LETTERS_LABEL_COL, 21, "Available ID letters:", LabelAttr());
+    AddLabel(IdSlot, row, LETTERS_COL, LETTERS_WIDTH, IdAlphabet, TextAttr());
 }
 
 int CurrentIdField()
@@ -396,34 +410,35 @@ void ManualId(int board)
     int row[2] = {0, 0};
     int side = 0, lineNo = 0, concNo = 0, modNo = 0;
     for (TRVANODE *n = b ? b->next : nullptr; n && n->kind != BNODE && !IsValueKind(n->kind); n = n->next) {
-        int base = side ? 43 : 3;
+        int base = side ? RIGHT_COL : LEFT_COL;
         if (n->kind == LNODE) {
             side = lineNo > 0 ? 1 : 0;
-            base = side ? 43 : 3;
+            base = side ? RIGHT_COL : LEFT_COL;
             lineNo++;
             concNo = 0;
-            AddLabel(IdSlot, 0, base, 7, "Line " + std::to_string(lineNo) + ":", Attr(0, 7, 0));
+            AddLabel(IdSlot, 0, base, 7, "Line " + std::to_string(lineNo) + ":", TextAttr());
             row[side] = 1;
         } else if (n->kind == CNODE) {
             concNo++;
             modNo = 0;
             std::string text = "Concentrator " + std::to_string(concNo) + ":";
             int width = static_cast<int>(text.size());
-            AddLabel(IdSlot, row[side], base, width, text, Attr(0, 2, 0));
+            AddLabel(IdSlot, row[side], base, width, text, LabelAttr());
             AddIdField(row[side], base + width + 1, n->conc.id);
             row[side]++;
         } else if (n->kind == MNODE) {
             modNo++;
             std::string text = "HMX module " + std::to_string(modNo) + ":";
             int width = static_cast<int>(text.size());
-            AddLabel(IdSlot, row[side], base + 2, width, text, Attr(0, 2, 0));
-            AddIdField(row[side], base + 2 + width + 1, n->module.id);
+            AddLabel(IdSlot, row[side], base + MODULE_INDENT, width, text, LabelAttr());
+            AddIdField(row[side], base + MODULE_INDENT + width + 1, n->module.id);
             row[side]++;
         }
     }
     AddLetters(std::max(row[0], row[1]) + 1);
     int rows = std::max(row[0], row[1]) + 2;
-    OpenIdWin(12 - rows / 2, 6, 1, " ID Selection ", Attr(A_BOLD, 7, 1), "Error return from newwin in ManualId.");
+    OpenIdWin(ID_SEL_CENTRE - rows / 2, ID_SEL_COL, ID_SEL_MARGIN, " ID Selection ", TitleAttr(),
+              "Error return from newwin in ManualId.");
     IdKeys(board, true);
 }
 
@@ -437,12 +452,13 @@ void YovManualId(int board)
     for (TRVANODE *n : nodes) {
         std::string text = "Select ID for PORTS module " + std::to_string(r + 1) + ":";
         int width = static_cast<int>(text.size());
-        AddLabel(IdSlot, r, 3, width, text, Attr(0, 2, 0));
-        AddIdField(r, 3 + width + 1, IdOf(n));
+        AddLabel(IdSlot, r, MODULE_COL, width, text, LabelAttr());
+        AddIdField(r, MODULE_COL + width + 1, IdOf(n));
         r++;
     }
     AddLetters(r + 2);
-    OpenIdWin(10, 4, 2, " Select IDs ", Attr(A_BOLD, 1, 7), "Error return from newwin in YovManualId.");
+    OpenIdWin(SEL_IDS_ROW, SEL_IDS_COL, SEL_IDS_MARGIN, " Select IDs ", Attr(A_BOLD, 1, 7),
+              "Error return from newwin in YovManualId.");
     IdKeys(board, false);
 }
 
@@ -479,7 +495,7 @@ char IdPopup(char letter)
         field_info(current_field(IdSlot.form), &fr, &fc, &frow, &fcol, &nrow, &nbuf);
     }
     KeysChoice();
-    WINDOW *win = newwin(mrows + 2, mcols + 2, std::min(frow, 7) + 5, fcol + 8);
+    WINDOW *win = newwin(mrows + 2, mcols + 2, std::min(frow, POPUP_MAX_ROW) + POPUP_ROW_OFF, fcol + POPUP_COL_OFF);
     PANEL *panel = win ? new_panel(win) : nullptr;
     if (!panel) {
         if (win)

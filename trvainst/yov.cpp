@@ -7,6 +7,10 @@
 
 namespace {
 
+// The screen's window: from its top row down to the key help, its left
+// column as far from both sides.
+constexpr int WIN_ROW = 5, WIN_COL = 2;
+
 FORMSLOT NoSlot;
 
 FORMSLOT &Slot() { return ScreenRec ? ScreenRec->screen : NoSlot; }
@@ -60,8 +64,8 @@ std::string YovModelName(TRVANODE *n)
 void AddModuleFields(int m, const std::string &text)
 {
     const std::string label = "PORTS Module " + std::to_string(m + 1) + ":";
-    AddLabel(Slot(), m + 1, 23, 15, label, Attr(0, 2, 0));
-    AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), Attr(0, 6, 0));
+    AddLabel(Slot(), m + 1, 23, 15, label, LabelAttr());
+    AddChoice(Slot(), FK_MODULES, m + 1, 40, 10, text, ChoiceList(CL_MODULES), ValueAttr());
 }
 
 // The board's module records for n modules, each with its field pair.
@@ -197,39 +201,44 @@ void ModuleChain(int board)
         if (r >= 1 && r <= rows - 2 && c >= 1 && c <= cols - 2)
             mvwaddch(w, r, c, ch);
     };
+    // The chain on CHAIN_ROW: "Host Adapter" from HOST_COL, its tap at
+    // TAP_COL, then one box of MODULE_WIDTH columns per module; the rows and
+    // columns it can reach are blanked first.
+    constexpr int CHAIN_ROW = 12, HOST_COL = 8, TAP_COL = 21, MODULE_WIDTH = 10;
+    constexpr int CLEAR_TOP = 7, CLEAR_BOTTOM = 15, CLEAR_RIGHT = 73;
     wattrset(w, A_NORMAL);
-    for (int r = 7; r <= 15; r++) {
-        for (int c = 1; c <= 73; c++)
+    for (int r = CLEAR_TOP; r <= CLEAR_BOTTOM; r++) {
+        for (int c = 1; c <= CLEAR_RIGHT; c++)
             put(r, c, ' ');
     }
-    int c = 22;
+    int c = TAP_COL + 1;
     bool first = true;
     for (TRVANODE *n : Modules(BoardNode(board))) {
         if (first) {
             const std::string host = "Host Adapter";
             for (size_t i = 0; i < host.size(); i++)
-                put(12, 8 + static_cast<int>(i), static_cast<unsigned char>(host[i]));
-            put(11, 21, ACS_VLINE);
-            put(13, 21, ACS_VLINE);
+                put(CHAIN_ROW, HOST_COL + static_cast<int>(i), static_cast<unsigned char>(host[i]));
+            put(CHAIN_ROW - 1, TAP_COL, ACS_VLINE);
+            put(CHAIN_ROW + 1, TAP_COL, ACS_VLINE);
             first = false;
         }
-        put(12, c - 1, ACS_LTEE);
-        put(12, c, ACS_HLINE);
-        put(12, c + 1, ACS_HLINE);
-        put(12, c + 2, ACS_RTEE);
-        put(11, c + 2, ACS_ULCORNER);
-        put(13, c + 2, ACS_LLCORNER);
+        put(CHAIN_ROW, c - 1, ACS_LTEE);
+        put(CHAIN_ROW, c, ACS_HLINE);
+        put(CHAIN_ROW, c + 1, ACS_HLINE);
+        put(CHAIN_ROW, c + 2, ACS_RTEE);
+        put(CHAIN_ROW - 1, c + 2, ACS_ULCORNER);
+        put(CHAIN_ROW + 1, c + 2, ACS_LLCORNER);
         for (int x = c + 3; x <= c + 8; x++) {
-            put(11, x, ACS_HLINE);
-            put(13, x, ACS_HLINE);
+            put(CHAIN_ROW - 1, x, ACS_HLINE);
+            put(CHAIN_ROW + 1, x, ACS_HLINE);
         }
-        put(11, c + 9, ACS_URCORNER);
-        put(12, c + 9, ACS_VLINE);
-        put(13, c + 9, ACS_LRCORNER);
+        put(CHAIN_ROW - 1, c + 9, ACS_URCORNER);
+        put(CHAIN_ROW, c + 9, ACS_VLINE);
+        put(CHAIN_ROW + 1, c + 9, ACS_LRCORNER);
         const std::string name = std::string("tty") + (n->module.id ? n->module.id : ' ') + "xx";
         for (size_t i = 0; i < name.size(); i++)
-            put(12, c + 3 + static_cast<int>(i), static_cast<unsigned char>(name[i]));
-        c += 10;
+            put(CHAIN_ROW, c + 3 + static_cast<int>(i), static_cast<unsigned char>(name[i]));
+        c += MODULE_WIDTH;
     }
     touchwin(w);
 }
@@ -241,7 +250,7 @@ ScreenEnd YovConf(int board, int n)
     FORMSLOT &s = Slot();
     FreeSlotForm(s);
     PrepareModules(board, n);
-    if (!MakeScreenForm(s, BottomRow - 6, COLS - 4, 5, 2, " Module Configuration ",
+    if (!MakeScreenForm(s, BottomRow - 6, COLS - 4, WIN_ROW, WIN_COL, " Module Configuration ",
                         "Error return from new_form in YovConf."))
         return ScreenEnd::Back;
     post_form(s.form);
