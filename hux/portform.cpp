@@ -183,8 +183,9 @@ void ShowGettyEntry(int index)
     ReadKey(w.win);
 }
 
-// Keys the translators give as they are read: moves and function keys.
-int FormRequest(int key)
+// ^F then an arrow, Esc or a function key: the request or code that key
+// gives when read on its own.
+int SecondKey(int key)
 {
     switch (key) {
     case KEY_LEFT: return REQ_LEFT_FIELD;
@@ -355,11 +356,47 @@ int ChoicePopup(int top, int left, const std::vector<std::string> &list, int cur
     return result;
 }
 
+namespace {
+
 FormEnd FormEndOf(int key)
 {
     if (key == HuxF1 + 3)
         return FormEnd::PrevPage;
     return key == HuxF1 + 4 ? FormEnd::SaveConf : FormEnd::Abort;
+}
+
+} // namespace
+
+FormEnd RunFormKeys(FORM *form, WINDOW *sub, const FormKeys &keys, const std::function<int()> &readKey)
+{
+    for (;;) {
+        const int n = field_index(current_field(form));
+        const int row = n / keys.cols, col = n % keys.cols;
+        int key = HuxFormKeyMap(readKey, keys.typing(row, col));
+        if (keys.ctrlFKeys)
+            key = SecondKey(key);
+        else if (key == 27)
+            key = HuxEsc;
+        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
+            form_driver(form, key);
+        } else if (key == '\r' || key == '\n') {
+            form_driver(form, REQ_NEXT_FIELD);
+        } else if (key == 18) {
+            RedrawScreen();
+        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
+            if (form_driver(form, REQ_VALIDATION) == E_OK)
+                return FormEndOf(key);
+        } else if (key == HuxF1) {
+            if (const char *topic = keys.helpTopic(col))
+                scr2win(HelpPath(topic));
+        } else if (key == HuxF1 + 1) {
+            if (form_driver(form, REQ_VALIDATION) == E_OK)
+                keys.choices(row, col);
+        } else if (!keys.other(key, row, col)) {
+            beep();
+        }
+        ShowFormCursor(form, sub);
+    }
 }
 
 FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
@@ -392,56 +429,43 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
     ShowFormCursor(St.form, St.sub);
 
     const PortRules rules = Rules();
-    int result = 0;
-    while (!result) {
-        FIELD *cur = current_field(St.form);
-        int n = field_index(cur);
-        int row = n / CONF_COLS, col = n % CONF_COLS;
-        int key = FormRequest(HuxFormKey(w, false));
-        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
-            form_driver(St.form, key);
-        } else if (key == ' ') {
+    FormKeys keys;
+    keys.cols = CONF_COLS;
+    keys.ctrlFKeys = true;
+    keys.typing = [](int, int) { return false; };
+    keys.helpTopic = [](int col) {
+        return col == C_FBAUD && ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
+    };
+    keys.choices = [&](int row, int col) {
+        if (col == C_DEVICE)
+            return;
+        PortRow &r = St.rows[static_cast<size_t>(row)];
+        if (col == C_TYPE)
+            PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
+        const ChoiceSlot &s = r[static_cast<size_t>(col)];
+        hide_panel(PortKeyW.pan);
+        const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
+        int c = ChoicePopup(6, PopupCol[col], list, s.index);
+        SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
+        ShowRow(row);
+        show_panel(PortKeyW.pan);
+    };
+    keys.other = [&](int key, int row, int col) {
+        if (key == ' ') {
             SetPortChoice(ChoiceMode::Step, St.rows, table, PortRecs, row, col, 0, rules);
             ShowRow(row);
-        } else if (key == '\r' || key == '\n') {
-            form_driver(St.form, REQ_NEXT_FIELD);
-        } else if (key == 18) {
-            RedrawScreen();
-        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
-            if (form_driver(St.form, REQ_VALIDATION) == E_OK)
-                result = key;
-        } else if (key == HuxF1) {
-            const char *topic = HelpTopic[col];
-            if (col == C_FBAUD && ChosenType == BT_KY)
-                topic = "hux_fbaud2";
-            if (topic)
-                scr2win(HelpPath(topic));
-        } else if (key == HuxF1 + 1) {
-            if (form_driver(St.form, REQ_VALIDATION) == E_OK && col != C_DEVICE) {
-                PortRow &r = St.rows[static_cast<size_t>(row)];
-                if (col == C_TYPE)
-                    PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
-                const ChoiceSlot &s = r[static_cast<size_t>(col)];
-                hide_panel(PortKeyW.pan);
-                const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
-                int c = ChoicePopup(6, PopupCol[col], list, s.index);
-                SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
-                ShowRow(row);
-                show_panel(PortKeyW.pan);
-            }
-        } else if (key == HuxF1 + 5) {
-            int type = St.rows[static_cast<size_t>(row)][C_TYPE].index;
-            if (type == T_PRN || type == T_MOUT)
-                beep();
-            else
-                ShowGettyEntry(St.rows[static_cast<size_t>(row)][C_SPEED].index);
-        } else {
-            beep();
+            return true;
         }
-        ShowFormCursor(St.form, St.sub);
-    }
-
-    const FormEnd end = FormEndOf(result);
+        if (key != HuxF1 + 5)
+            return false;
+        int type = St.rows[static_cast<size_t>(row)][C_TYPE].index;
+        if (type == T_PRN || type == T_MOUT)
+            beep();
+        else
+            ShowGettyEntry(St.rows[static_cast<size_t>(row)][C_SPEED].index);
+        return true;
+    };
+    const FormEnd end = RunFormKeys(St.form, St.sub, keys, [w] { return HuxGetKey(w); });
     if (end == FormEnd::SaveConf)
         WriteConf();
     hide_panel(PortFormW.pan);
