@@ -24,7 +24,13 @@ enum class PortFile { Conf, Prnt };
 void RestorePort(int p, PortFile which);
 // The getty label that the driver's init.d file holds for the row's device.
 std::string InitdLabel(int row);
-// Form fields of the port and printer forms: one row high, brown on black,
+// Window rows of the port and printer forms: the column headings, the line
+// under them, the first port or printer row; and the top of the F2 pop-up
+// on the screen.
+constexpr int FORM_HEAD_ROW = 1, FORM_RULE_ROW = 2, FORM_FIRST_ROW = 3;
+constexpr int FORM_POPUP_ROW = 6;
+// Form fields of the port and printer forms at a window row and column (in
+// the form's subwindow inside the border): one row high, brown on black,
 // showing text; an inactive one is never entered.
 FIELD *FormField(int row, int col, int width, const std::string &text, bool active);
 void SetFieldActive(FIELD *field, bool active);

@@ -97,7 +97,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         for (int col = 0; col < PRN_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
             int width = col == PC_TYPE ? static_cast<int>(s.text.size()) : Cols[col].width;
-            st.fields.push_back(FormField(k + 2, Cols[col].col - 1, width, s.text, s.active));
+            st.fields.push_back(FormField(FORM_FIRST_ROW + k, Cols[col].col, width, s.text, s.active));
         }
         st.rows.push_back(r);
         st.rowPort.push_back(i);
