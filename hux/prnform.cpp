@@ -79,7 +79,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         ChoiceSlot &name = r[PC_NAME];
         name.list = &PrnNameList;
         name.max = 0;
-        name.text = PadField(b.line[P_NAME].text, 8);
+        name.text = PadField(b.line[P_NAME].text, Cols[PC_NAME].width);
         rec.oldname = name.text;
         ChoiceSlot &model = r[PC_MODEL];
         model.list = &models;
@@ -227,7 +227,7 @@ FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
         if (!PopupCol[col] || !s.list || s.list->empty())
             beep();
         else
-            choose(ChoiceMode::Set, row, col, ChoicePopup(6, PopupCol[col], *s.list, s.index));
+            choose(ChoiceMode::Set, row, col, ChoicePopup(FORM_POPUP_ROW, PopupCol[col], *s.list, s.index));
     };
     keys.other = [&](int key, int row, int col) {
         const PrnRow &r = st.rows[static_cast<size_t>(row)];
