@@ -94,11 +94,6 @@ int HuxGetKey(WINDOW *win)
     }
 }
 
-int HuxFormKey(WINDOW *win, bool typing)
-{
-    return HuxFormKeyMap([win] { return HuxGetKey(win); }, typing);
-}
-
 int HuxMenuKey(WINDOW *win)
 {
     return HuxMenuKeyMap([win] { return HuxGetKey(win); });

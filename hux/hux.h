@@ -253,10 +253,11 @@ constexpr int HuxEnter = 1037;
 
 // One key from win; the run ends when the input is gone.
 int HuxGetKey(WINDOW *win);
-// typing: the field takes typed text, so h, j, k and l are letters.
-int HuxFormKey(WINDOW *win, bool typing);
+// One key from win through the choice lists' translation.
 int HuxMenuKey(WINDOW *win);
-// The same translations over a key source (one key, or two after ^F).
+// The translations over a key source (one key, or two after ^F); typing:
+// the field takes typed text, so h, j, k and l are letters. The forms read
+// theirs through RunFormKeys.
 int HuxFormKeyMap(const std::function<int()> &readKey, bool typing);
 int HuxMenuKeyMap(const std::function<int()> &readKey);
 void ClearForm(FORM *form);
