@@ -106,8 +106,8 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         r[C_DEVICE].active = false;
         for (int col = 0; col < CONF_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
-            St.fields.push_back(FormField(FORM_FIRST_ROW + i, Layout[col].col, ConfWidth[static_cast<size_t>(col)], s.text,
-                                          s.active && col != C_DEVICE));
+            St.fields.push_back(FormField(FORM_FIRST_ROW + i, Layout[col].col, ConfWidth[static_cast<size_t>(col)],
+                                          s.text, s.active && col != C_DEVICE));
         }
     }
     St.fields.push_back(nullptr);
