@@ -94,11 +94,6 @@ int HuxGetKey(WINDOW *win)
     }
 }
 
-int HuxFormKey(WINDOW *win, bool typing)
-{
-    return HuxFormKeyMap([win] { return HuxGetKey(win); }, typing);
-}
-
 int HuxMenuKey(WINDOW *win)
 {
     return HuxMenuKeyMap([win] { return HuxGetKey(win); });
@@ -204,38 +199,44 @@ std::string ModConcText(const BOARDROW &row)
 
 namespace {
 
+// Rows and columns of the list window: the headings, the line under them,
+// the boards from FIRST_ROW on, inside the box of columns 0 and RIGHT_COL.
+constexpr int HEAD_ROW = 1, RULE_ROW = 2, FIRST_ROW = 3;
 constexpr int LIST_ROWS = 14; // rows 3 to 16 inside the box
+constexpr int RIGHT_COL = 77, INNER_COLS = 76;
+constexpr int NUMBER_COL = 3, NAME_COL = 8, STATE_COL = 33, MODCONC_COL = 56, PORTS_COL = 71;
+constexpr int STATE_WIDTH = 20;
 
 void DrawAdapterList(WINDOW *w, int top)
 {
     werase(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
-    mvwaddstr(w, 1, 1, "         Type                   State               Mod/Conc        #Ports  ");
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    wattrset(w, static_cast<int>(KeyHelpAttr()));
+    mvwaddstr(w, HEAD_ROW, 1, "         Type                   State               Mod/Conc        #Ports  ");
+    wattrset(w, static_cast<int>(BorderAttr()));
     box(w, 0, 0);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, 30, " Adapter Select ");
+    wattrset(w, static_cast<int>(TitleAttr()));
+    mvwaddstr(w, 0, WIN_TITLE_COL, " Adapter Select ");
     const chtype line = Attr(A_ALTCHARSET, 6, 0);
-    mvwaddch(w, 2, 0, ACS_LTEE | line);
-    mvwhline(w, 2, 1, ACS_HLINE | line, 76);
-    mvwaddch(w, 2, 77, ACS_RTEE | line);
+    mvwaddch(w, RULE_ROW, 0, ACS_LTEE | line);
+    mvwhline(w, RULE_ROW, 1, ACS_HLINE | line, INNER_COLS);
+    mvwaddch(w, RULE_ROW, RIGHT_COL, ACS_RTEE | line);
     for (int i = top; i < boards && i < top + LIST_ROWS; i++) {
         const BOARDROW &row = BoardTab[static_cast<size_t>(i)];
-        const int y = i - top + 3;
+        const int y = i - top + FIRST_ROW;
         HuxTrace("slot=%d, boards=%d, adapters=%d\n", slot, boards, adapters);
-        const chtype attr = i == slot ? Attr(A_STANDOUT, 7, 4) : Attr(0, 2, 0);
+        const chtype attr = i == slot ? Attr(A_STANDOUT, 7, 4) : ItemAttr();
         wattrset(w, static_cast<int>(attr));
-        mvwaddstr(w, y, 1, std::string(76, ' ').c_str());
-        mvwprintw(w, y, 3, "%d", i + 1);
+        mvwaddstr(w, y, 1, std::string(INNER_COLS, ' ').c_str());
+        mvwprintw(w, y, NUMBER_COL, "%d", i + 1);
         // The whole name, inside the box; the state column goes over it.
-        mvwaddnstr(w, y, 8, row.name.c_str(), 77 - 8);
+        mvwaddnstr(w, y, NAME_COL, row.name.c_str(), RIGHT_COL - NAME_COL);
         const bool ok = row.status.compare(0, 2, "OK") == 0;
-        wattrset(w, static_cast<int>(ok ? Attr(0, 2, 0) : Attr(0, 1, 0)));
-        mvwaddnstr(w, y, 33, row.status.c_str(), 20);
+        wattrset(w, static_cast<int>(ok ? ItemAttr() : DownAttr()));
+        mvwaddnstr(w, y, STATE_COL, row.status.c_str(), STATE_WIDTH);
         wattrset(w, static_cast<int>(attr));
-        const std::string mc = ModConcText(row);
-        mvwaddstr(w, y, mc == "--" ? 57 : 56, mc.c_str());
-        mvwprintw(w, y, 71, "%3d", row.ports);
+        const std::string mc = ModConcText(row); // "--" under the last two digits of "%3d"
+        mvwaddstr(w, y, mc == "--" ? MODCONC_COL + 1 : MODCONC_COL, mc.c_str());
+        mvwprintw(w, y, PORTS_COL, "%3d", row.ports);
     }
 }
 

@@ -4,6 +4,13 @@
 
 namespace {
 
+// The confirmation in the work window: the title, the group's adapter and
+// ports at ADAPTER_COL, and the question on QUESTION_ROW, answered at
+// ANSWER_COL.
+constexpr int TITLE_COL = 28;
+constexpr int ADAPTER_ROW = 2, PORTS_ROW = 3, ADAPTER_COL = 27;
+constexpr int QUESTION_ROW = 5, QUESTION_COL = 18, ANSWER_COL = 62;
+
 bool Differs(const PortEntry &now, const std::array<int, 9> &saved)
 {
     for (size_t c = 0; c < saved.size(); ++c) {
@@ -43,19 +50,19 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     OptionLine(keys, {"F1=Help"});
     ShowKeyLine(KL_CONFIRM, keys);
     DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w, 0, 28, " Port Configuration ");
+    wattrset(w, static_cast<int>(TitleAttr()));
+    mvwaddstr(w, 0, TITLE_COL, " Port Configuration ");
     const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
-    mvwaddstr(w, 2, 27, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
+    wattrset(w, static_cast<int>(BorderAttr()));
+    mvwaddstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
     std::string first = DevNameFor(0, ROLE_NONE, table[0][PT_TYPE]);
     std::string last = DevNameFor(CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
-    mvwaddstr(w, 3, 27, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
+    mvwaddstr(w, PORTS_ROW, ADAPTER_COL, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();
     doupdate();
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddstr(w, 5, 18, "Do you want to make the changes now (y/n) ?  ");
+    wattrset(w, static_cast<int>(TextAttr()));
+    mvwaddstr(w, QUESTION_ROW, QUESTION_COL, "Do you want to make the changes now (y/n) ?  ");
     int key;
     for (;;) {
         key = ReadKey(w);
@@ -66,7 +73,7 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
         else
             beep();
     }
-    mvwaddch(w, 5, 62, static_cast<chtype>(key));
+    mvwaddch(w, QUESTION_ROW, ANSWER_COL, static_cast<chtype>(key));
     if (key == 'y') {
         CloseOpenGroup(); // the files now hold what is being applied
         ApplyPorts(table);

@@ -145,7 +145,7 @@ void OpenDlDevs()
             mvwaddstr(w.win, 5, 2, "  1) Vorn drivers are not installed.");
             mvwaddstr(w.win, 6, 2, "  2) Need to reboot after installing drivers.");
             const char *press = "Press ANY key to continue";
-            wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 4)));
+            wattrset(w.win, static_cast<int>(KeyHelpAttr()));
             mvwaddstr(w.win, 9, CenterCol(w.win, static_cast<int>(std::strlen(press))), press);
             keypad(w.win, TRUE);
             update_panels();

@@ -356,10 +356,21 @@ std::string ModuleBase(int boardType, int boardNo, int line, int module, bool t1
 
 namespace {
 
-HuxWin MakeWin(int rows, int cols, int y, int x, bool keys, bool hidden = true)
+// A window's size and place on the screen.
+struct WinPlace {
+    int rows, cols, y, x;
+};
+constexpr WinPlace FORM_WIN{20, 78, 3, 1};   // the port and printer forms
+constexpr WinPlace LIST_WIN{18, 78, 4, 1};   // Adapter Select
+constexpr WinPlace SPARE_WIN{18, 16, 4, 1};
+constexpr WinPlace SELECT_WIN{18, 78, 5, 1}; // the Yov, K/Y and TRV/Y screens
+constexpr WinPlace WORK_WIN{19, 78, 4, 1};   // extraction, confirmation, timeout
+constexpr int TITLE_ROWS = 3;                // the title across the top
+
+HuxWin MakeWin(WinPlace at, bool keys, bool hidden = true)
 {
     HuxWin w;
-    w.win = newwin(rows, cols, y, x);
+    w.win = newwin(at.rows, at.cols, at.y, at.x);
     if (!w.win)
         FatalExit("Error return from newwin in InitWins().", ProgName);
     w.pan = new_panel(w.win);
@@ -381,11 +392,11 @@ void FreeWin(HuxWin &w)
 
 HuxWin SelectWin(const char *title)
 {
-    HuxWin w = MakeWin(18, 78, 5, 1, true);
-    wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
+    HuxWin w = MakeWin(SELECT_WIN, true);
+    wattrset(w.win, static_cast<int>(BorderAttr()));
     box(w.win, 0, 0);
-    wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w.win, 0, 30, title);
+    wattrset(w.win, static_cast<int>(TitleAttr()));
+    mvwaddstr(w.win, 0, WIN_TITLE_COL, title);
     return w;
 }
 
@@ -401,7 +412,7 @@ void InitWins()
     wattrset(BackWin, static_cast<int>(Attr(0, 2, 7)));
     FillWin(BackWin, 177);
 
-    TitleW = MakeWin(3, COLS, 0, 0, false, false);
+    TitleW = MakeWin({TITLE_ROWS, COLS, 0, 0}, false, false);
     wattrset(TitleW.win, static_cast<int>(Attr(A_BOLD, 3, 4)));
     FillWin(TitleW.win, ' ');
     box(TitleW.win, 0, 0);
@@ -409,17 +420,17 @@ void InitWins()
     mvwaddstr(TitleW.win, 1, CenterCol(TitleW.win, static_cast<int>(title.size())), title.c_str());
 
     for (HuxWin &k : KeyLineW)
-        k = MakeWin(1, 80, BottomRow, 0, false);
-    PortKeyW = MakeWin(2, 80, BottomRow - 1, 0, false);
-    PortFormW = MakeWin(20, 78, 3, 1, true);
-    PrnFormW = MakeWin(20, 78, 3, 1, true);
-    AdapterW = MakeWin(18, 78, 4, 1, true);
-    SpareW = MakeWin(18, 16, 4, 1, true);
+        k = MakeWin({1, KEY_LINE_COLS, BottomRow, 0}, false);
+    PortKeyW = MakeWin({2, KEY_LINE_COLS, BottomRow - 1, 0}, false);
+    PortFormW = MakeWin(FORM_WIN, true);
+    PrnFormW = MakeWin(FORM_WIN, true);
+    AdapterW = MakeWin(LIST_WIN, true);
+    SpareW = MakeWin(SPARE_WIN, true);
     YovW = SelectWin(" Yov Module Select ");
     KyW = SelectWin(" K/Y Module Select ");
     TrvW = SelectWin(" TRV/Y Module Select ");
-    WorkW = MakeWin(19, 78, 4, 1, true);
-    TimeoutW = MakeWin(19, 78, 4, 1, true);
+    WorkW = MakeWin(WORK_WIN, true);
+    TimeoutW = MakeWin(WORK_WIN, true);
     update_panels();
     doupdate();
 }
@@ -439,8 +450,8 @@ void ShowKeyLine(KeyLineId id, const std::string &line)
 {
     WINDOW *w = KeyLineW[id].win;
     werase(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
-    mvwaddnstr(w, 0, 0, line.c_str(), 80);
+    wattrset(w, static_cast<int>(KeyHelpAttr()));
+    mvwaddnstr(w, 0, 0, line.c_str(), KEY_LINE_COLS);
     show_panel(KeyLineW[id].pan);
 }
 
@@ -460,14 +471,20 @@ void HuxExit(int status)
     std::exit(status);
 }
 
+namespace {
+
+chtype ErrorAttr() { return Attr(0, 7, 4); } // the error and warning windows: white on red
+
+} // namespace
+
 void ErrorFrame(WINDOW *win, const char *title)
 {
-    wattrset(win, static_cast<int>(Attr(0, 7, 4)));
+    wattrset(win, static_cast<int>(ErrorAttr()));
     FillWin(win, ' ');
     box(win, 0, 0);
-    wattrset(win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    wattrset(win, static_cast<int>(TitleAttr()));
     mvwaddstr(win, 0, CenterCol(win, static_cast<int>(std::strlen(title))), title);
-    wattrset(win, static_cast<int>(Attr(0, 7, 4)));
+    wattrset(win, static_cast<int>(ErrorAttr()));
 }
 
 void FatalError(const std::string &msg, int number, const std::string &detail)
@@ -506,11 +523,12 @@ Drivers ChkDrivers()
     PanelWin w(12, 56, 10, 18);
     if (w.ok()) {
         keypad(w.win, TRUE);
-        wattrset(w.win, static_cast<int>(Attr(0, 1, 7)));
+        const chtype text = Attr(0, 1, 7); // blue on white
+        wattrset(w.win, static_cast<int>(text));
         FillWin(w.win, ' ');
-        wattrset(w.win, static_cast<int>(Attr(0, 7, 4)));
+        wattrset(w.win, static_cast<int>(ErrorAttr()));
         box(w.win, 0, 0);
-        wattrset(w.win, static_cast<int>(Attr(0, 1, 7)));
+        wattrset(w.win, static_cast<int>(text));
         mvwaddstr(w.win, 2, 3, "WARNING: It appears that there are no Vorn");
         mvwaddstr(w.win, 3, 3, "device drivers installed in this system.");
         mvwaddstr(w.win, 5, 3, "HUX can not be used without Vorn device drivers");

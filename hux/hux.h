@@ -194,8 +194,21 @@ std::string ModuleBase(int boardType, int boardNo, int line, int module, bool t1
                        int ports, int group, bool vorn);
 
 // ---------------------------------------------------------------------------
+// Colour roles of the screens, as Attr (attribute, foreground, background).
+
+inline chtype BorderAttr() { return Attr(0, 6, 0); }    // boxes, form fields, the adapter line: brown on black
+inline chtype TitleAttr() { return Attr(A_BOLD, 7, 1); } // a title on a border: bold white on blue
+inline chtype KeyHelpAttr() { return Attr(A_BOLD, 7, 4); } // key lines, column headings: bold white on red
+inline chtype ItemAttr() { return Attr(0, 2, 0); }      // list rows and labels: green on black
+inline chtype DownAttr() { return Attr(0, 1, 0); }      // a failed board, a missing module: blue on black
+inline chtype TextAttr() { return Attr(0, 7, 0); }      // questions and plain text: white on black
+
+// ---------------------------------------------------------------------------
 // Windows and panels (all made by InitWins; all but the background and the
 // title start hidden).
+
+constexpr int KEY_LINE_COLS = 80; // width of the key lines
+constexpr int WIN_TITLE_COL = 30; // column of the title of Adapter Select and the selection screens
 
 struct HuxWin {
     WINDOW *win = nullptr;
@@ -241,10 +254,11 @@ constexpr int HuxEnter = 1037;
 
 // One key from win; the run ends when the input is gone.
 int HuxGetKey(WINDOW *win);
-// typing: the field takes typed text, so h, j, k and l are letters.
-int HuxFormKey(WINDOW *win, bool typing);
+// One key from win through the choice lists' translation.
 int HuxMenuKey(WINDOW *win);
-// The same translations over a key source (one key, or two after ^F).
+// The translations over a key source (one key, or two after ^F); typing:
+// the field takes typed text, so h, j, k and l are letters. The forms read
+// theirs through RunFormKeys.
 int HuxFormKeyMap(const std::function<int()> &readKey, bool typing);
 int HuxMenuKeyMap(const std::function<int()> &readKey);
 void ClearForm(FORM *form);

@@ -3,6 +3,7 @@
 // the device names of a role and type, and the one-port restore.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,33 @@ enum class PortFile { Conf, Prnt };
 void RestorePort(int p, PortFile which);
 // The getty label that the driver's init.d file holds for the row's device.
 std::string InitdLabel(int row);
-// Form fields of the port and printer forms: one row high, brown on black,
+// Window rows of the port and printer forms: the column headings, the line
+// under them, the first port or printer row; and the top of the F2 pop-up
+// on the screen.
+constexpr int FORM_HEAD_ROW = 1, FORM_RULE_ROW = 2, FORM_FIRST_ROW = 3;
+constexpr int FORM_POPUP_ROW = 6;
+// Form fields of the port and printer forms at a window row and column (in
+// the form's subwindow inside the border): one row high, brown on black,
 // showing text; an inactive one is never entered.
 FIELD *FormField(int row, int col, int width, const std::string &text, bool active);
 void SetFieldActive(FIELD *field, bool active);
-// How a form's key loop ended: HuxEsc, HuxF1 + 3 (F4) or HuxF1 + 4 (F5).
-FormEnd FormEndOf(int key);
+// What a form gives the key loop that the port and printer forms share:
+// its row width and the keys whose meaning is its own.
+struct FormKeys {
+    int cols = 1; // fields per row
+    // ^F then an arrow, Esc or a function key acts as that key (the port
+    // form); else only Esc does.
+    bool ctrlFKeys = false;
+    std::function<bool(int row, int col)> typing;   // h, j, k and l are letters there
+    std::function<const char *(int col)> helpTopic; // F1; null: nothing shown
+    std::function<void(int row, int col)> choices;  // F2 on a field that validates
+    // Any other key; false: it beeps.
+    std::function<bool(int key, int row, int col)> other;
+};
+// The forms' key loop over a key source: moves, Enter, ^R, F1 and F2 for
+// every form, the form's own keys through `keys`, until Esc, F4 or F5 leaves
+// a field that validates.
+FormEnd RunFormKeys(FORM *form, WINDOW *sub, const FormKeys &keys, const std::function<int()> &readKey);
 // Unposts and frees the form, its fields and its subwindow.
 void FreeForm(FORM *&form, std::vector<FIELD *> &fields, WINDOW *&sub);
 // Makes the form of the fields in window w (inside its border, 18 rows by

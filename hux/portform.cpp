@@ -113,8 +113,8 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         r[C_DEVICE].active = false;
         for (int col = 0; col < CONF_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
-            St.fields.push_back(FormField(i + 2, Layout[col].col - 1, ConfWidth[static_cast<size_t>(col)], s.text,
-                                          s.active && col != C_DEVICE));
+            St.fields.push_back(FormField(FORM_FIRST_ROW + i, Layout[col].col, ConfWidth[static_cast<size_t>(col)],
+                                          s.text, s.active && col != C_DEVICE));
         }
     }
     St.fields.push_back(nullptr);
@@ -164,18 +164,19 @@ void ShowGettyEntry(int index)
         if (ch == '\n')
             ch = ' ';
     }
-    const int rows = static_cast<int>(text.size()) / 74 + 3;
-    PanelWin w(std::min(rows, LINES), 76, 14, 2);
+    constexpr size_t PIECE = 74; // characters per row inside the border
+    const int rows = static_cast<int>(text.size() / PIECE) + 3;
+    PanelWin w(std::min(rows, LINES), static_cast<int>(PIECE) + 2, 14, 2);
     if (!w.ok())
         return;
     keypad(w.win, TRUE);
-    wbkgdset(w.win, Attr(0, 7, 0));
+    wbkgdset(w.win, TextAttr());
     werase(w.win);
-    wattrset(w.win, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w.win, static_cast<int>(TextAttr()));
     box(w.win, 0, 0);
-    for (size_t at = 0, row = 1; at < text.size(); at += 74, ++row) {
-        std::string piece = text.substr(at, 74);
-        if (piece.size() < 74 && !piece.empty())
+    for (size_t at = 0, row = 1; at < text.size(); at += PIECE, ++row) {
+        std::string piece = text.substr(at, PIECE);
+        if (piece.size() < PIECE && !piece.empty())
             piece.pop_back();
         mvwaddstr(w.win, static_cast<int>(row), 1, piece.c_str());
     }
@@ -184,8 +185,9 @@ void ShowGettyEntry(int index)
     ReadKey(w.win);
 }
 
-// Keys the translators give as they are read: moves and function keys.
-int FormRequest(int key)
+// ^F then an arrow, Esc or a function key: the request or code that key
+// gives when read on its own.
+int SecondKey(int key)
 {
     switch (key) {
     case KEY_LEFT: return REQ_LEFT_FIELD;
@@ -226,11 +228,11 @@ std::string InitdLabel(int row)
 
 FIELD *FormField(int row, int col, int width, const std::string &text, bool active)
 {
-    FIELD *f = new_field(1, width, row, col, 0, 0);
+    FIELD *f = new_field(1, width, row - 1, col - 1, 0, 0);
     if (!f)
         FatalError("Unable to open screen configuration file for this module.", 4);
-    set_field_fore(f, Attr(0, 6, 0));
-    set_field_back(f, Attr(0, 6, 0));
+    set_field_fore(f, BorderAttr());
+    set_field_back(f, BorderAttr());
     field_opts_off(f, O_AUTOSKIP);
     if (!active)
         field_opts_off(f, O_ACTIVE);
@@ -282,15 +284,16 @@ void PostForm(WINDOW *w, std::vector<FIELD *> &fields, FORM *&form, WINDOW *&sub
 
 void DrawFormFrame(WINDOW *w, const std::string &title, const std::vector<std::pair<int, const char *>> &headings)
 {
+    constexpr int RIGHT_COL = 77; // the right border
     DrawBox(w);
     wattrset(w, static_cast<int>(Attr(A_ALTCHARSET, 6, 0)));
-    mvwaddch(w, 2, 0, ACS_LTEE);
-    mvwhline(w, 2, 1, ACS_HLINE, 76);
-    mvwaddch(w, 2, 77, ACS_RTEE);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    mvwaddch(w, FORM_RULE_ROW, 0, ACS_LTEE);
+    mvwhline(w, FORM_RULE_ROW, 1, ACS_HLINE, RIGHT_COL - 1);
+    mvwaddch(w, FORM_RULE_ROW, RIGHT_COL, ACS_RTEE);
+    wattrset(w, static_cast<int>(KeyHelpAttr()));
     for (const auto &h : headings)
-        mvwaddstr(w, 1, h.first, h.second);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+        mvwaddstr(w, FORM_HEAD_ROW, h.first, h.second);
+    wattrset(w, static_cast<int>(TitleAttr()));
     mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
     wattrset(w, A_NORMAL);
 }
@@ -308,7 +311,8 @@ namespace {
 // The choice menu's keys until Enter (the chosen index) or Esc (-1).
 int ChooseFrom(int top, int left, const std::vector<std::string> &list, int current)
 {
-    MenuPopup popup(list, ">", 14);
+    constexpr int POPUP_ROWS = 14; // choices shown at once
+    MenuPopup popup(list, ">", POPUP_ROWS);
     MENU *menu = popup.menu();
     if (!menu)
         return -1;
@@ -316,7 +320,7 @@ int ChooseFrom(int top, int left, const std::vector<std::string> &list, int curr
     if (!popup.Place(top, left))
         return -1;
     WINDOW *w = popup.win();
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    wattrset(w, static_cast<int>(BorderAttr()));
     box(w, 0, 0);
     popup.Post();
     if (current >= 0 && current < static_cast<int>(list.size()))
@@ -357,11 +361,47 @@ int ChoicePopup(int top, int left, const std::vector<std::string> &list, int cur
     return result;
 }
 
+namespace {
+
 FormEnd FormEndOf(int key)
 {
     if (key == HuxF1 + 3)
         return FormEnd::PrevPage;
     return key == HuxF1 + 4 ? FormEnd::SaveConf : FormEnd::Abort;
+}
+
+} // namespace
+
+FormEnd RunFormKeys(FORM *form, WINDOW *sub, const FormKeys &keys, const std::function<int()> &readKey)
+{
+    for (;;) {
+        const int n = field_index(current_field(form));
+        const int row = n / keys.cols, col = n % keys.cols;
+        int key = HuxFormKeyMap(readKey, keys.typing(row, col));
+        if (keys.ctrlFKeys)
+            key = SecondKey(key);
+        else if (key == 27)
+            key = HuxEsc;
+        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
+            form_driver(form, key);
+        } else if (key == '\r' || key == '\n') {
+            form_driver(form, REQ_NEXT_FIELD);
+        } else if (key == 18) {
+            RedrawScreen();
+        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
+            if (form_driver(form, REQ_VALIDATION) == E_OK)
+                return FormEndOf(key);
+        } else if (key == HuxF1) {
+            if (const char *topic = keys.helpTopic(col))
+                scr2win(HelpPath(topic));
+        } else if (key == HuxF1 + 1) {
+            if (form_driver(form, REQ_VALIDATION) == E_OK)
+                keys.choices(row, col);
+        } else if (!keys.other(key, row, col)) {
+            beep();
+        }
+        ShowFormCursor(form, sub);
+    }
 }
 
 FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
@@ -376,7 +416,7 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
         for (PortRec &r : PortRecs)
             r.prnchanged = r.lpflag = false;
         WINDOW *k = PortKeyW.win;
-        wattrset(k, static_cast<int>(Attr(A_BOLD, 7, 4)));
+        wattrset(k, static_cast<int>(KeyHelpAttr()));
         mvwaddstr(k, 0, 0, "F1=Help       F2=Choices         F5=SaveConf       F4=PrevPage      F6=gettydefs");
         mvwaddstr(k, 1, 0, "ArrowKey=Move                      Enter=Accept                        Esc=Abort");
         FreeFields();
@@ -394,56 +434,43 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
     ShowFormCursor(St.form, St.sub);
 
     const PortRules rules = Rules();
-    int result = 0;
-    while (!result) {
-        FIELD *cur = current_field(St.form);
-        int n = field_index(cur);
-        int row = n / CONF_COLS, col = n % CONF_COLS;
-        int key = FormRequest(HuxFormKey(w, false));
-        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
-            form_driver(St.form, key);
-        } else if (key == ' ') {
+    FormKeys keys;
+    keys.cols = CONF_COLS;
+    keys.ctrlFKeys = true;
+    keys.typing = [](int, int) { return false; };
+    keys.helpTopic = [](int col) {
+        return col == C_FBAUD && ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
+    };
+    keys.choices = [&](int row, int col) {
+        if (col == C_DEVICE)
+            return;
+        PortRow &r = St.rows[static_cast<size_t>(row)];
+        if (col == C_TYPE)
+            PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
+        const ChoiceSlot &s = r[static_cast<size_t>(col)];
+        hide_panel(PortKeyW.pan);
+        const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
+        int c = ChoicePopup(FORM_POPUP_ROW, PopupCol[col], list, s.index);
+        SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
+        ShowRow(row);
+        show_panel(PortKeyW.pan);
+    };
+    keys.other = [&](int key, int row, int col) {
+        if (key == ' ') {
             SetPortChoice(ChoiceMode::Step, St.rows, table, PortRecs, row, col, 0, rules);
             ShowRow(row);
-        } else if (key == '\r' || key == '\n') {
-            form_driver(St.form, REQ_NEXT_FIELD);
-        } else if (key == 18) {
-            RedrawScreen();
-        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
-            if (form_driver(St.form, REQ_VALIDATION) == E_OK)
-                result = key;
-        } else if (key == HuxF1) {
-            const char *topic = HelpTopic[col];
-            if (col == C_FBAUD && ChosenType == BT_KY)
-                topic = "hux_fbaud2";
-            if (topic)
-                scr2win(HelpPath(topic));
-        } else if (key == HuxF1 + 1) {
-            if (form_driver(St.form, REQ_VALIDATION) == E_OK && col != C_DEVICE) {
-                PortRow &r = St.rows[static_cast<size_t>(row)];
-                if (col == C_TYPE)
-                    PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
-                const ChoiceSlot &s = r[static_cast<size_t>(col)];
-                hide_panel(PortKeyW.pan);
-                const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
-                int c = ChoicePopup(6, PopupCol[col], list, s.index);
-                SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
-                ShowRow(row);
-                show_panel(PortKeyW.pan);
-            }
-        } else if (key == HuxF1 + 5) {
-            int type = St.rows[static_cast<size_t>(row)][C_TYPE].index;
-            if (type == T_PRN || type == T_MOUT)
-                beep();
-            else
-                ShowGettyEntry(St.rows[static_cast<size_t>(row)][C_SPEED].index);
-        } else {
-            beep();
+            return true;
         }
-        ShowFormCursor(St.form, St.sub);
-    }
-
-    const FormEnd end = FormEndOf(result);
+        if (key != HuxF1 + 5)
+            return false;
+        int type = St.rows[static_cast<size_t>(row)][C_TYPE].index;
+        if (type == T_PRN || type == T_MOUT)
+            beep();
+        else
+            ShowGettyEntry(St.rows[static_cast<size_t>(row)][C_SPEED].index);
+        return true;
+    };
+    const FormEnd end = RunFormKeys(St.form, St.sub, keys, [w] { return HuxGetKey(w); });
     if (end == FormEnd::SaveConf)
         WriteConf();
     hide_panel(PortFormW.pan);

@@ -79,7 +79,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         ChoiceSlot &name = r[PC_NAME];
         name.list = &PrnNameList;
         name.max = 0;
-        name.text = PadField(b.line[P_NAME].text, 8);
+        name.text = PadField(b.line[P_NAME].text, Cols[PC_NAME].width);
         rec.oldname = name.text;
         ChoiceSlot &model = r[PC_MODEL];
         model.list = &models;
@@ -97,7 +97,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         for (int col = 0; col < PRN_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
             int width = col == PC_TYPE ? static_cast<int>(s.text.size()) : Cols[col].width;
-            st.fields.push_back(FormField(k + 2, Cols[col].col - 1, width, s.text, s.active));
+            st.fields.push_back(FormField(FORM_FIRST_ROW + k, Cols[col].col, width, s.text, s.active));
         }
         st.rows.push_back(r);
         st.rowPort.push_back(i);
@@ -204,62 +204,42 @@ FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     form_driver(st.form, REQ_FIRST_FIELD);
     ShowFormCursor(st.form, st.sub);
 
-    int result = 0;
-    while (!result) {
-        int n = field_index(current_field(st.form));
-        int row = n / PRN_COLS, col = n % PRN_COLS;
-        PrnRow &r = st.rows[static_cast<size_t>(row)];
-        int key = HuxFormKey(w, col == PC_ON || col == PC_OFF || col == PC_NAME);
-        if (key == 27)
-            key = HuxEsc;
-        std::optional<ChoiceMode> step; // how this key chooses, if it does
-        int choice = 0;
-        if (key >= MIN_FORM_COMMAND && key <= MAX_FORM_COMMAND) {
-            form_driver(st.form, key);
-        } else if (key == '\r' || key == '\n') {
+    // A choice made: the slots take the fields first; a Term Type that became
+    // "custom" moves on to Onstr, any other choice redraws every row.
+    auto choose = [&st](ChoiceMode mode, int row, int col, int choice) {
+        form_driver(st.form, REQ_VALIDATION);
+        TakeFields(st);
+        if (SetPrnChoice(mode, st.rows, st.rowPort, PortRecs, row, col, choice)) {
+            ShowRow(st, row);
             form_driver(st.form, REQ_NEXT_FIELD);
-        } else if (key == 18) {
-            RedrawScreen();
-        } else if (key == HuxEsc || key == HuxF1 + 3 || key == HuxF1 + 4) {
-            if (form_driver(st.form, REQ_VALIDATION) == E_OK)
-                result = key;
-        } else if (key == HuxF1) {
-            if (HelpTopic[col])
-                scr2win(HelpPath(HelpTopic[col]));
-        } else if (key == HuxF1 + 1) {
-            if (form_driver(st.form, REQ_VALIDATION) == E_OK) {
-                if (!PopupCol[col] || !r[static_cast<size_t>(col)].list ||
-                    r[static_cast<size_t>(col)].list->empty()) {
-                    beep();
-                } else {
-                    const ChoiceSlot &s = r[static_cast<size_t>(col)];
-                    choice = ChoicePopup(6, PopupCol[col], *s.list, s.index);
-                    step = ChoiceMode::Set;
-                }
-            }
-        } else if (key == ' ' && (!Typable(r, col) || st.form->curcol == 0)) {
-            step = ChoiceMode::Step;
-        } else if (key >= 32 && key < 127 && Typable(r, col) && key != ',') {
-            form_driver(st.form, key);
         } else {
+            for (int k = 0; k < static_cast<int>(st.rows.size()); ++k)
+                ShowRow(st, k);
+        }
+        show_panel(KeyLineW[KL_PRINTER].pan);
+    };
+    FormKeys keys;
+    keys.cols = PRN_COLS;
+    keys.typing = [](int, int col) { return col == PC_ON || col == PC_OFF || col == PC_NAME; };
+    keys.helpTopic = [](int col) { return HelpTopic[col]; };
+    keys.choices = [&](int row, int col) {
+        const ChoiceSlot &s = st.rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+        if (!PopupCol[col] || !s.list || s.list->empty())
             beep();
-        }
-        if (step) {
-            form_driver(st.form, REQ_VALIDATION);
-            TakeFields(st);
-            if (SetPrnChoice(*step, st.rows, st.rowPort, PortRecs, row, col, choice)) {
-                ShowRow(st, row);
-                form_driver(st.form, REQ_NEXT_FIELD);
-            } else {
-                for (int k = 0; k < static_cast<int>(st.rows.size()); ++k)
-                    ShowRow(st, k);
-            }
-            show_panel(KeyLineW[KL_PRINTER].pan);
-        }
-        ShowFormCursor(st.form, st.sub);
-    }
-
-    const FormEnd end = FormEndOf(result);
+        else
+            choose(ChoiceMode::Set, row, col, ChoicePopup(FORM_POPUP_ROW, PopupCol[col], *s.list, s.index));
+    };
+    keys.other = [&](int key, int row, int col) {
+        const PrnRow &r = st.rows[static_cast<size_t>(row)];
+        if (key == ' ' && (!Typable(r, col) || st.form->curcol == 0))
+            choose(ChoiceMode::Step, row, col, 0);
+        else if (key >= 32 && key < 127 && Typable(r, col) && key != ',')
+            form_driver(st.form, key);
+        else
+            return false;
+        return true;
+    };
+    const FormEnd end = RunFormKeys(st.form, st.sub, keys, [w] { return HuxGetKey(w); });
     if (end != FormEnd::Abort)
         WritePrnt(st);
     hide_panel(KeyLineW[KL_PRINTER].pan);

@@ -304,14 +304,30 @@ const std::vector<std::string> SELECT_KEYS = {"F1=Help", "<ESC>=Abort", "F4=Prev
 
 BOARDROW &Chosen() { return BoardRow(ChosenRow); }
 
+// The screens' places in their window: the adapter line under the title;
+// the positions in boxes POS_STEP apart from FIRST_POS_COL (K/Y, TRV/Y) or
+// from YOV_FIRST_COL, right of the box of "Line 1" and "Line 2" or of "Host
+// Adapter"; the items of the T1 bank and port-group screens on ITEM_ROW.
+constexpr int RIGHT_COL = 77; // the right border
+constexpr int ADAPTER_ROW = 2, ADAPTER_COL = 29;
+constexpr int POS_STEP = 8, FIRST_POS_COL = 14, YOV_FIRST_COL = 31;
+constexpr int LINE_LABEL_COL = 3, LINE_LABEL_WIDTH = 6; // "Line 1"
+constexpr int KY_LINE_ROW[2] = {6, 11}, TRV_LINE_ROW[2] = {4, 11};
+constexpr int HOST_ROW = 8, HOST_COL = 15, KIND_ROW = 10;
+constexpr int ITEM_ROW = 6, FIRST_ITEM_COL = 14, ITEM_STEP = 17;
+
+// Column of the i-th position shown (from 0).
+int PosCol(int i, int first = FIRST_POS_COL) { return POS_STEP * i + first; }
+int ItemCol(int i) { return FIRST_ITEM_COL + ITEM_STEP * i; }
+
 // The screen's window anew: cleared, boxed, titled.
 void Frame(const HuxWin &w, const char *title)
 {
     werase(w.win);
-    wattrset(w.win, static_cast<int>(Attr(0, 6, 0)));
+    wattrset(w.win, static_cast<int>(BorderAttr()));
     box(w.win, 0, 0);
-    wattrset(w.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(w.win, 0, 30, title);
+    wattrset(w.win, static_cast<int>(TitleAttr()));
+    mvwaddstr(w.win, 0, WIN_TITLE_COL, title);
 }
 
 void Open(const HuxWin &w, KeyLineId keys)
@@ -358,7 +374,7 @@ chtype LabelAttr(bool down, bool cursor)
 {
     if (cursor)
         return down ? Attr(A_BLINK, 0, 1) : Attr(A_BLINK, 0, 2);
-    return down ? Attr(0, 0, 1) : Attr(0, 2, 0);
+    return down ? Attr(0, 0, 1) : ItemAttr();
 }
 
 // The diagrams' line characters, drawn in their own attribute (never the
@@ -392,8 +408,9 @@ void Label(WINDOW *w, int y, int x, const std::string &text, chtype attr)
 
 void Title(WINDOW *w, const BOARDROW &row, const std::string &name)
 {
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
-    mvwaddnstr(w, 2, 29, Fmt(" %s Adapter %d", name.c_str(), row.number).c_str(), 47);
+    wattrset(w, static_cast<int>(BorderAttr()));
+    mvwaddnstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", name.c_str(), row.number).c_str(),
+               RIGHT_COL - ADAPTER_COL - 1);
 }
 
 // Positions shown per line, left to right.
@@ -417,17 +434,18 @@ void DrawKy(const BOARDROW &row, Cursor c)
     Frame(KyW, " K/Y Module Select ");
     Title(w, row, row.confname);
     for (int l = 0; l < 2; l++) {
-        const int y = l == 0 ? 6 : 11;
-        LabelBox(w, y, 3, 6);
-        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
-        mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
+        const int y = KY_LINE_ROW[l];
+        LabelBox(w, y, LINE_LABEL_COL, LINE_LABEL_WIDTH);
+        wattrset(w, static_cast<int>(ItemAttr()));
+        mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const BoardLine &line = row.lines[static_cast<size_t>(l)];
         int &first = ViewOf(KyFirst, 1)[static_cast<size_t>(l)];
         if (c.line == l)
             first = FirstInView(first, c.pos, KY_SHOWN);
         for (int p = first; p <= line.count() && p < first + KY_SHOWN; p++) {
-            const int x = 8 * (p - first) + 14;
-            const int from = p == first ? 10 : x - 3; // from the box before
+            const int x = PosCol(p - first);
+            // From the box before: the line's, or the position's.
+            const int from = p == first ? LINE_LABEL_COL + LINE_LABEL_WIDTH + 1 : x - 3;
             mvwhline(w, y, from, ACS_HLINE | DiagramAttr(w), x - 1 - from);
             LabelBox(w, y, x);
             const bool cur = c.line == l && c.pos == p;
@@ -442,9 +460,9 @@ void DrawTrv(const BOARDROW &row, Cursor c)
     Frame(TrvW, " TRV/Y Module Select ");
     Title(w, row, row.name);
     for (int l = 0; l < 2; l++) {
-        const int y = l == 0 ? 4 : 11;
-        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
-        mvwaddstr(w, y, 3, Fmt("Line %d", l + 1).c_str());
+        const int y = TRV_LINE_ROW[l];
+        wattrset(w, static_cast<int>(ItemAttr()));
+        mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const auto cols = Columns(row.lines[static_cast<size_t>(l)]);
         int &first = ViewOf(TrvFirst, 0)[static_cast<size_t>(l)];
         if (c.line == l && !cols.empty()) {
@@ -452,7 +470,7 @@ void DrawTrv(const BOARDROW &row, Cursor c)
             first = FirstShown(first, col, TRV_COLS);
         }
         for (int ci = first; ci < static_cast<int>(cols.size()) && ci < first + TRV_COLS; ci++) {
-            const int x = 8 * (ci - first) + 14;
+            const int x = PosCol(ci - first);
             const auto &col = cols[static_cast<size_t>(ci)];
             const bool concDown = PosDown(row, l, col[0]);
             for (size_t r = 0; r < col.size() && r < 4; r++) {
@@ -460,7 +478,7 @@ void DrawTrv(const BOARDROW &row, Cursor c)
                 const bool cur = c.line == l && c.pos == p;
                 chtype a = LabelAttr(PosDown(row, l, p), cur);
                 if (r > 0 && concDown && !cur)
-                    a = Attr(0, 1, 0);
+                    a = DownAttr();
                 Label(w, y + static_cast<int>(r), x, row.ttyprefix + PosLetter(row, l, p), a);
             }
         }
@@ -489,29 +507,22 @@ void DrawYov(const BOARDROW &row, int pos)
     WINDOW *w = YovW.win;
     Frame(YovW, " Yov Module Select ");
     Title(w, row, row.confname);
-    const chtype line = DiagramAttr(w);
-    mvwaddch(w, 7, 14, ACS_ULCORNER | line);
-    mvwhline(w, 7, 15, ACS_HLINE | line, 12);
-    mvwaddch(w, 7, 27, ACS_URCORNER | line);
-    mvwaddch(w, 8, 14, ACS_VLINE | line);
-    mvwaddch(w, 8, 27, ACS_VLINE | line);
-    mvwaddch(w, 9, 14, ACS_LLCORNER | line);
-    mvwhline(w, 9, 15, ACS_HLINE | line, 12);
-    mvwaddch(w, 9, 27, ACS_LRCORNER | line);
-    wattrset(w, static_cast<int>(Attr(0, 2, 0)));
-    mvwaddstr(w, 8, 15, "Host Adapter");
+    const std::string host = "Host Adapter";
+    LabelBox(w, HOST_ROW, HOST_COL, static_cast<int>(host.size()));
+    wattrset(w, static_cast<int>(ItemAttr()));
+    mvwaddstr(w, HOST_ROW, HOST_COL, host.c_str());
     const BoardLine &mods = row.lines[0];
     int &first = ViewOf(YovFirst, 1)[0];
     first = FirstInView(first, pos, YOV_SHOWN);
     for (int p = first; p <= mods.count() && p < first + YOV_SHOWN; p++) {
-        const int x = 8 * (p - first) + 31;
-        LabelBox(w, 8, x);
+        const int x = PosCol(p - first, YOV_FIRST_COL);
+        LabelBox(w, HOST_ROW, x);
         const bool none = DetectedId(row, p) == "0xff";
-        chtype a = none ? Attr(0, 1, 0) : Attr(0, 2, 0);
+        chtype a = none ? DownAttr() : ItemAttr();
         if (p == pos)
             a = none ? Attr(A_BLINK, 0, 1) : Attr(A_BLINK, 7, 4);
-        Label(w, 8, x, row.ttyprefix + PosLetter(row, 0, p), a);
-        Label(w, 10, x, YovKindText(mods.kinds[static_cast<size_t>(p - 1)]), none ? Attr(0, 1, 0) : Attr(0, 2, 0));
+        Label(w, HOST_ROW, x, row.ttyprefix + PosLetter(row, 0, p), a);
+        Label(w, KIND_ROW, x, YovKindText(mods.kinds[static_cast<size_t>(p - 1)]), none ? DownAttr() : ItemAttr());
     }
 }
 
@@ -701,12 +712,12 @@ SelectEnd T1BankSelect()
     const std::string &p = row.ttyprefix;
     const std::optional<int> item = ItemScreen(2, T1Saved, [&](WINDOW *w, int cur) {
         Frame(KyW, " T1 Modem bank tty Select ");
-        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
-        mvwaddstr(w, 6, 3, "Select:");
+        wattrset(w, static_cast<int>(ItemAttr()));
+        mvwaddstr(w, ITEM_ROW, 3, "Select:");
         wattrset(w, static_cast<int>(LabelAttr(down, cur == 1)));
-        mvwaddstr(w, 6, 14, Fmt("%s%c01-%s%c16", p.c_str(), letter, p.c_str(), letter).c_str());
+        mvwaddstr(w, ITEM_ROW, ItemCol(0), Fmt("%s%c01-%s%c16", p.c_str(), letter, p.c_str(), letter).c_str());
         wattrset(w, static_cast<int>(LabelAttr(down, cur == 2)));
-        mvwaddstr(w, 6, 31, Fmt("%s%c17-%s%c24", p.c_str(), letter, p.c_str(), letter).c_str());
+        mvwaddstr(w, ITEM_ROW, ItemCol(1), Fmt("%s%c17-%s%c24", p.c_str(), letter, p.c_str(), letter).c_str());
     });
     if (!item)
         return SelectEnd::PrevPage;
@@ -741,12 +752,12 @@ std::optional<int> UBRconf()
     const int groups = static_cast<int>(labels.size());
     const std::optional<int> item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
         Frame(KyW, Fmt(" Umbrelix RAS Board %d ", row.number).c_str());
-        wattrset(w, static_cast<int>(Attr(0, 2, 0)));
-        mvwaddstr(w, 6, 2, "Select:");
+        wattrset(w, static_cast<int>(ItemAttr()));
+        mvwaddstr(w, ITEM_ROW, 2, "Select:");
         for (int g = 0; g < groups; g++) {
-            wattrset(w, static_cast<int>(g + 1 == cur ? Attr(A_BLINK, 0, 2) : Attr(0, 2, 0)));
-            mvwaddnstr(w, 6, 14 + 17 * g, labels[static_cast<size_t>(g)].first.c_str(), 12);
-            mvwaddnstr(w, 7, 14 + 17 * g, labels[static_cast<size_t>(g)].second.c_str(), 12);
+            wattrset(w, static_cast<int>(LabelAttr(false, g + 1 == cur)));
+            mvwaddnstr(w, ITEM_ROW, ItemCol(g), labels[static_cast<size_t>(g)].first.c_str(), 12);
+            mvwaddnstr(w, ITEM_ROW + 1, ItemCol(g), labels[static_cast<size_t>(g)].second.c_str(), 12);
         }
     });
     if (!item)

@@ -157,23 +157,31 @@ WINDOW *ImgWin = nullptr;
 
 enum class ImageAction { Make, Restore };
 
+// The image forms: the label on FIELD_ROW ending where the drive field
+// begins, two columns before it.
+constexpr int FIELD_ROW = 1, LABEL_END = 20, DRIVE_COL = 22, DRIVE_WIDTH = 16;
+// The window of the image's progress, made and restored.
+constexpr int WORK_ROWS = 14, WORK_COLS = 66, WORK_Y = 9, WORK_X = 8;
+
 // The Make Image or the Restore Image form.
 void ImageForm(ImageAction action)
 {
     const bool make = action == ImageAction::Make;
     SetBottomRow();
     FIELD *fields[3];
-    fields[0] = make ? new_field(1, 18, 1, 2, 0, 0) : new_field(1, 15, 1, 5, 0, 0);
-    fields[1] = new_field(1, 16, 1, 22, 0, 0);
+    const std::string label = make ? "Destination drive:" : "From the media:";
+    const int width = static_cast<int>(label.size());
+    fields[0] = new_field(1, width, FIELD_ROW, LABEL_END - width, 0, 0);
+    fields[1] = new_field(1, DRIVE_WIDTH, FIELD_ROW, DRIVE_COL, 0, 0);
     fields[2] = nullptr;
-    set_field_buffer(fields[0], 0, make ? "Destination drive:" : "From the media:");
+    set_field_buffer(fields[0], 0, label.c_str());
     field_opts_off(fields[0], O_ACTIVE);
-    set_field_back(fields[0], Attr(0, 2, 0));
+    set_field_back(fields[0], ItemAttr());
     set_field_type(fields[1], TYPE_ENUM, const_cast<char **>(DriveList), 0, 0);
     set_field_buffer(fields[1], 0, DriveList[0]);
     field_opts_on(fields[1], O_VISIBLE | O_ACTIVE);
-    set_field_back(fields[1], Attr(0, 6, 0));
-    set_field_fore(fields[1], Attr(0, 6, 0));
+    set_field_back(fields[1], BorderAttr());
+    set_field_fore(fields[1], BorderAttr());
     FORM *form = new_form(fields);
     set_field_init(form, FieldEnter);
     set_field_term(form, FieldLeave);
@@ -234,13 +242,13 @@ bool CreateImage(const std::string &drive)
         std::fputs("Program halted, an error occurred!\n", stderr);
         return false;
     }
-    PanelWin work(14, 66, 9, 8);
+    PanelWin work(WORK_ROWS, WORK_COLS, WORK_Y, WORK_X);
     if (!work.ok())
         return false;
     WINDOW *w = work.win;
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    wattrset(w, static_cast<int>(BorderAttr()));
     TitledBox(w, " Create Image ");
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     // A step that fails says so, with its reason, and takes back every work
     // file: the diskette holds no image.
     auto failed = [&](const std::string &what, const Outcome &why) {
@@ -318,16 +326,16 @@ bool InstallImage(const std::string &drive)
 {
     if (!KnownDrive(drive))
         return false;
-    PanelWin work(14, 66, 9, 8);
+    PanelWin work(WORK_ROWS, WORK_COLS, WORK_Y, WORK_X);
     if (!work.ok())
         return false;
     WINDOW *w = work.win;
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 6, 0)));
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 6, 0))); // bold brown on black
     TitledBox(w, " Install Image ");
     update_panels();
     doupdate();
     MsgBox("Insert the diskette in drive: " + drive);
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     mvwaddstr(w, 1, 2, ("Extracting the image from: " + drive).c_str());
     // The image's own members, not whatever an earlier run left in /tmp.
     const std::string cpioZ = std::string(CPIO) + ".Z";

@@ -76,13 +76,20 @@ const MENTRY MainTable[] = {
     {nullptr, nullptr},
 };
 
+// The current item as the key help, the others green on black.
+void MenuColours(MENU *menu)
+{
+    set_menu_fore(menu, KeyHelpAttr());
+    set_menu_back(menu, ItemAttr());
+}
+
 void showcopyright()
 {
     WINDOW *w = newwin(18, 63, 3, 10);
     if (!w)
         FatalExit("Error return from newwin in showcopyright().", ProgName);
     PANEL *p = new_panel(w);
-    wattrset(w, static_cast<int>(Attr(0, 2, 0)));
+    wattrset(w, static_cast<int>(ItemAttr()));
     FillWin(w, ' ');
     box(w, 0, 0);
     mvwaddstr(w, 2, 18, "");
@@ -103,7 +110,7 @@ void showcopyright()
 // The main menu's key help on the bottom row of BackWin.
 void MainKeyHelp()
 {
-    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
     if (wmove(BackWin, BottomRow, 0) == OK)
         waddstr(BackWin, " F1=Help      \"j,k,l,h,ArrowKeys\"=Select        <ENTER>=Accept       <ESC>=Quit ");
 }
@@ -145,8 +152,7 @@ void ResetMenu()
     MainPanel = new_panel(MainWin);
     set_menu_win(MainMenu, MainWin);
     set_menu_sub(MainMenu, derwin(MainWin, rows, cols, 1, 1));
-    set_menu_fore(MainMenu, Attr(A_BOLD, 7, 4));
-    set_menu_back(MainMenu, Attr(0, 2, 0));
+    MenuColours(MainMenu);
     TitledBox(MainWin, mainTitle);
 
     show_panel(TitlePanel);
@@ -179,7 +185,7 @@ void RelinkNeeded()
     WINDOW *w = warn.win;
     TitledBox(w, " WARNING ");
     keypad(w, TRUE);
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     // A bell with every asking of the question.
     const bool yes = AskYesNo(w, [w] {
         beep();
@@ -437,8 +443,7 @@ void OpenMenu(MenuScreen &ms, const MENTRY *table, const MenuPlace &at)
     ms.pan = new_panel(ms.win);
     set_menu_win(ms.menu, ms.win);
     set_menu_sub(ms.menu, derwin(ms.win, rows, cols, 1, 1));
-    set_menu_fore(ms.menu, Attr(A_BOLD, 7, 4));
-    set_menu_back(ms.menu, Attr(0, 2, 0));
+    MenuColours(ms.menu);
     TitledBox(ms.win, at.title);
     keypad(ms.win, TRUE);
     update_panels();

@@ -12,6 +12,12 @@
 // The tar steps' exit status, read back after each.
 inline constexpr const char *RTNLOG = "/tmp/rtnlog";
 
+// Colour roles of the screens, as Attr (attribute, foreground, background).
+inline chtype KeyHelpAttr() { return Attr(A_BOLD, 7, 4); } // key help, the current menu item: bold white on red
+inline chtype ItemAttr() { return Attr(0, 2, 0); }        // menu items, form labels: green on black
+inline chtype BorderAttr() { return Attr(0, 6, 0); }      // work window borders, form fields: brown on black
+inline chtype TextAttr() { return Attr(0, 7, 0); }        // messages and questions: white on black
+
 // main.cpp
 extern const char *ProgName;  // argv[0]
 extern bool OptP;             // -p: the Yt family on every system, -m to trvainst
