@@ -1,6 +1,7 @@
 // Unit tests of the toolkit's logic: key maps, rows, colour options and
 // pairs, text pieces, paging, the error-log lines, the init merge and the
 // /tmp work files.
+#include "config.h"
 #include "tkinternal.h"
 
 #include <gtest/gtest.h>
