@@ -2,9 +2,8 @@
 // installed Yb board: typed from the Adapter Select list through the port
 // form and the confirmation to the changed system, then read back from the
 // files, the command log and a new run.
-#include "boards.h"
+#include "applykit.h"
 #include "sysfile.h"
-#include "termtest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,75 +12,17 @@
 #include <sys/stat.h>
 #include <vector>
 
-using termtest::Family;
-using termtest::Sim;
-using termtest::Term;
+using namespace applykit;
 
 namespace {
 
-const char *const PCYYCONF = "config_begin\nboard\tVorn_Sorrelband_8b_ISA(EIA-232/RS-422)\n"
-                             "\tio 0x200\n\tmem 0xD0000\n\tnports 8\n"
-                             "ttyname ttyi\nprname pri\naltpin 0\nconfig_end\n";
-const char *const CONF = "/etc/vorn/pcyy/PCYY11A.conf";
-const char *const PRNT = "/etc/vorn/pcyy/PCYY11A.prnt";
-const char *const RC = "/etc/vorn/pcyy/PCYY11A.rc";
 const char *const HOOK = "/etc/rc2.d/S99huxpcyy";
-
-// An installed, relinked Yb board of eight ports with its getty lines, and
-// the files hux shows.
-void Board(const Sim &sim)
-{
-    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
-    // /etc/inittab rebuilt from the link kit, as the installers do before a
-    // relink: the board's getty lines are in it.
-    ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
-                     "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
-              0);
-    if (!sim.exists("/usr/spool/lp/model/standard"))
-        sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
-    for (const char *h : {"hux_nolp", "hux_config", "hux_type", "hux_brddn"})
-        if (!sim.exists(std::string("/etc/vorn/text/info/") + h))
-            sim.write(std::string("/etc/vorn/text/info/") + h, std::string(h) + " help\n");
-}
-
-// Lines of a file.
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        out.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-        if (nl == std::string::npos)
-            break;
-        at = nl + 1;
-    }
-    return out;
-}
 
 // hux with the test's own cadel (/root/cadel) in place of the platform's,
 // which the simulated system installs again on every start.
 std::vector<std::string> HuxWithOwnCadel()
 {
     return {"/bin/sh", "-c", "cp /root/cadel /usr/bin/cadel && exec /usr/bin/hux"};
-}
-
-// Opens the board's group: the port form with its eight ports.
-void OpenGroup(Term &t)
-{
-    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-    t.key("Enter");
-    ASSERT_TRUE(t.waitFor("F6=gettydefs", 60000)) << t.screen();
-    ASSERT_TRUE(t.waitFor("ttyi1h")) << t.screen();
-}
-
-// F5 from the port form, then the answer to the confirmation (none for 0).
-void Confirm(Term &t, char answer)
-{
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Do you want to make the changes now (y/n) ?")) << t.screen();
-    if (answer)
-        t.type(std::string(1, answer));
 }
 
 // Port 1's Login turned to Enable and applied; waits for the list again.
@@ -103,13 +44,6 @@ void AnswerYes(Term &t)
 
 // Cells of the screen from (r, c).
 std::string At(const Term &t, int r, int c, int n) { return t.cells(r, c, n); }
-
-// Leaves hux from the Adapter Select list.
-void Leave(Term &t)
-{
-    t.key("Esc");
-    EXPECT_EQ(t.wait(), 0);
-}
 
 const std::vector<std::string> PortCommands = {"/bin/who", "/bin/enable", "/bin/disable",
                                                "/usr/bin/cadel", "/usr/lib/lpadmin",

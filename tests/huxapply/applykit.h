@@ -23,21 +23,29 @@ inline const char *const CONF = "/etc/vorn/pcyy/PCYY11A.conf";
 inline const char *const PRNT = "/etc/vorn/pcyy/PCYY11A.prnt";
 inline const char *const RC = "/etc/vorn/pcyy/PCYY11A.rc";
 
-// An installed, relinked Yb board of eight ports, /etc/inittab rebuilt from
-// the link kit with the board's getty lines, and the files hux shows.
-inline void Board(const Sim &sim)
+// /etc/inittab rebuilt from the link kit, as the installers do before a
+// relink (the boards' getty lines are in it), and the lp model hux offers.
+inline void InittabFromLinkKit(const Sim &sim)
 {
-    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
     ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
                      "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
               0);
     if (!sim.exists("/usr/spool/lp/model/standard"))
         sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
+}
+
+// An installed, relinked Yb board of eight ports, /etc/inittab rebuilt from
+// the link kit with the board's getty lines, and the files hux shows.
+inline void Board(const Sim &sim)
+{
+    ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Pcyy, PCYYCONF}}));
+    ASSERT_NO_FATAL_FAILURE(InittabFromLinkKit(sim));
     for (const char *h : {"hux_nolp", "hux_config", "hux_type", "hux_brddn"})
         if (!sim.exists(std::string("/etc/vorn/text/info/") + h))
             sim.write(std::string("/etc/vorn/text/info/") + h, std::string(h) + " help\n");
 }
 
+// Lines of a file.
 inline std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> out;

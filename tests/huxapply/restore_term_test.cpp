@@ -2,17 +2,9 @@
 // concentrators): ports whose change cannot be made are back whole, in the
 // module files and on the system, and printers come and go with the port's
 // type.
-#include "boards.h"
-#include "termtest.h"
+#include "applykit.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-using termtest::Family;
-using termtest::Sim;
-using termtest::Term;
+using namespace applykit;
 
 namespace {
 
@@ -27,25 +19,7 @@ const char *const INITD = "/etc/conf/init.d/trva";
 void Installed(const Sim &sim)
 {
     ASSERT_TRUE(termtest::InstallBoards(sim, {{Family::Trva, sim.read("/etc/vorn/trva/trvaconf")}}));
-    ASSERT_EQ(sim.sh("/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d "
-                     "&& mv /etc/conf/cf.d/inittab /etc/inittab"),
-              0);
-    if (!sim.exists("/usr/spool/lp/model/standard"))
-        sim.write("/usr/spool/lp/model/standard", "#!/bin/sh\n", 0755);
-}
-
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        out.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-        if (nl == std::string::npos)
-            break;
-        at = nl + 1;
-    }
-    return out;
+    ASSERT_NO_FATAL_FAILURE(InittabFromLinkKit(sim));
 }
 
 // Lines [from, from + n) of a file.
