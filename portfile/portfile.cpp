@@ -1,4 +1,4 @@
-// hux: module port file lines, blocks and whole-file copies.
+// Module port file lines, blocks and whole-file copies.
 #include "portfile.h"
 
 #include <cstdio>
@@ -262,6 +262,20 @@ ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lis
         return {ReadStatus::OpenFailed, 0, r.Message()};
     std::istringstream in(text);
     return ReadPrntBlocks(in, ports, lists, blocks);
+}
+
+std::vector<std::string> PrntPrinterNames(const std::string &text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    const SysLists none;
+    std::vector<std::string> names;
+    for (size_t at = P_NAME; at < lines.size(); at += PRNT_BLOCK_LINES) {
+        std::string name =
+            Checked(lines[at], PrntMaxIndex(P_NAME, none), DefaultPrntLine(P_NAME, none)).text;
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
 }
 
 // ------------------------------------------------------------ restore
