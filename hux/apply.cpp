@@ -691,18 +691,7 @@ void WriteRcScript()
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     for (int i = 0; i < CurPorts; ++i) {
-        const ConfBlock &c = conf[static_cast<size_t>(i)];
-        const PrntBlock &p = prnt[static_cast<size_t>(i)];
-        RcPort port;
-        port.type = c.at(C_TYPE).text;
-        port.speed = c.at(C_SPEED).text;
-        port.swflow = c.at(C_SWFLOW).text;
-        port.hwflow = c.at(C_HWFLOW).text;
-        port.xprint = c.at(C_XPRINT).text;
-        port.fbaud = c.at(C_FBAUD).text;
-        port.termType = p.line[P_TERMTYPE].text;
-        port.onstr = p.line[P_ONSTR].text;
-        port.offstr = p.line[P_OFFSTR].text;
+        RcPort port = RcPortTexts(conf[static_cast<size_t>(i)], prnt[static_cast<size_t>(i)]);
         port.device = Device(i);
         port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
