@@ -674,34 +674,24 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
 
 void WriteRcScript()
 {
-    std::string confText, prntText;
-    if (Outcome r = ReadFile(ConfPath, confText, PORT_FILE_MAX); !r)
-        FatalError("Unable to open configuration file for this module.", 48, r.Message());
-    // A print file that cannot be read gives empty lines, as a short one does.
-    if (Outcome r = ReadFile(PrntPath, prntText, PORT_FILE_MAX); !r)
-        HuxTrace("%s\n", r.Message().c_str());
-    std::istringstream conf(confText), prnt(prntText);
+    const SysLists lists = CurrentLists();
+    std::vector<ConfBlock> conf;
+    const ReadFailure cf = ReadConfFile(ConfPath, CurPorts, lists, conf);
+    if (cf.status == ReadStatus::OpenFailed)
+        FatalError("Unable to open configuration file for this module.", 48, cf.why);
+    if (cf.status != ReadStatus::Ok)
+        FatalError("Unable to read print configuration file for this module.", 50);
+    // A print file that cannot be read gives empty texts, as do the ports
+    // whose blocks a short one lacks.
+    std::vector<PrntBlock> prnt;
+    if (const ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+        pf.status == ReadStatus::OpenFailed)
+        HuxTrace("%s\n", pf.why.c_str());
+    prnt.resize(static_cast<size_t>(CurPorts));
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
-    auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
     for (int i = 0; i < CurPorts; ++i) {
-        std::string c[9], p[7];
-        for (std::string &line : c)
-            if (!std::getline(conf, line))
-                FatalError("Unable to read print configuration file for this module.", 50);
-        for (std::string &line : p)
-            if (!std::getline(prnt, line))
-                line.clear();
-        RcPort port;
-        port.type = text(c[0]);
-        port.speed = text(c[2]);
-        port.swflow = text(c[4]);
-        port.hwflow = text(c[5]);
-        port.xprint = text(c[6]);
-        port.fbaud = text(c[7]);
-        port.termType = text(p[0]);
-        port.onstr = text(p[1]);
-        port.offstr = text(p[2]);
+        RcPort port = RcPortTexts(conf[static_cast<size_t>(i)], prnt[static_cast<size_t>(i)]);
         port.device = Device(i);
         port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),

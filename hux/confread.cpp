@@ -2,6 +2,13 @@
 // /etc/gettydefs, apart from the program (the fuzz targets take them alone).
 // Keywords are looked for anywhere in a line with its white space removed;
 // the rest of the line is the value.
+// Not the installers' readers (ParseConf, PmcParseConf): they tokenise the
+// file between config_begin and config_end and refuse all of it at the
+// first entry out of place ("parse, line N", status 2). hux reads what the
+// drivers do not say from files that older installers or a hand edit left:
+// lines that match no keyword are skipped, and a file is refused only at the
+// steps that lack a value it needs, each with its fatal error number (40,
+// 42, 45, 46).
 #include "hux.h"
 #include "conflex.h"
 #include "portfile.h"

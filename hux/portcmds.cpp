@@ -253,6 +253,21 @@ std::string RcPortLines(const RcPort &p)
     return out;
 }
 
+RcPort RcPortTexts(const ConfBlock &conf, const PrntBlock &prnt)
+{
+    RcPort p;
+    p.type = conf.at(C_TYPE).text;
+    p.speed = conf.at(C_SPEED).text;
+    p.swflow = conf.at(C_SWFLOW).text;
+    p.hwflow = conf.at(C_HWFLOW).text;
+    p.xprint = conf.at(C_XPRINT).text;
+    p.fbaud = conf.at(C_FBAUD).text;
+    p.termType = prnt.line[P_TERMTYPE].text;
+    p.onstr = prnt.line[P_ONSTR].text;
+    p.offstr = prnt.line[P_OFFSTR].text;
+    return p;
+}
+
 std::string RcHookPath(int boardType)
 {
     switch (boardType) {

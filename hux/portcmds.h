@@ -4,6 +4,8 @@
 // Everything here builds text from the port's settings; the callers run it.
 #pragma once
 
+#include "portfile.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +95,9 @@ struct RcPort {
     std::string device, xpDevice;
 };
 std::string RcPortLines(const RcPort &port);
+// The texts of a port's .conf and .prnt blocks that its script lines take
+// (its device names left to the caller).
+RcPort RcPortTexts(const ConfBlock &conf, const PrntBlock &prnt);
 
 // The family's start-up hook in /etc/rc2.d for a board type.
 std::string RcHookPath(int boardType);

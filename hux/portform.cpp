@@ -151,12 +151,12 @@ void WriteConf()
         rec.tty = FieldText(FieldAt(i, C_DEVICE));
         std::string *recText[CONF_COLS] = {nullptr,    &rec.type,   &rec.login,  &rec.speed, &rec.data,
                                            &rec.swflow, &rec.hwflow, &rec.xprint, &rec.fbaud};
+        ConfBlock b;
         for (int col = C_TYPE; col <= C_FBAUD; ++col) {
-            std::string buf = FieldText(FieldAt(i, col));
-            *recText[col] = buf;
-            text += ChoiceLineText(buf, r[static_cast<size_t>(col)].index);
+            b.at(col) = {FieldText(FieldAt(i, col)), r[static_cast<size_t>(col)].index};
+            *recText[col] = b.at(col).text;
         }
-        text += "\n";
+        text += ConfBlockText(b);
     }
     if (!ReplaceFile(ConfPath, text))
         FatalError("Unable to open screen configuration file for this module.", 22);

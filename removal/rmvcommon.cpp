@@ -1,12 +1,12 @@
 // Windows, questions and removal steps shared by trvarmv and pmcyyrmv.
 #include "rmvcommon.h"
+#include "portfile.h"
 #include "titleheader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 
 #include <dirent.h>
 #include <glob.h>
@@ -287,30 +287,12 @@ void RemoveDriver(const std::string &name, const std::string &shown, size_t max,
 
 namespace {
 
-// The printer of a .prnt file's fourth record line: the text before its
-// first comma, trailing blanks dropped; "" for none.
-std::string PrinterOf(const std::string &line)
-{
-    size_t comma = line.find(',');
-    if (comma == std::string::npos)
-        return "";
-    std::string name = line.substr(0, comma);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name;
-}
-
 void RemoveFilePrinters(const std::string &path)
 {
     std::string text;
     if (!ReadFile(path, text, PORT_FILE_MAX))
         return;
-    std::istringstream in(text);
-    std::string line;
-    for (int n = 0; std::getline(in, line); n++) {
-        if (n % 7 != 3)
-            continue;
-        std::string name = PrinterOf(line);
+    for (const std::string &name : PrntPrinterNames(text)) {
         // A name that is not an lp destination name never reaches a command.
         if (SafeName(name))
             Check(RunCmd({"/usr/lib/lpadmin", "-x", name}, {"", CmdOut::Discard}));

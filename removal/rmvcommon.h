@@ -89,6 +89,6 @@ void RemoveDriver(const std::string &name, const std::string &shown, size_t max,
                   const std::string &logText);
 
 // The lp printers named in the print files of dir (names containing "prnt")
-// whose name begins with one of prefixes; records of 7 lines, the fourth
-// naming the printer before its first comma, blanks meaning none.
+// whose name begins with one of prefixes, read as hux reads them
+// (PrntPrinterNames).
 void RemovePrinters(const std::string &dir, const std::vector<std::string> &prefixes);

@@ -145,6 +145,32 @@ TEST(PrntFile, BadIndicesReadAsTheDefaultLine)
     EXPECT_EQ(got[0].line[P_MODEL], (ChoiceLine{"", 0}));
 }
 
+// The removal programs take the printer names of a .prnt file as the
+// printer form reads them: one name per block whose Name line is there.
+TEST(PrntFile, PrinterNamesAsTheFormsReadThem)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"prb01   ,0", "prb01"},
+        {"        ,0", ""},
+        {"lp2,1", ""},   // the name list has one entry
+        {"lp3", ""},     // no comma
+        {"lp4,00", ""},  // not one index character
+        {"a,b,0", "a,b"},
+    };
+    std::string text;
+    std::vector<std::string> want;
+    for (auto &c : cases) {
+        text += std::string("dumb     \n\\033[5i  \n\\033[4i  \n") + c.first + "\nStandard  \nNo \n\n";
+        want.push_back(c.second);
+    }
+    EXPECT_EQ(PrntPrinterNames(text), want);
+    // A last block cut before its Name line names nothing.
+    EXPECT_EQ(PrntPrinterNames(text + "ansi,0\n\\033[5i,0\n\\033[4i,0\n"), want);
+    want.push_back("lp9");
+    EXPECT_EQ(PrntPrinterNames(text + "ansi,0\n\\033[5i,0\n\\033[4i,0\nlp9     ,0"), want);
+    EXPECT_TRUE(PrntPrinterNames("").empty());
+}
+
 TEST(ConfFile, ShortFilesFailAtTheMissingLine)
 {
     std::string two = ConfBlockText(DefaultConfBlock({"m", 0})) + PrnBlockPadded;

@@ -165,6 +165,36 @@ TEST(RcScript, LinesOfAPort)
     EXPECT_EQ(RcHookLine("/etc/vorn/trva/TRV11A.rc"), "sh /etc/vorn/trva/TRV11A.rc 2>/dev/null\n");
 }
 
+// The script takes a port's texts from its blocks as the forms read them:
+// the form's padded lines and the extraction's bare ones give the same lines.
+TEST(RcScript, TextsOfTheModuleFileBlocks)
+{
+    const SysLists lists{{"m", "9600"}, {"standard"}};
+    const std::string padded = "Prn ,1\nN/A    ,2\n9600          ,8\n8-1-N,0\nnone     ,1\n"
+                               "rts/cts ,0\nN/A,2\nOff,0\n\n";
+    const std::string bare = "Prn,1\nN/A,2\n9600,8\n8-1-N,0\nnone,1\nrts/cts,0\nN/A,2\nOff,0\n\n";
+    const std::string xprint = "vt220    ,>\n\\033[5i ,>\n\\033[4i ,>\nxa01    ,0\nstandard  ,0\n"
+                               "No ,0\n\n";
+    std::vector<std::string> lines;
+    for (const std::string &text : {padded, bare}) {
+        std::istringstream c(text), p(xprint);
+        std::vector<ConfBlock> conf;
+        std::vector<PrntBlock> prnt;
+        ASSERT_EQ(ReadConfBlocks(c, 1, lists, conf).status, ReadStatus::Ok);
+        ASSERT_EQ(ReadPrntBlocks(p, 1, lists, prnt).status, ReadStatus::Ok);
+        RcPort port = RcPortTexts(conf[0], prnt[0]);
+        EXPECT_EQ(port.termType, "vt220    ");
+        EXPECT_EQ(port.offstr, "\\033[4i ");
+        port.device = port.xpDevice = "ttya02";
+        lines.push_back(RcPortLines(port));
+    }
+    EXPECT_EQ(lines[0], "/usr/bin/cadel rtspace ctspace -dcdpace -dtrpace -ixoff -ixon /dev/ttya02 "
+                        "2>&1 >/dev/null\n"
+                        "sleep 1\n"
+                        "/usr/bin/cadel printer 9600 /dev/ttya02 2>&1 >/dev/null\n");
+    EXPECT_EQ(lines[1], lines[0]);
+}
+
 // What a port's Speed text may be before it reaches cadel, Devices or a
 // getty line: a baud rate, or a plain gettydefs label with a baud rate.
 TEST(PortCheck, SpeedTexts)

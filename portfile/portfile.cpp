@@ -1,4 +1,4 @@
-// hux: module port file lines, blocks and whole-file copies.
+// Module port file lines, blocks and whole-file copies.
 #include "portfile.h"
 
 #include <cstdio>
@@ -244,24 +244,47 @@ ReadFailure ReadPrntBlocks(std::istream &in, int ports, const SysLists &lists,
     return {};
 }
 
-ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lists,
-                         std::vector<ConfBlock> &blocks)
+namespace {
+
+// The file read whole by ReadFile, its blocks by `read`.
+template <typename Block>
+ReadFailure ReadBlocksFile(const std::string &path, int ports, const SysLists &lists,
+                           std::vector<Block> &blocks,
+                           ReadFailure (*read)(std::istream &, int, const SysLists &, std::vector<Block> &))
 {
     std::string text;
     if (Outcome r = ReadFile(path, text, PORT_FILE_MAX); !r)
         return {ReadStatus::OpenFailed, 0, r.Message()};
     std::istringstream in(text);
-    return ReadConfBlocks(in, ports, lists, blocks);
+    return read(in, ports, lists, blocks);
+}
+
+} // namespace
+
+ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lists,
+                         std::vector<ConfBlock> &blocks)
+{
+    return ReadBlocksFile(path, ports, lists, blocks, ReadConfBlocks);
 }
 
 ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<PrntBlock> &blocks)
 {
-    std::string text;
-    if (Outcome r = ReadFile(path, text, PORT_FILE_MAX); !r)
-        return {ReadStatus::OpenFailed, 0, r.Message()};
-    std::istringstream in(text);
-    return ReadPrntBlocks(in, ports, lists, blocks);
+    return ReadBlocksFile(path, ports, lists, blocks, ReadPrntBlocks);
+}
+
+std::vector<std::string> PrntPrinterNames(const std::string &text)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    const SysLists none;
+    std::vector<std::string> names;
+    for (size_t at = P_NAME; at < lines.size(); at += PRNT_BLOCK_LINES) {
+        std::string name =
+            Checked(lines[at], PrntMaxIndex(P_NAME, none), DefaultPrntLine(P_NAME, none)).text;
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
 }
 
 // ------------------------------------------------------------ restore

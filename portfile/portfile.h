@@ -1,6 +1,7 @@
-// hux: the module port files of a port group (.conf, .prnt), their
+// The module port files of a hux port group (.conf, .prnt), their
 // "text,I" lines, the whole-file copies and the restore of one port's block.
-// Plain records and text, no screen: the forms and the extraction use these.
+// Plain records and text, no screen: hux's forms, extraction and start-up
+// script and the removal programs use these.
 #pragma once
 
 #include <array>
@@ -129,6 +130,11 @@ ReadFailure ReadConfFile(const std::string &path, int ports, const SysLists &lis
                          std::vector<ConfBlock> &blocks);
 ReadFailure ReadPrntFile(const std::string &path, int ports, const SysLists &lists,
                          std::vector<PrntBlock> &blocks);
+
+// The printer name of each block of a .prnt file's text whose Name line is
+// there, read as the forms read it (a malformed line or an index other
+// than 0 names none), trailing blanks dropped; "" for none.
+std::vector<std::string> PrntPrinterNames(const std::string &text);
 
 // ------------------------------------------------------------ restore
 
