@@ -299,6 +299,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, HuxInittab,
                                            InittabCase{"RebuildFails", "is:2:initdefault:\n", 1, false}),
                          [](const ::testing::TestParamInfo<InittabCase> &i) { return std::string(i.param.name); });
 
+// A trace log that takes no write (here a device that is always full) does
+// not stop the run; that it lost lines is said once the screen has ended.
+TEST(HuxStartup, TraceLogThatLostLinesIsSaid)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Trva(sim));
+    Term t(sim, {"/bin/sh", "-c", "ln -sf /dev/full /etc/vorn/huxlog && exec /usr/bin/hux"});
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("q");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_TRUE(t.waitFor("write /etc/vorn/huxlog: lines of the trace were lost")) << t.screen();
+}
+
 // Without /etc/vorn/trvainst the log, the copies and the help texts live
 // under /etc/vora.
 TEST(HuxStartup, OldLayout)
