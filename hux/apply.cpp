@@ -37,11 +37,12 @@ std::string Bare(const std::string &s)
     return s.substr(b, e - b + 1);
 }
 
-// A file's text; "" when it cannot be read.
+// A work file's text; "" when it cannot be read, the reason in the log.
 std::string ReadAll(const std::string &path)
 {
     std::string text;
-    ReadFile(path, text);
+    if (Outcome r = ReadFile(path, text); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     return text;
 }
 
@@ -423,7 +424,12 @@ void ChmodDev(const std::string &device)
 {
     if (device.empty() || !ValidDeviceName(device))
         return;
-    chmod(("/dev/" + device).c_str(), 0666);
+    const std::string path = "/dev/" + device;
+    if (chmod(path.c_str(), 0666) != 0) {
+        const Outcome r = Outcome::Errno("chmod " + path, errno);
+        HuxTrace("%s\n", r.Message().c_str());
+        ShowMsg(r.Message() + ".\nThe mode of " + path + " has not been changed.\n");
+    }
 }
 
 bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
@@ -549,14 +555,9 @@ bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
         HuxTrace("File %s was going to be moved to %s.\n", "/tmp/gettyd.tmp", path.c_str());
         HuxTrace("Only configuration changes for port %s are lost.\n", d.c_str());
         HuxTrace("A copy of the original inittab file is saved in %s.\n", InittabCopy.c_str());
-        std::string msgfile = HuxDir + "msgfile";
-        std::ofstream out(msgfile, std::ios::trunc);
-        out << "File /tmp/gettyd.tmp was not copied to " << path << ".\n"
-            << "Only the speed change for port " << d << " was lost.\n"
-            << "A copy of /etc/inittab is saved in " << InittabCopy << ".\n";
-        out.close();
-        scr2win(msgfile);
-        unlink(msgfile.c_str());
+        ShowTextThrough(HuxDir + "msgfile", "File /tmp/gettyd.tmp was not copied to " + path + ".\n" +
+                                                "Only the speed change for port " + d + " was lost.\n" +
+                                                "A copy of /etc/inittab is saved in " + InittabCopy + ".\n");
         return false;
     }
     if (tail)

@@ -21,10 +21,12 @@ std::string PName() { return WorkPath("PNAME"); }
 std::string DevicesFile() { return WorkPath("devices"); }
 const char *const UUCP_DEVICES = "/usr/lib/uucp/Devices";
 
+// A work file's lines; none when it cannot be read, the reason in the log.
 std::vector<std::string> FileLines(const std::string &path)
 {
     std::string text;
-    ReadFile(path, text);
+    if (Outcome r = ReadFile(path, text); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     return SplitLines(text);
 }
 
