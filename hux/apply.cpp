@@ -67,6 +67,15 @@ void RunQuiet(const std::vector<std::string> &argv)
         HuxTrace("%s\n", r.Message().c_str());
 }
 
+// A start-up script replaced, mode 0755 also when the old one had another.
+Outcome ReplaceScript(const std::string &path, const std::string &text)
+{
+    Outcome r = ReplaceFile(path, text, 0755);
+    if (r && chmod(path.c_str(), 0755) != 0)
+        r = Outcome::Errno("chmod " + path, errno);
+    return r;
+}
+
 // Shows a message through the work file MSG.
 void ShowMsg(const std::string &text) { ShowText(text); }
 
@@ -541,8 +550,11 @@ Outcome PutBackGetty(const std::vector<GettyEdit> &edits)
 bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
+    if (stat(path.c_str(), &st) != 0)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12,
+                   Outcome::Errno("stat " + path, errno).Message());
+    if (!S_ISREG(st.st_mode))
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, "open " + path + ": not a regular file");
     std::string d = Device(i);
     std::string old;
     if (Outcome r = ReadFile(path, old, SYSTEM_TABLE_MAX); !r)
@@ -712,8 +724,8 @@ void WriteRcScript()
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
-    if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
-        FatalError("Unable to open script file for this module.", 49);
+    if (Outcome r = ReplaceScript(RcPath, script); !r)
+        FatalError("Unable to open script file for this module.", 49, r.Message());
 
     std::string hook = RcHookPath(ChosenType);
     std::string line = RcHookLine(RcPath);
@@ -724,6 +736,6 @@ void WriteRcScript()
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";
-    if (!ReplaceFile(hook, old + line, 0755) || chmod(hook.c_str(), 0755) != 0)
-        FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52);
+    if (Outcome r = ReplaceScript(hook, old + line); !r)
+        FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52, r.Message());
 }

@@ -272,8 +272,8 @@ void RestorePort(int p, PortFile which)
     case MergeFailure::CurrentOther: FatalError(read, 33);
     case MergeFailure::SavedOther: FatalError(read, 34);
     }
-    if (!ReplaceFile(WorkFile, merged))
-        FatalError(open, 26);
-    if (!ReplaceFile(current, merged))
-        FatalError(open, conf ? 27 : 28);
+    if (Outcome r = ReplaceFile(WorkFile, merged); !r)
+        FatalError(open, 26, r.Message());
+    if (Outcome r = ReplaceFile(current, merged); !r)
+        FatalError(open, conf ? 27 : 28, r.Message());
 }

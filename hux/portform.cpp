@@ -151,8 +151,8 @@ void WriteConf()
         }
         text += "\n";
     }
-    if (!ReplaceFile(ConfPath, text))
-        FatalError("Unable to open screen configuration file for this module.", 22);
+    if (Outcome r = ReplaceFile(ConfPath, text); !r)
+        FatalError("Unable to open screen configuration file for this module.", 22, r.Message());
 }
 
 void ShowGettyEntry(int index)

@@ -180,8 +180,8 @@ void WritePrnt(PrnFormState &st)
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
-    if (!ReplaceFile(PrntPath, text))
-        FatalError("Unable to open print configuration file for this module.", 23);
+    if (Outcome r = ReplaceFile(PrntPath, text); !r)
+        FatalError("Unable to open print configuration file for this module.", 23, r.Message());
 }
 
 } // namespace

@@ -506,6 +506,28 @@ TEST(HuxForms, GroupFilesNoReadMayTakeEndTheRun)
     }
 }
 
+// A module port file that F5 cannot write (a full disk) ends the run with
+// its fatal error, the failed step and why; the file stays as it was.
+TEST(HuxForms, PortFileThatCannotBeWrittenEndsTheRun)
+{
+    Hux h;
+    h.sim.write(CONF, ExtractedConf);
+    h.sim.write(PRNT, ExtractedPrnt);
+    h.sim.fullDisk({"/etc/vorn/pcyy"});
+    h.Start({"-n"});
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+    Term &t = *h.t;
+    h.Keys("F5");
+    ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(11, 4, "Unable to open screen configuration file for this module.")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: 22 ")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(13, 4, std::string("write ") + CONF + ": No space left on device ")) << t.screen();
+    t.type("x");
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ(ExtractedConf, h.sim.read(CONF));
+}
+
 // The driver's init.d file, read for the label of a port that becomes a
 // terminal or modem port again: one that no read may take ends the run with
 // fatal error 14 and why, the file left as it was.
