@@ -701,7 +701,8 @@ void WriteRcScript()
         std::string c[9], p[7];
         for (std::string &line : c)
             if (!std::getline(conf, line))
-                FatalError("Unable to read print configuration file for this module.", 50);
+                FatalError("Unable to read print configuration file for this module.", 50,
+                           ShortFileDetail(ConfPath, i, CurPorts));
         for (std::string &line : p)
             if (!std::getline(prnt, line))
                 line.clear();

@@ -148,12 +148,14 @@ public:
         if (c.status == ReadStatus::OpenFailed)
             FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
-            FatalError("Unable to read print configuration file for this module.", 50);
+            FatalError("Unable to read print configuration file for this module.", 50,
+                       ShortFileDetail(HuxDir + "/screen_conf", c.port, CurPorts));
         ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
             FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
-            FatalError("Unable To Read Print Configuration File For This Module.", 50);
+            FatalError("Unable To Read Print Configuration File For This Module.", 50,
+                       ShortFileDetail(HuxDir + "/screen_prnt", p.port, CurPorts));
         return true;
     }
     void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }
@@ -267,10 +269,10 @@ void RestorePort(int p, PortFile which)
     switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            std::nullopt, merged)) {
     case MergeFailure::None: break;
-    case MergeFailure::SavedPort: FatalError(read, 31);
-    case MergeFailure::CurrentPort: FatalError(read, 32);
-    case MergeFailure::CurrentOther: FatalError(read, 33);
-    case MergeFailure::SavedOther: FatalError(read, 34);
+    case MergeFailure::SavedPort: FatalError(read, 31, ShortFileDetail(saved, p, CurPorts));
+    case MergeFailure::CurrentPort: FatalError(read, 32, ShortFileDetail(current, p, CurPorts));
+    case MergeFailure::CurrentOther: FatalError(read, 33, ShortFileDetail(current, -1, CurPorts));
+    case MergeFailure::SavedOther: FatalError(read, 34, ShortFileDetail(saved, -1, CurPorts));
     }
     if (Outcome r = ReplaceFile(WorkFile, merged); !r)
         FatalError(open, 26, r.Message());

@@ -505,6 +505,13 @@ void ErrorFrame(WINDOW *win, const char *title)
     wattrset(win, static_cast<int>(ErrorAttr()));
 }
 
+std::string ShortFileDetail(const std::string &path, int block, int blocks)
+{
+    if (block < 0)
+        return Fmt("read %s: the file has fewer than %d blocks", path.c_str(), blocks);
+    return Fmt("read %s: the file ends in block %d of %d", path.c_str(), block + 1, blocks);
+}
+
 void FatalError(const std::string &msg, int number, const std::string &detail)
 {
     HuxTrace("FatalError %d: %s\n", number, msg.c_str());
