@@ -37,11 +37,12 @@ std::string Bare(const std::string &s)
     return s.substr(b, e - b + 1);
 }
 
-// A file's text; "" when it cannot be read.
+// A work file's text; "" when it cannot be read, the reason in the log.
 std::string ReadAll(const std::string &path)
 {
     std::string text;
-    ReadFile(path, text);
+    if (Outcome r = ReadFile(path, text); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     return text;
 }
 
@@ -64,6 +65,15 @@ void RunQuiet(const std::vector<std::string> &argv)
     HuxTrace("%s\n", CommandLine(argv).c_str());
     if (Outcome r = RunCmd(argv, {"", CmdOut::Discard}); !r)
         HuxTrace("%s\n", r.Message().c_str());
+}
+
+// A start-up script replaced, mode 0755 also when the old one had another.
+Outcome ReplaceScript(const std::string &path, const std::string &text)
+{
+    Outcome r = ReplaceFile(path, text, 0755);
+    if (r && chmod(path.c_str(), 0755) != 0)
+        r = Outcome::Errno("chmod " + path, errno);
+    return r;
 }
 
 // Shows a message through the work file MSG.
@@ -423,7 +433,12 @@ void ChmodDev(const std::string &device)
 {
     if (device.empty() || !ValidDeviceName(device))
         return;
-    chmod(("/dev/" + device).c_str(), 0666);
+    const std::string path = "/dev/" + device;
+    if (chmod(path.c_str(), 0666) != 0) {
+        const Outcome r = Outcome::Errno("chmod " + path, errno);
+        HuxTrace("%s\n", r.Message().c_str());
+        ShowMsg(r.Message() + ".\nThe mode of " + path + " has not been changed.\n");
+    }
 }
 
 bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
@@ -535,8 +550,11 @@ Outcome PutBackGetty(const std::vector<GettyEdit> &edits)
 bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12);
+    if (stat(path.c_str(), &st) != 0)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12,
+                   Outcome::Errno("stat " + path, errno).Message());
+    if (!S_ISREG(st.st_mode))
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, "open " + path + ": not a regular file");
     std::string d = Device(i);
     std::string old;
     if (Outcome r = ReadFile(path, old, SYSTEM_TABLE_MAX); !r)
@@ -549,14 +567,9 @@ bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
         HuxTrace("File %s was going to be moved to %s.\n", "/tmp/gettyd.tmp", path.c_str());
         HuxTrace("Only configuration changes for port %s are lost.\n", d.c_str());
         HuxTrace("A copy of the original inittab file is saved in %s.\n", InittabCopy.c_str());
-        std::string msgfile = HuxDir + "msgfile";
-        std::ofstream out(msgfile, std::ios::trunc);
-        out << "File /tmp/gettyd.tmp was not copied to " << path << ".\n"
-            << "Only the speed change for port " << d << " was lost.\n"
-            << "A copy of /etc/inittab is saved in " << InittabCopy << ".\n";
-        out.close();
-        scr2win(msgfile);
-        unlink(msgfile.c_str());
+        ShowTextThrough(HuxDir + "msgfile", "File /tmp/gettyd.tmp was not copied to " + path + ".\n" +
+                                                "Only the speed change for port " + d + " was lost.\n" +
+                                                "A copy of /etc/inittab is saved in " + InittabCopy + ".\n");
         return false;
     }
     if (tail)
@@ -680,7 +693,8 @@ void WriteRcScript()
     if (cf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open configuration file for this module.", 48, cf.why);
     if (cf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 50);
+        FatalError("Unable to read print configuration file for this module.", 50,
+                   ShortFileDetail(ConfPath, cf.port, CurPorts));
     // A print file that cannot be read gives empty texts, as do the ports
     // whose blocks a short one lacks.
     std::vector<PrntBlock> prnt;
@@ -701,8 +715,8 @@ void WriteRcScript()
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
-    if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
-        FatalError("Unable to open script file for this module.", 49);
+    if (Outcome r = ReplaceScript(RcPath, script); !r)
+        FatalError("Unable to open script file for this module.", 49, r.Message());
 
     std::string hook = RcHookPath(ChosenType);
     std::string line = RcHookLine(RcPath);
@@ -713,6 +727,6 @@ void WriteRcScript()
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";
-    if (!ReplaceFile(hook, old + line, 0755) || chmod(hook.c_str(), 0755) != 0)
-        FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52);
+    if (Outcome r = ReplaceScript(hook, old + line); !r)
+        FatalError("Unable to open script file for this module.", old.empty() ? 51 : 52, r.Message());
 }

@@ -128,12 +128,17 @@ BoardLabel LabelFor(unsigned word, Yt740 yt740)
 
 // ---------------------------------------------------------------- OpenDlDevs
 
+namespace {
+
+const char *const DlDevs[] = {"/dev/pcyydl", "/dev/trvadl", "/dev/koldl"}; // by DL_PCYY, DL_TRVA, DL_KOL
+
+} // namespace
+
 void OpenDlDevs()
 {
-    const char *const devs[] = {"/dev/pcyydl", "/dev/trvadl", "/dev/koldl"};
     bool any = false;
     for (int i = 0; i < 3; i++) {
-        DlFd[i] = open(devs[i], O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        DlFd[i] = open(DlDevs[i], O_RDWR | O_NONBLOCK | O_CLOEXEC);
         any = any || DlFd[i] >= 0;
     }
     if (any)
@@ -216,20 +221,22 @@ void DetectBoards()
 
     bool read[5] = {};
     for (int i = 0; i < boards; i++) {
-        int fd, index;
+        int dl, index;
         if (i < PcyyCount) {
-            fd = DlFd[DL_PCYY];
+            dl = DL_PCYY;
             index = i;
         } else if (i - PcyyCount < TrvaCount) {
-            fd = DlFd[DL_TRVA];
+            dl = DL_TRVA;
             index = i - PcyyCount;
         } else {
-            fd = DlFd[DL_KOL];
+            dl = DL_KOL;
             index = i - PcyyCount - TrvaCount;
         }
+        const int fd = DlFd[dl];
         BDDESC desc;
         if (!GetBoard(fd, index, desc))
-            FatalError("VORN_GETBD ioctl failed!", 38);
+            FatalError("VORN_GETBD ioctl failed!", 38,
+                       Fmt("ioctl %s VORN_GETBD (board %d): %s", DlDevs[dl], index, std::strerror(errno)));
         HuxTrace("afd=%d, board=%o, %x\n", fd, desc.board, desc.word16);
 
         const unsigned family = desc.board & BD_FAMILY, model = desc.board & BD_MODEL;

@@ -24,10 +24,12 @@ std::string PName() { return WorkPath("PNAME"); }
 std::string DevicesFile() { return WorkPath("devices"); }
 const char *const UUCP_DEVICES = "/usr/lib/uucp/Devices";
 
+// A work file's lines; none when it cannot be read, the reason in the log.
 std::vector<std::string> FileLines(const std::string &path)
 {
     std::string text;
-    ReadFile(path, text);
+    if (Outcome r = ReadFile(path, text); !r)
+        HuxTrace("%s\n", r.Message().c_str());
     return SplitLines(text);
 }
 
@@ -149,12 +151,14 @@ public:
         if (c.status == ReadStatus::OpenFailed)
             FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
-            FatalError("Unable to read print configuration file for this module.", 50);
+            FatalError("Unable to read print configuration file for this module.", 50,
+                       ShortFileDetail(HuxDir + "/screen_conf", c.port, CurPorts));
         ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
             FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
-            FatalError("Unable To Read Print Configuration File For This Module.", 50);
+            FatalError("Unable To Read Print Configuration File For This Module.", 50,
+                       ShortFileDetail(HuxDir + "/screen_prnt", p.port, CurPorts));
         return true;
     }
     void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }
@@ -268,13 +272,13 @@ void RestorePort(int p, PortFile which)
     switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            std::nullopt, merged)) {
     case MergeFailure::None: break;
-    case MergeFailure::SavedPort: FatalError(read, 31);
-    case MergeFailure::CurrentPort: FatalError(read, 32);
-    case MergeFailure::CurrentOther: FatalError(read, 33);
-    case MergeFailure::SavedOther: FatalError(read, 34);
+    case MergeFailure::SavedPort: FatalError(read, 31, ShortFileDetail(saved, p, CurPorts));
+    case MergeFailure::CurrentPort: FatalError(read, 32, ShortFileDetail(current, p, CurPorts));
+    case MergeFailure::CurrentOther: FatalError(read, 33, ShortFileDetail(current, -1, CurPorts));
+    case MergeFailure::SavedOther: FatalError(read, 34, ShortFileDetail(saved, -1, CurPorts));
     }
-    if (!ReplaceFile(WorkFile, merged))
-        FatalError(open, 26);
-    if (!ReplaceFile(current, merged))
-        FatalError(open, conf ? 27 : 28);
+    if (Outcome r = ReplaceFile(WorkFile, merged); !r)
+        FatalError(open, 26, r.Message());
+    if (Outcome r = ReplaceFile(current, merged); !r)
+        FatalError(open, conf ? 27 : 28, r.Message());
 }

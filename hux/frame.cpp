@@ -62,13 +62,32 @@ std::string MakeVersion(const char *revision)
     return Fmt("%d.%d.%d", major, 5, minor - 132);
 }
 
+// Closes the trace log. The run does not hang on it, but a log that lost
+// lines (a write or the close failed) is said on standard error once the
+// screen has ended.
+void CloseLog()
+{
+    if (!HuxLog)
+        return;
+    const bool lost = std::ferror(HuxLog) != 0;
+    const bool closed = std::fclose(HuxLog) == 0;
+    const int err = errno;
+    HuxLog = nullptr;
+    if (!closed)
+        std::fprintf(stderr, "%s\n", Outcome::Errno("close " + LogPath, err).Message().c_str());
+    else if (lost)
+        std::fprintf(stderr, "write %s: lines of the trace were lost\n", LogPath.c_str());
+}
+
 // The run level from `who -r`, through the work file init_level.
 void CheckRunLevel()
 {
     const std::string level = WorkPath("init_level");
     if (!PrepareTmpFile(level))
         FatalExit("Unable to make work file " + level + ": " + std::strerror(errno) + ".");
-    RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
+    // Its status is no answer: a level that cannot be told leaves the file
+    // without one, and the check is skipped.
+    (void)RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
     std::string line;
     bool read = ReadFirstLine(level, line);
     unlink(level.c_str());
@@ -476,8 +495,7 @@ void HuxExit(int status)
 {
     ReleaseWins();
     EndCurses();
-    if (HuxLog)
-        std::fclose(HuxLog);
+    CloseLog();
     std::exit(status);
 }
 
@@ -495,6 +513,13 @@ void ErrorFrame(WINDOW *win, const char *title)
     wattrset(win, static_cast<int>(TitleAttr()));
     mvwaddstr(win, 0, CenterCol(win, static_cast<int>(std::strlen(title))), title);
     wattrset(win, static_cast<int>(ErrorAttr()));
+}
+
+std::string ShortFileDetail(const std::string &path, int block, int blocks)
+{
+    if (block < 0)
+        return Fmt("read %s: the file has fewer than %d blocks", path.c_str(), blocks);
+    return Fmt("read %s: the file ends in block %d of %d", path.c_str(), block + 1, blocks);
 }
 
 void FatalError(const std::string &msg, int number, const std::string &detail)
@@ -572,9 +597,7 @@ int HuxMain(int argc, char **argv)
     // module files back as they were, then the end of the program.
     SetAbandonHook([] {
         RestoreOpenGroup();
-        if (HuxLog)
-            std::fclose(HuxLog);
-        HuxLog = nullptr;
+        CloseLog();
     });
 
     StartCurses();

@@ -242,6 +242,10 @@ void ErrorFrame(WINDOW *win, const char *title);
 // Fatal error window, then the end of the program with status 1. detail
 // (when given) says what failed, for example a file refused by ReadFile.
 [[noreturn]] void FatalError(const std::string &msg, int number, const std::string &detail = "");
+// The detail of a module port file of `blocks` blocks that ends early:
+// "read PATH: the file ends in block 3 of 8"; block -1 when it is not known
+// which ("read PATH: the file has fewer than 8 blocks").
+std::string ShortFileDetail(const std::string &path, int block, int blocks);
 // Ends the program after the screen was set up: ReleaseWins, EndCurses, exit.
 [[noreturn]] void HuxExit(int status);
 

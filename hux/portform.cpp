@@ -74,16 +74,19 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open screen configuration file for this module.", 4, rf.why);
     if (rf.status == ReadStatus::LineFailed)
-        FatalError("Unable to read screen configuration file for this module.", 24);
+        FatalError("Unable to read screen configuration file for this module.", 24,
+                   ShortFileDetail(ConfPath, rf.port, CurPorts));
     if (rf.status == ReadStatus::EndFailed)
-        FatalError("Unable to read screen configuration file for this module.", 5);
+        FatalError("Unable to read screen configuration file for this module.", 5,
+                   ShortFileDetail(ConfPath, rf.port, CurPorts));
     // Both files are read before any field is made.
     std::vector<PrntBlock> prnt;
     ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
     if (pf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 6, pf.why);
     if (pf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 7);
+        FatalError("Unable to read print configuration file for this module.", 7,
+                   ShortFileDetail(PrntPath, pf.port, CurPorts));
 
     static std::vector<std::string> labels;
     labels = lists.labels;
@@ -158,8 +161,8 @@ void WriteConf()
         }
         text += ConfBlockText(b);
     }
-    if (!ReplaceFile(ConfPath, text))
-        FatalError("Unable to open screen configuration file for this module.", 22);
+    if (Outcome r = ReplaceFile(ConfPath, text); !r)
+        FatalError("Unable to open screen configuration file for this module.", 22, r.Message());
 }
 
 void ShowGettyEntry(int index)

@@ -46,7 +46,8 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
         FatalError("Unable to open print configuration file for this module.", 9, rf.why);
     if (rf.status != ReadStatus::Ok) {
         int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
-        FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10);
+        FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10,
+                   ShortFileDetail(PrntPath, rf.port, CurPorts));
     }
     static std::vector<std::string> models;
     models = lists.models;
@@ -182,8 +183,8 @@ void WritePrnt(PrnFormState &st)
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
-    if (!ReplaceFile(PrntPath, text))
-        FatalError("Unable to open print configuration file for this module.", 23);
+    if (Outcome r = ReplaceFile(PrntPath, text); !r)
+        FatalError("Unable to open print configuration file for this module.", 23, r.Message());
 }
 
 } // namespace

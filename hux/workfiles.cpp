@@ -56,11 +56,13 @@ bool WorkFileReady(const std::string &path, const std::string &then)
     return false;
 }
 
-void ShowText(const std::string &text)
+void ShowText(const std::string &text) { ShowTextThrough(WorkPath("MSG"), text); }
+
+void ShowTextThrough(const std::string &msg, const std::string &text)
 {
-    const std::string msg = WorkPath("MSG");
     if (WriteTmpFile(msg, text)) {
         scr2win(msg);
+        unlink(msg.c_str());
         return;
     }
     const int err = errno;

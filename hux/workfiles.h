@@ -21,3 +21,5 @@ bool WorkFileReady(const std::string &path, const std::string &then = "");
 // Shows a message in the message box through the work file MSG; when that
 // cannot be made, the box shows the text itself and says why.
 void ShowText(const std::string &text);
+// The same through the message file at `msg` (made anew, removed after).
+void ShowTextThrough(const std::string &msg, const std::string &text);

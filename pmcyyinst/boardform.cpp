@@ -193,6 +193,11 @@ MemWindow MemClass(const std::string &type)
 
 int Count(BoardFormRec *rec, int page) { return std::atoi(FieldText(F(rec, page, 1)).c_str()); }
 
+// The pages' values into the board list while the form is in use. The
+// Altpin marker that SaveBoards writes too is written again by the save at
+// the form's end, which says when it fails.
+void SaveValues(BoardFormRec *rec) { (void)SaveBoards(rec); }
+
 // A changed board count: boards added or removed and the form rebuilt.
 // The values of the pages are saved first, also before boards are removed,
 // so that the kept boards keep what was chosen on them.
@@ -202,7 +207,7 @@ void CountChange(BoardFormRec *&rec, bool saved, bool always = false)
     if (n < 1 || (n == BoardCount && !always))
         return;
     if (!saved)
-        SaveBoards(rec);
+        SaveValues(rec);
     if (n > BoardCount)
         AddBoards(n - BoardCount);
     else if (n < BoardCount)
@@ -477,7 +482,7 @@ bool BoardLoop(BoardFormRec *&rec)
         case '\t':
         case '\r':
         case '\n':
-            SaveBoards(rec);
+            SaveValues(rec);
             if (fn == FN_COUNT) {
                 CountChange(rec, true);
             } else if (fn == FN_MEM) {

@@ -2,6 +2,7 @@
 // removed when the board count changes.
 #include "pmcyyinst.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 FIELD *AltpinField = nullptr;
@@ -37,7 +38,15 @@ Outcome SetKolAltpin(bool on)
 
 } // namespace
 
-void WriteAbortMarker() { WriteMarker("/etc/vorn/trva/ABORT", "TRUE\n"); }
+void WriteAbortMarker()
+{
+    static std::string failure;
+    if (Outcome r = WriteMarker("/etc/vorn/trva/ABORT", "TRUE\n"); !r && failure.empty()) {
+        // The run ends next: the failure is said once the screen is gone.
+        failure = r.Message();
+        std::atexit([] { std::fprintf(stderr, "%s\n", failure.c_str()); });
+    }
+}
 
 Outcome SaveBoards(BoardFormRec *rec)
 {

@@ -43,12 +43,20 @@ static std::optional<int> ReadStatus()
 // Says what failed and why.
 static void Failed(const Outcome &r) { std::fprintf(stderr, "%s\n", r.Message().c_str()); }
 
+// Removes a work file or the used image; one that cannot go is said, and the
+// run goes on.
+static void RemoveOrSay(const std::string &path)
+{
+    if (Outcome r = RemoveFile(path); !r)
+        Failed(r);
+}
+
 // A step before the extraction failed: the work files go, nothing else has
 // changed.
 static int Damaged(const std::string &what)
 {
-    RemoveFile(ImageFile);
-    RemoveFile(ImageFile + ".Z");
+    RemoveOrSay(ImageFile);
+    RemoveOrSay(ImageFile + ".Z");
     std::fprintf(stderr, "%s Nothing has been restored.\n", what.c_str());
     return 1;
 }
@@ -236,8 +244,8 @@ int main(int, char **argv)
     // archive at the archive's name goes too.
     struct stat now;
     if (lstat(imageZ.c_str(), &now) == 0 && now.st_dev == named.st_dev && now.st_ino == named.st_ino)
-        RemoveFile(imageZ);
-    RemoveFile(ImageFile);
+        RemoveOrSay(imageZ);
+    RemoveOrSay(ImageFile);
     if (Outcome r = CopyFile("/unix", "/unix.vorn"); !r) {
         Failed(r);
         std::fprintf(stderr, "/unix could not be saved as /unix.vorn. Nothing has been restored.\n");

@@ -117,7 +117,7 @@ chtype Attr(chtype attr, int fg, int bg)
         } else {
             TermOptions = DefaultTermOpts(term, AttrOpts);
             if (IsOpenServer5()) {
-                RunCmd({"mapchan", "-n"}); // no channel map on the console is no fault
+                (void)RunCmd({"mapchan", "-n"}); // no channel map on the console is no fault
                 if (std::getenv("Xdesktop_name"))
                     TermOptions = "bw";
             }

@@ -93,8 +93,8 @@ int edit_init(const std::string &drv, const std::string &folder)
     const std::string merged = folder + "/Init.vorn";
     // Copies kept for the administrator; on a first installation there is
     // no installed file nor a folder for them, and the merge goes on.
-    CopyFile(installed, "/etc/vorn/" + drv + "/init." + drv);
-    CopyFile(fresh, "/etc/vorn/" + drv + "/init.new");
+    (void)CopyFile(installed, "/etc/vorn/" + drv + "/init." + drv);
+    (void)CopyFile(fresh, "/etc/vorn/" + drv + "/init.new");
     // A file that cannot be sorted stays as it was and is not merged.
     bool sorted = SortFile(installed).ok;
     sorted = SortFile(fresh).ok && sorted;

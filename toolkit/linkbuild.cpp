@@ -100,7 +100,7 @@ Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const 
 Outcome InstallPackage(const std::string &drv, const WorkFolder &folder)
 {
     // A package without its old one: a missing package is no failure here.
-    RunCmd({"/etc/conf/bin/idinstall", "-d", drv}, {folder.Path()});
+    (void)RunCmd({"/etc/conf/bin/idinstall", "-d", drv}, {folder.Path()});
     const ErrLogRun run = RunIntoErrLog({"/etc/conf/bin/idinstall", "-a", drv}, folder.Path());
     if (!run.files)
         return run.files;

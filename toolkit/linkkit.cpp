@@ -79,8 +79,9 @@ bool AskYesNo(WINDOW *win, const std::function<void()> &ask)
 
 Outcome RebuildInittab(const std::string &builtCopy)
 {
-    // A rebuild script left at the name by an earlier run is not run.
-    RemoveFile(GETINITTAB);
+    // A rebuild script left at the name by an earlier run is not run: the
+    // steps below are run one by one, so one that cannot go is tidied only.
+    (void)RemoveFile(GETINITTAB);
     const std::vector<std::vector<std::string>> steps = {
         {"/etc/conf/bin/idmkinit", "-i", "/etc/conf/cf.d", "-o", "/etc/conf/cf.d", "-e", "/etc/conf/init.d"},
         {"chown", "root", BUILTINITTAB},

@@ -77,19 +77,19 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
             if (null < 0)
                 e = errno;
             else {
-                if (discard)
-                    dup2(null, 1);
-                if (discard || InCurses)
-                    dup2(null, 2);
+                if (discard && dup2(null, 1) < 0)
+                    e = errno;
+                if ((discard || InCurses) && dup2(null, 2) < 0 && !e)
+                    e = errno;
                 close(null);
             }
         }
-        if (capture)
-            dup2(outPipe[1], 1);
-        if (opts.outFd >= 0)
-            dup2(opts.outFd, 1);
-        if (opts.errFd >= 0)
-            dup2(opts.errFd, 2);
+        if (capture && dup2(outPipe[1], 1) < 0 && !e)
+            e = errno;
+        if (opts.outFd >= 0 && dup2(opts.outFd, 1) < 0 && !e)
+            e = errno;
+        if (opts.errFd >= 0 && dup2(opts.errFd, 2) < 0 && !e)
+            e = errno;
         if (!e && !opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0)
             e = errno;
         if (!e) {

@@ -13,7 +13,7 @@
 // step that failed and why. Test it (`if (!r)`), and show r.Message() (the
 // step and the reason, "write /etc/inittab: No space left on device") in the
 // program's window or log. (sysfile.cpp)
-struct Outcome {
+struct [[nodiscard]] Outcome {
     bool ok = true;
     int status = 0;     // a command's exit status; -1 when it could not run or was killed
     int err = 0;        // errno of a failed call (EINVAL: not a regular file, EFBIG: too large)

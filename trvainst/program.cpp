@@ -85,10 +85,14 @@ void DropMarker(const char *name) { Check(RemoveFile(MarkerPath(name))); }
 void RemoveMatching(const std::string &command) { Check(RunShell(command)); }
 
 // A program that takes the screen (pmcyyinst, the 6400 program): a hang-up
-// while it runs ends this run as soon as it returns.
+// while it runs ends this run as soon as it returns. Its answers are the
+// files it leaves (the family file, the ABORT marker), not its exit status;
+// one that could not be started at all (126, 127: the shell's own) is said.
 void RunScreenProgram(const char *command)
 {
-    RunShell(command, {"", CmdOut::Terminal});
+    const Outcome r = RunShell(command, {"", CmdOut::Terminal});
+    if (r.err != 0 || r.status == 126 || r.status == 127)
+        Check(r);
     AbandonIfSignalled();
 }
 

@@ -506,6 +506,72 @@ TEST(HuxForms, GroupFilesNoReadMayTakeEndTheRun)
     }
 }
 
+// A module port file read as it stands (-n) that ends early ends the run
+// with its reader's fatal error, saying where the file ends.
+TEST(HuxForms, ShortPortFilesEndTheRunSayingWhere)
+{
+    // The first `n` lines of a file's text.
+    auto head = [](const std::string &text, int n) {
+        size_t at = 0;
+        for (int i = 0; i < n; ++i)
+            at = text.find('\n', at) + 1;
+        return text.substr(0, at);
+    };
+    const std::string conf = CONF, prnt = PRNT;
+    const struct {
+        std::string conf, prnt;
+        int number;
+        std::string message, detail;
+    } cases[] = {
+        {head(ExtractedConf, 20), ExtractedPrnt, 24, "Unable to read screen configuration file for this module.",
+         "read " + conf + ": the file ends in block 3 of 8"},
+        {head(ExtractedConf, 17), ExtractedPrnt, 5, "Unable to read screen configuration file for this module.",
+         "read " + conf + ": the file ends in block 2 of 8"},
+        {ExtractedConf, head(ExtractedPrnt, 10), 7, "Unable to read print configuration file for this module.",
+         "read " + prnt + ": the file ends in block 2 of 8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        Hux h;
+        h.sim.write(CONF, c.conf);
+        h.sim.write(PRNT, c.prnt);
+        h.Start({"-n"});
+        Term &t = *h.t;
+        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+        t.key("Enter");
+        ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+        EXPECT_TRUE(h.WaitAt(11, 4, c.message)) << t.screen();
+        EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: " + std::to_string(c.number) + " ")) << t.screen();
+        EXPECT_TRUE(h.WaitAt(13, 4, c.detail + " ")) << t.screen();
+        t.type("x");
+        EXPECT_EQ(1, t.wait(20000));
+        EXPECT_EQ(c.conf, h.sim.read(CONF));
+        EXPECT_EQ(c.prnt, h.sim.read(PRNT));
+    }
+}
+
+// A module port file that F5 cannot write (a full disk) ends the run with
+// its fatal error, the failed step and why; the file stays as it was.
+TEST(HuxForms, PortFileThatCannotBeWrittenEndsTheRun)
+{
+    Hux h;
+    h.sim.write(CONF, ExtractedConf);
+    h.sim.write(PRNT, ExtractedPrnt);
+    h.sim.fullDisk({"/etc/vorn/pcyy"});
+    h.Start({"-n"});
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+    Term &t = *h.t;
+    h.Keys("F5");
+    ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(11, 4, "Unable to open screen configuration file for this module.")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: 22 ")) << t.screen();
+    EXPECT_TRUE(h.WaitAt(13, 4, std::string("write ") + CONF + ": No space left on device ")) << t.screen();
+    t.type("x");
+    EXPECT_EQ(1, t.wait(20000));
+    EXPECT_TRUE(t.lineModeSane());
+    EXPECT_EQ(ExtractedConf, h.sim.read(CONF));
+}
+
 // The driver's init.d file, read for the label of a port that becomes a
 // terminal or modem port again: one that no read may take ends the run with
 // fatal error 14 and why, the file left as it was.

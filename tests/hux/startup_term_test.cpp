@@ -129,6 +129,7 @@ struct FatalCase {
     const char *setup; // shell commands inside before the start
     int number;
     const char *message;
+    const char *detail = ""; // the row below the number: the failed step and why
 };
 
 class HuxFatal : public ::testing::TestWithParam<FatalCase> {};
@@ -151,6 +152,8 @@ TEST_P(HuxFatal, ShowsItsWindow)
     EXPECT_EQ(msg, At(t, 11, 4, static_cast<int>(msg.size()))) << t.screen();
     const std::string num = "Error Number: " + std::to_string(c.number);
     EXPECT_EQ(num + " ", At(t, 12, 4, static_cast<int>(num.size()) + 1)) << t.screen();
+    const std::string detail = c.detail;
+    EXPECT_EQ(detail + " ", At(t, 13, 4, static_cast<int>(detail.size()) + 1)) << t.screen();
     EXPECT_EQ("Press Any Key to Continue...", At(t, 14, 4, 28));
     EXPECT_EQ(RED, t.cell(14, 4).bg);
     t.type("x");
@@ -162,10 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
     Numbered, HuxFatal,
     ::testing::Values(
         FatalCase{"NoBoards", "", "", 37, "HUX does not support installed drivers."},
-        FatalCase{"BoardRefused", "board trva 0 0x118 48\nfail trva 0 getbd\n", "", 38, "VORN_GETBD ioctl failed!"},
+        FatalCase{"BoardRefused", "board trva 0 0x118 48\nfail trva 0 getbd\n", "", 38, "VORN_GETBD ioctl failed!",
+                  "ioctl /dev/trvadl VORN_GETBD (board 0): Input/output error"},
         FatalCase{"NoPackages", TrvaHardware, "rm -rf /etc/conf/pack.d/trva", 36,
                   "/etc/conf/pack.d files are missing."},
-        FatalCase{"NoGettydefs", TrvaHardware, "rm /etc/gettydefs", 1, "Unable to open /etc/gettydefs."},
+        FatalCase{"NoGettydefs", TrvaHardware, "rm /etc/gettydefs", 1, "Unable to open /etc/gettydefs.",
+                  "open /etc/gettydefs: No such file or directory"},
         FatalCase{"EmptyGettydefs", TrvaHardware, "printf '# none\\n' >/etc/gettydefs", 2,
                   "/etc/gettydefs is empty or has no valid entries."},
         FatalCase{"BadGettydefs", TrvaHardware, "printf 'a # B9600\\n\\n' >/etc/gettydefs", 3,
@@ -298,6 +303,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, HuxInittab,
                                            InittabCase{"Differs", "is:2:initdefault:\n", 0, true},
                                            InittabCase{"RebuildFails", "is:2:initdefault:\n", 1, false}),
                          [](const ::testing::TestParamInfo<InittabCase> &i) { return std::string(i.param.name); });
+
+// A trace log that takes no write (here a device that is always full) does
+// not stop the run; that it lost lines is said once the screen has ended.
+TEST(HuxStartup, TraceLogThatLostLinesIsSaid)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Trva(sim));
+    Term t(sim, {"/bin/sh", "-c", "ln -sf /dev/full /etc/vorn/huxlog && exec /usr/bin/hux"});
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    t.type("q");
+    ASSERT_EQ(0, t.wait());
+    EXPECT_TRUE(t.waitFor("write /etc/vorn/huxlog: lines of the trace were lost")) << t.screen();
+}
 
 // Without /etc/vorn/trvainst the log, the copies and the help texts live
 // under /etc/vora.

@@ -574,6 +574,30 @@ TEST(HuxApply, FullDiskKeepsTheReplacedFilesWhole)
     }
 }
 
+// The message of a lost speed change whose message file cannot be made
+// (a folder at its name) is shown from memory, with the file and why.
+TEST(HuxApply, LostSpeedChangeShownWhenItsMessageFileCannotBeMade)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Board(sim));
+    ASSERT_EQ(0, sim.sh("mkdir /etc/vorn/msgfile"));
+    sim.fullDisk({"/etc/conf/init.d"});
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Right");
+    t.key("Right");
+    t.type("  ");
+    ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  2400")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Only the speed change for port ttyi1a was lost.", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("Unable to make work file /etc/vorn/msgfile:")) << t.screen();
+    EXPECT_TRUE(t.waitFor("Is a directory.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+    EXPECT_EQ(0, sim.sh("test -d /etc/vorn/msgfile"));
+}
+
 // A new speed on a port with logins: the running getty ends and init starts
 // the port's getty again with the new label.
 TEST(HuxApply, SpeedChangeReplacesTheRunningGetty)

@@ -299,7 +299,8 @@ int AbandonDemo()
     if (!WriteMarker(marker, "TRUE\n"))
         return 3;
     SetAbandonHook([marker] {
-        RemoveFile(marker);
+        if (!RemoveFile(marker))
+            std::printf("marker kept\n");
         std::printf("abandoned\n");
     });
     StartScreen();
@@ -315,7 +316,8 @@ int AbandonDemo()
         doupdate();
     }
     EndScreen();
-    RemoveFile(marker);
+    if (!RemoveFile(marker))
+        return 3;
     std::printf("keys: %s\n", shown.c_str());
     return 0;
 }

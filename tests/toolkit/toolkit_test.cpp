@@ -676,7 +676,7 @@ TEST_F(TmpDir, SignalCaughtBeforeAReadEndsTheRun)
             CatchAbandonSignals();
             raise(SIGTERM); // not waiting for a key: noted only
             std::string text;
-            ReadFile(path, text);
+            (void)ReadFile(path, text); // ends the run: no result to look at
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "");
@@ -714,6 +714,26 @@ TEST_F(TmpDir, RunnerChecksAndLogsEveryCommand)
                                         "echo one; echo two >&2", "printf 'a b' | wc -c; exit 1",
                                         "kill -TERM $$"}),
               logged);
+}
+
+// A standard output or error that cannot be set up is a command that could
+// not run: it is not started with the program's own in their place.
+TEST_F(TmpDir, RunnerFailsWhenTheOutputCannotBeSetUp)
+{
+    const std::string ran = dir + "/ran";
+    const int closed = 999; // above the runner's own pipes, never taken by them
+    ASSERT_EQ(-1, fcntl(closed, F_GETFD));
+    CmdOpts toOut, toErr;
+    toOut.outFd = closed;
+    toErr.errFd = closed;
+    for (const CmdOpts &opts : {toOut, toErr}) {
+        Outcome r = RunCmd({"touch", ran}, opts);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(-1, r.status);
+        EXPECT_EQ(EBADF, r.err);
+        EXPECT_EQ("touch " + ran + ": Bad file descriptor", r.Message());
+        EXPECT_FALSE(std::filesystem::exists(ran));
+    }
 }
 
 // The first backup is the system's own file: a second build, which finds the
