@@ -26,6 +26,7 @@ struct BoardFormRec : FormSlot {
     MENU *popMenu = nullptr;
     PANEL *popPanel = nullptr;
     WINDOW *popWin = nullptr;
+    WINDOW *popSub = nullptr; // the menu's part of popWin, deleted before it
     ITEM *popItems[129] = {};
 };
 
