@@ -2,6 +2,7 @@
 // monitor lsn (pcy1 or mcy1), each installed through the link kit.
 #include "pmcyybuild.h"
 #include "config.h"
+#include "packageend.h"
 #include "sizefile.h"
 
 #include <cerrno>
@@ -138,18 +139,10 @@ bool LsnInstall(bool pcyy)
     Progress("Creating Node file...");
     if (Outcome r = log.Step([&] { return TmpFile(pkg.File("Node"), drv + " pcyydl c 0\n"); }); !r)
         return failed(r);
-    log.Write("Installing " + drv + " driver...");
-    Progress("Installing " + drv + " driver...");
-    if (Outcome r = log.Step([&] { return InstallPackage(drv, pkg); }); !r) {
-        if (log.Status())
-            OfferErrLog();
+    BuildLines shown = Shown(log);
+    shown.note = Say;
+    if (Outcome r = InstallLogged(drv, pkg, log, shown, "END: lsn installation"); !r)
         return failed(r);
-    }
-    log.Write("finished.\n");
-    log.Write("END: lsn installation");
-    // The stub is in: a log that failed at its last lines is only said.
-    if (!log.Close())
-        Say(log.Status().Message());
     Completed("LSN stub driver configuration completed.");
     HideProg();
     return true;
