@@ -13,9 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-WINDOW *ProgWin = nullptr;
-PANEL *ProgPanel = nullptr;
-int ProgRow = 2;
+ProgressWin BuildWin;
 
 namespace pmcyybuild {
 
@@ -24,35 +22,20 @@ void OpenProgWin(const char *failure, const char *firstLine)
     if (BatchMode)
         return;
     // Each build makes its window anew.
-    if (ProgPanel)
-        del_panel(ProgPanel);
-    if (ProgWin)
-        delwin(ProgWin);
-    ProgPanel = nullptr;
-    ProgWin = newwin(LINES - 8, COLS - 14, 5, 7);
-    ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
-    if (!ProgPanel)
-        FatalExit(failure, "pmcyybuild");
-    DrawBox(ProgWin);
-    keypad(ProgWin, TRUE);
-    ProgRow = 2;
-    ProgressLine(ProgWin, 1, firstLine);
+    BuildWin.Open(LINES - 8, failure, "pmcyybuild", firstLine);
 }
 
 void Progress(const std::string &text)
 {
     if (!BatchMode)
-        ProgressLine(ProgWin, ProgRow++, text);
+        BuildWin.Line(text);
 }
 
 void MajorLine(const std::string &major)
 {
     if (BatchMode)
         return;
-    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddstr(ProgWin, ProgRow++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
-    update_panels();
-    doupdate();
+    BuildWin.Line(Fmt("Major device number is %s.", major.c_str()));
 }
 
 std::vector<std::string> Wrap(const std::string &text, size_t width)
@@ -88,15 +71,15 @@ void ShowStop(const std::vector<std::string> &lines, const char *failure, const 
         return;
     }
     OpenProgWin(failure, firstLine);
-    const size_t width = static_cast<size_t>(std::max(getmaxx(ProgWin) - 4, 20));
+    const size_t width = static_cast<size_t>(std::max(getmaxx(BuildWin.win) - 4, 20));
     for (const std::string &l : lines) {
         for (const std::string &piece : Wrap(l, width))
             Progress(piece);
     }
-    ProgRow++;
+    BuildWin.row++;
     Progress("Please press any key to continue: ");
-    ReadKey(ProgWin);
-    hide_panel(ProgPanel);
+    ReadKey(BuildWin.win);
+    BuildWin.Hide();
     update_panels();
     doupdate();
 }
@@ -450,7 +433,7 @@ Builder::Installed Builder::Install()
         Log("finished.\n\n");
         Log(Fmt("END:\t%s installation.\n", d_.title));
         Progress(d_.completed);
-        ProgRow++;
+        BuildWin.row++;
         break;
     case ErrReview::Wanted: ShowErrLog(); break;
     case ErrReview::Declined: break;
@@ -471,9 +454,7 @@ void Builder::AskRelink()
 {
     bool yes = false;
     if (!BatchMode) {
-        wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-        yes = AskYesNo(ProgWin,
-                       [] { mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? "); });
+        yes = AskYesNo(BuildWin.win, [] { BuildWin.Ask("Do you want to rebuild the kernel now (y/n)? "); });
         update_panels();
         doupdate();
     }
@@ -481,7 +462,7 @@ void Builder::AskRelink()
         RelinkKernel();
     }
     if (!BatchMode)
-        hide_panel(ProgPanel);
+        BuildWin.Hide();
 }
 
 bool Builder::Run(const std::function<void()> &built)

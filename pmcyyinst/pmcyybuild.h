@@ -2,15 +2,15 @@
 #pragma once
 
 #include "pmcyyinst.h"
+#include "progresswin.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-extern WINDOW *ProgWin;
-extern PANEL *ProgPanel;
-extern int ProgRow;
+// The window of the builds (pmcyybuild.cpp).
+extern ProgressWin BuildWin;
 extern int LvisTtySize, LvisInfSize;
 
 namespace pmcyybuild {

@@ -24,16 +24,16 @@ void Completed(const char *text)
 {
     if (BatchMode)
         return;
-    ProgressLine(ProgWin, ProgRow, text);
-    ProgRow += 2;
-    ProgressLine(ProgWin, ProgRow, "Please press any key to continue: ");
-    ReadKey(ProgWin);
+    BuildWin.Line(text);
+    BuildWin.row++;
+    BuildWin.Line("Please press any key to continue: ");
+    ReadKey(BuildWin.win);
 }
 
 void HideProg()
 {
-    if (!BatchMode && ProgPanel)
-        hide_panel(ProgPanel);
+    if (!BatchMode)
+        BuildWin.Hide();
 }
 
 // The lines of a build in the progress window, its log lines into log.
