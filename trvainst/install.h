@@ -361,6 +361,10 @@ std::string SortLetters(const std::string &text);
 void AutoIdAll();
 void AutoIdBoard(int board);
 char NextId();
+// The letter after previous in IdAlphabet; NextId when there is no previous
+// letter or no alphabet. A letter past the limits shows the id exhaustion
+// text.
+char IdAfter(char previous);
 // Carriers of letter over ConfList (except one node: the node of the field
 // being checked counts no carrier of its own letter).
 int IdCarriers(char letter, const TRVANODE *except = nullptr);

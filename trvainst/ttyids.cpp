@@ -185,6 +185,18 @@ char NextId()
     return 'a';
 }
 
+char IdAfter(char previous)
+{
+    if (!previous || IdAlphabet.empty())
+        return NextId();
+    const char id = IdAlphabet[(IdIndex(previous) + 1) % IdAlphabet.size()];
+    if (IdOverLimit(id)) {
+        scr2win("/etc/vorn/text/info/trva_idexhaust");
+        UpdateScreen();
+    }
+    return id;
+}
+
 bool IdRefused(int board, int k, char letter)
 {
     std::vector<TRVANODE *> nodes = IdNodes(board);
