@@ -209,28 +209,30 @@ void Lvis(ProgressWin &win)
         ClearAndEnd(1);
 }
 
+// The pcyy (pcyy set) or mcyy family after the screens: its maker's files
+// checked, its boards saved, lvis when wanted, its lsn stub, then its build;
+// a failure ends the run with status 1.
+void BuildFamily(ProgressWin &win, const FAMILY &fam, bool pcyy)
+{
+    if (!DriverFilesPresent(win, pcyy, LvisWanted))
+        ClearAndEnd(1);
+    WriteBak(win, fam);
+    Lvis(win);
+    if (!LsnInstall(win, pcyy))
+        ClearAndEnd(1);
+    // A failed build leaves the family file as it was.
+    const auto built = [&win, &fam] { Commit(win, fam); };
+    if (!(pcyy ? PcyyInstall(win, built) : McyyInstall(win, built)))
+        ClearAndEnd(1);
+}
+
 // The write-back and the builds after the second screen.
 [[noreturn]] void Finish(ProgressWin &win)
 {
     if (OptP) {
-        if (!DriverFilesPresent(win, true, LvisWanted))
-            ClearAndEnd(1);
-        WriteBak(win, Pcyy);
-        Lvis(win);
-        if (!LsnInstall(win, true))
-            ClearAndEnd(1);
-        // A failed build leaves the family file as it was.
-        if (!PcyyInstall(win, [&win] { Commit(win, Pcyy); }))
-            ClearAndEnd(1);
+        BuildFamily(win, Pcyy, true);
     } else if (!OptR && !OptA && !OptBigA) {
-        if (!DriverFilesPresent(win, false, LvisWanted))
-            ClearAndEnd(1);
-        WriteBak(win, Mcyy);
-        Lvis(win);
-        if (!LsnInstall(win, false))
-            ClearAndEnd(1);
-        if (!McyyInstall(win, [&win] { Commit(win, Mcyy); }))
-            ClearAndEnd(1);
+        BuildFamily(win, Mcyy, false);
     } else {
         for (const FAMILY *fam : {OptR ? &Pcyt : nullptr, OptA ? &Corv : nullptr, OptBigA ? &Sb6400 : nullptr}) {
             if (fam) {
