@@ -1,4 +1,5 @@
 #include "portcmds.h"
+#include "textfmt.h"
 #include "portcheck.h"
 #include "portfile.h"
 
@@ -10,12 +11,6 @@
 namespace {
 
 const char *const kRedirect = "2>&1 >/dev/null";
-
-std::string TrimRight(const std::string &s)
-{
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 bool NameChars(const std::string &name, size_t max)
 {
@@ -29,7 +24,7 @@ bool NameChars(const std::string &name, size_t max)
 
 Hwflow HwflowOfText(const std::string &text)
 {
-    std::string t = TrimRight(text);
+    std::string t = Trim(text);
     if (t == "rts/cts")
         return Hwflow::RtsCts;
     if (t == "dcd/dtr")
@@ -63,7 +58,7 @@ CadelTokens MakeCadelTokens(const std::string &speed, bool fbaudOn, const std::s
 {
     CadelTokens t;
     t.printer = printer ? "printer" : "-printer";
-    t.speed = TrimRight(speed);
+    t.speed = Trim(speed);
     t.fastbaud = fbaudOn ? "fastbaud" : "-fastbaud";
     static const struct {
         const char *rate, *code;
@@ -91,11 +86,11 @@ std::string CadelCommand(const std::vector<std::string> &args, const std::string
 std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,
                                   const std::string &offstr)
 {
-    std::string type = TrimRight(termType);
+    std::string type = Trim(termType);
     std::vector<std::string> args = {"term", ShellQuote(type)};
     if (type.compare(0, 6, "custom") != 0) {
-        args.insert(args.end(), {"onstr", ShellQuote(TrimRight(onstr)), "offstr",
-                                 ShellQuote(TrimRight(offstr))});
+        args.insert(args.end(), {"onstr", ShellQuote(Trim(onstr)), "offstr",
+                                 ShellQuote(Trim(offstr))});
     }
     return args;
 }
@@ -233,9 +228,9 @@ std::string DevicesWithout(const std::string &content, const std::string &name)
 
 std::string RcPortLines(const RcPort &p)
 {
-    std::string swflow = TrimRight(p.swflow);
+    std::string swflow = Trim(p.swflow);
     Hwflow hw = HwflowOfText(p.hwflow);
-    bool flow = hw != Hwflow::None || swflow == "xon/-xoff" || TrimRight(p.fbaud) != "Off";
+    bool flow = hw != Hwflow::None || swflow == "xon/-xoff" || Trim(p.fbaud) != "Off";
     std::string out;
     if (flow) {
         std::string rts, cts, dcd, dtr;
@@ -244,11 +239,11 @@ std::string RcPortLines(const RcPort &p)
         out += CadelCommand(std::vector<std::string>{rts, cts, dcd, dtr, "-ixoff", ixon}, p.device) + "\n";
     }
     // A printer speed that is not a baud rate stays out of the script.
-    if (TrimRight(p.type) == "Prn" && ValidCadelSpeed(TrimRight(p.speed))) {
+    if (Trim(p.type) == "Prn" && ValidCadelSpeed(Trim(p.speed))) {
         out += "sleep 1\n";
-        out += CadelCommand(std::vector<std::string>{"printer", TrimRight(p.speed)}, p.device) + "\n";
+        out += CadelCommand(std::vector<std::string>{"printer", Trim(p.speed)}, p.device) + "\n";
     }
-    if (TrimRight(p.xprint) == "Yes")
+    if (Trim(p.xprint) == "Yes")
         out += CadelCommand(TermArgs(p.termType, p.onstr, p.offstr), p.xpDevice) + "\n";
     return out;
 }

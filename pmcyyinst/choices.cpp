@@ -241,6 +241,10 @@ void ClosePopup(BoardFormRec *rec)
             free_item(item);
         item = nullptr;
     }
+    if (rec->popSub) {
+        delwin(rec->popSub);
+        rec->popSub = nullptr;
+    }
     if (rec->popWin) {
         delwin(rec->popWin);
         rec->popWin = nullptr;
@@ -292,7 +296,8 @@ std::string ShowChoices(BoardFormRec *rec, const std::string &current)
     set_menu_back(rec->popMenu, Attr(0, 2, 0));
     set_menu_fore(rec->popMenu, Attr(A_BOLD, 7, 4));
     set_menu_win(rec->popMenu, rec->popWin);
-    set_menu_sub(rec->popMenu, derwin(rec->popWin, mrows, mcols, 1, 1));
+    rec->popSub = derwin(rec->popWin, mrows, mcols, 1, 1);
+    set_menu_sub(rec->popMenu, rec->popSub);
     wattrset(rec->popWin, Attr(0, 6, 0));
     box(rec->popWin, 0, 0);
     keypad(rec->popWin, TRUE);
@@ -323,9 +328,6 @@ std::string ShowChoices(BoardFormRec *rec, const std::string &current)
         UpdateScreen();
     }
     std::string result = item_name(taken);
-    WINDOW *sub = menu_sub(rec->popMenu);
     ClosePopup(rec);
-    if (sub)
-        delwin(sub);
     return result;
 }

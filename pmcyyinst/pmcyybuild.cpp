@@ -27,46 +27,27 @@
 #include <unistd.h>
 #include <vector>
 
-WINDOW *ProgWin = nullptr;
-PANEL *ProgPanel = nullptr;
-int ProgRow = 2;
-
 namespace pmcyybuild {
 
-void OpenProgWin(const char *failure, const char *firstLine)
+void OpenProgWin(ProgressWin &win, const char *failure, const char *firstLine)
 {
     if (BatchMode)
         return;
     // Each build makes its window anew.
-    if (ProgPanel)
-        del_panel(ProgPanel);
-    if (ProgWin)
-        delwin(ProgWin);
-    ProgPanel = nullptr;
-    ProgWin = newwin(LINES - 8, COLS - 14, 5, 7);
-    ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
-    if (!ProgPanel)
-        FatalExit(failure, "pmcyybuild");
-    DrawBox(ProgWin);
-    keypad(ProgWin, TRUE);
-    ProgRow = 2;
-    ProgressLine(ProgWin, 1, firstLine);
+    win.Open(LINES - 8, failure, "pmcyybuild", firstLine);
 }
 
-void Progress(const std::string &text)
+void Progress(ProgressWin &win, const std::string &text)
 {
     if (!BatchMode)
-        ProgressLine(ProgWin, ProgRow++, text);
+        win.Line(text);
 }
 
-void MajorLine(const std::string &major)
+void MajorLine(ProgressWin &win, const std::string &major)
 {
     if (BatchMode)
         return;
-    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddstr(ProgWin, ProgRow++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
-    update_panels();
-    doupdate();
+    win.Line(Fmt("Major device number is %s.", major.c_str()));
 }
 
 std::vector<std::string> Wrap(const std::string &text, size_t width)
@@ -93,7 +74,7 @@ std::vector<std::string> Wrap(const std::string &text, size_t width)
     return lines;
 }
 
-void ShowStop(const std::vector<std::string> &lines, const char *failure, const char *firstLine)
+void ShowStop(ProgressWin &win, const std::vector<std::string> &lines, const char *failure, const char *firstLine)
 {
     if (BatchMode) {
         for (const std::string &l : lines)
@@ -101,41 +82,41 @@ void ShowStop(const std::vector<std::string> &lines, const char *failure, const 
         std::fflush(stderr);
         return;
     }
-    OpenProgWin(failure, firstLine);
-    const size_t width = static_cast<size_t>(std::max(getmaxx(ProgWin) - 4, 20));
+    OpenProgWin(win, failure, firstLine);
+    const size_t width = static_cast<size_t>(std::max(getmaxx(win.win) - 4, 20));
     for (const std::string &l : lines) {
         for (const std::string &piece : Wrap(l, width))
-            Progress(piece);
+            Progress(win, piece);
     }
-    ProgRow++;
-    Progress("Please press any key to continue: ");
-    ReadKey(ProgWin);
-    hide_panel(ProgPanel);
+    win.row++;
+    Progress(win, "Please press any key to continue: ");
+    ReadKey(win.win);
+    win.Hide();
     update_panels();
     doupdate();
 }
 
-void ShowStepStop(const Outcome &r, const char *failure, const char *firstLine)
+void ShowStepStop(ProgressWin &win, const Outcome &r, const char *failure, const char *firstLine)
 {
-    ShowStop({"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, failure,
+    ShowStop(win, {"The build stopped at this step:", r.Message(), "The driver installation has not been completed."}, failure,
              firstLine);
 }
 
-void Say(const std::string &text)
+void Say(ProgressWin &win, const std::string &text)
 {
     if (BatchMode)
         std::fprintf(stderr, "%s\n", text.c_str());
     else
-        Progress(text);
+        Progress(win, text);
 }
 
-bool MakerFilesPresent(const std::vector<std::string> &paths, const char *failure, const char *firstLine)
+bool MakerFilesPresent(ProgressWin &win, const std::vector<std::string> &paths, const char *failure, const char *firstLine)
 {
     for (const std::string &path : paths) {
         struct stat st {};
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0)
             continue;
-        ShowStop({"The maker's file " + path + " is missing:",
+        ShowStop(win, {"The maker's file " + path + " is missing:",
                   "nothing was installed and the configuration was not saved."},
                  failure, firstLine);
         return false;
@@ -263,11 +244,15 @@ std::string WithoutOldEntries(const std::string &text, const std::string &prefix
 // One driver build; each step's failure stops it.
 class Builder {
 public:
-    explicit Builder(const DRIVER &d) : d_(d), name_(d.name), dir_("/etc/vorn/" + name_) {}
+    Builder(const DRIVER &d, ProgressWin &win) : d_(d), win_(win), name_(d.name), dir_("/etc/vorn/" + name_) {}
     bool Run(const std::function<void()> &built);
 
 private:
     enum class Installed { Yes, Failed, Stopped };
+
+    // The build's lines in its window.
+    void Progress(const std::string &text) { pmcyybuild::Progress(win_, text); }
+    void Say(const std::string &text) { pmcyybuild::Say(win_, text); }
 
     // Each write is checked; the steps stop at a log that failed.
     void Log(const std::string &text) { log_.Write(text); }
@@ -294,6 +279,7 @@ private:
     std::string Pkg(const char *name) const { return pkg_.File(name); }
 
     const DRIVER &d_;
+    ProgressWin &win_;
     const std::string name_, dir_;
     const WorkFolder pkg_;
     LogFile log_;
@@ -369,7 +355,7 @@ Outcome Builder::Configure()
         return r ? Outcome::Fail("./configure -j NEXTMAJOR", "no major device number") : r;
     }
     Log(Fmt("\tMajor device number is %s.\n\n", major.c_str()));
-    MajorLine(major);
+    MajorLine(win_, major);
     const std::string n = name_;
     return Cmd({"./configure", "-c", "-m", major, "-a", n + "open", n + "close", n + "read", n + "write",
                 n + "ioctl", n + "init", n + "_tty", "-l", "4"},
@@ -464,7 +450,7 @@ Builder::Installed Builder::Install()
         Log("finished.\n\n");
         Log(Fmt("END:\t%s installation.\n", d_.title));
         Progress(d_.completed);
-        ProgRow++;
+        win_.row++;
         break;
     case ErrReview::Wanted: ShowErrLog(); break;
     case ErrReview::Declined: break;
@@ -478,16 +464,14 @@ void Builder::Stopped(const Outcome &r)
 {
     Log("\t" + r.Message() + "\n");
     log_ = LogFile();
-    ShowStepStop(r, d_.failure, d_.configuring);
+    ShowStepStop(win_, r, d_.failure, d_.configuring);
 }
 
 void Builder::AskRelink()
 {
     bool yes = false;
     if (!BatchMode) {
-        wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-        yes = AskYesNo(ProgWin,
-                       [] { mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? "); });
+        yes = AskYesNo(win_.win, [this] { win_.Ask("Do you want to rebuild the kernel now (y/n)? "); });
         update_panels();
         doupdate();
     }
@@ -495,15 +479,15 @@ void Builder::AskRelink()
         RelinkKernel();
     }
     if (!BatchMode)
-        hide_panel(ProgPanel);
+        win_.Hide();
 }
 
 bool Builder::Run(const std::function<void()> &built)
 {
-    OpenProgWin(d_.failure, d_.configuring);
+    OpenProgWin(win_, d_.failure, d_.configuring);
     // The link kit is changed by one program at a time.
-    if (Outcome r = HoldLinkKit(Say); !r) {
-        ShowStepStop(r, d_.failure, d_.configuring);
+    if (Outcome r = HoldLinkKit([this](const std::string &text) { Say(text); }); !r) {
+        ShowStepStop(win_, r, d_.failure, d_.configuring);
         return false;
     }
     log_ = LogFile(dir_ + "/" + name_ + "log");
@@ -538,5 +522,5 @@ bool Builder::Run(const std::function<void()> &built)
 
 } // namespace
 
-bool PcyyInstall(const std::function<void()> &built) { return Builder(Pcyy).Run(built); }
-bool McyyInstall(const std::function<void()> &built) { return Builder(Mcyy).Run(built); }
+bool PcyyInstall(ProgressWin &win, const std::function<void()> &built) { return Builder(Pcyy, win).Run(built); }
+bool McyyInstall(ProgressWin &win, const std::function<void()> &built) { return Builder(Mcyy, win).Run(built); }

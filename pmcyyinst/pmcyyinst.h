@@ -5,6 +5,7 @@
 #include "config.h"
 #include "formslot.h"
 #include "pmcyy.h"
+#include "progresswin.h"
 
 #include <string>
 
@@ -26,6 +27,7 @@ struct BoardFormRec : FormSlot {
     MENU *popMenu = nullptr;
     PANEL *popPanel = nullptr;
     WINDOW *popWin = nullptr;
+    WINDOW *popSub = nullptr; // the menu's part of popWin, deleted before it
     ITEM *popItems[129] = {};
 };
 
@@ -94,12 +96,13 @@ void ReadLvisSize(const std::string &path);
 // not exist. One that cannot be read (a FIFO, a device, one larger than any
 // answer) ends the run with a message saying why, status 1.
 bool LvisAnswer(const char *path, std::string &text);
-// The Lumivistra and lsn stub driver builds: true when the driver is installed.
+// The Lumivistra and lsn stub driver builds, shown in win (the one window of
+// the run's builds): true when the driver is installed.
 // The stub is pcy1 of the pcyy driver when pcyy is set, else mcy1 of mcyy.
-bool LvisInstall();
-bool LsnInstall(bool pcyy);
+bool LvisInstall(ProgressWin &win);
+bool LsnInstall(ProgressWin &win, bool pcyy);
 // The pcyy and mcyy driver builds: true when the driver is installed.
 // built (when given) runs once the driver is installed, before the relink
 // question, so that a run that ends at the question keeps what it built.
-bool PcyyInstall(const std::function<void()> &built = {});
-bool McyyInstall(const std::function<void()> &built = {});
+bool PcyyInstall(ProgressWin &win, const std::function<void()> &built = {});
+bool McyyInstall(ProgressWin &win, const std::function<void()> &built = {});

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "linkkit.h"
 #include "linkwork.h"
+#include "packageend.h"
 #include "panels.h"
 #include "runstate.h"
 #include "sysfile.h"
@@ -26,28 +27,28 @@ int LvisInfSize = 0;
 namespace {
 
 // The last lines of a build that went its way; waits for a key.
-void Completed(const char *text)
+void Completed(ProgressWin &win, const char *text)
 {
     if (BatchMode)
         return;
-    ProgressLine(ProgWin, ProgRow, text);
-    ProgRow += 2;
-    ProgressLine(ProgWin, ProgRow, "Please press any key to continue: ");
-    ReadKey(ProgWin);
+    win.Line(text);
+    win.row++;
+    win.Line("Please press any key to continue: ");
+    ReadKey(win.win);
 }
 
-void HideProg()
+void HideProg(ProgressWin &win)
 {
-    if (!BatchMode && ProgPanel)
-        hide_panel(ProgPanel);
+    if (!BatchMode)
+        win.Hide();
 }
 
 // The lines of a build in the progress window, its log lines into log.
-BuildLines Shown(LogFile &log)
+BuildLines Shown(ProgressWin &win, LogFile &log)
 {
     BuildLines lines;
-    lines.progress = Progress;
-    lines.major = MajorLine;
+    lines.progress = [&win](const std::string &text) { Progress(win, text); };
+    lines.major = [&win](const std::string &major) { MajorLine(win, major); };
     lines.log = [&log](const std::string &text) { log.Write(text); };
     return lines;
 }
@@ -55,13 +56,13 @@ BuildLines Shown(LogFile &log)
 // A failed step of a build: said in its window (on standard error in
 // BatchMode) before the run ends, in the build's log when one is given.
 // False, for the build to return.
-bool Failed(const Outcome &r, const char *failure, const char *firstLine, LogFile *log = nullptr)
+bool Failed(ProgressWin &win, const Outcome &r, const char *failure, const char *firstLine, LogFile *log = nullptr)
 {
     if (log) {
         log->Write("\t" + r.Message() + "\n");
         *log = LogFile();
     }
-    ShowStepStop(r, failure, firstLine);
+    ShowStepStop(win, r, failure, firstLine);
     return false;
 }
 
@@ -94,70 +95,61 @@ bool LvisAnswer(const char *path, std::string &text)
     std::exit(1);
 }
 
-bool LvisInstall()
+bool LvisInstall(ProgressWin &win)
 {
     const char failure[] = "Error return from newwin LvisInstall", first[] = "Configuring lvis device driver...";
-    OpenProgWin(failure, first);
+    OpenProgWin(win, failure, first);
     BuildLines lines;
-    lines.progress = Progress;
-    lines.major = MajorLine;
-    lines.note = Say;
+    lines.progress = [&win](const std::string &text) { Progress(win, text); };
+    lines.major = [&win](const std::string &major) { MajorLine(win, major); };
+    lines.note = [&win](const std::string &text) { Say(win, text); };
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r)
-        return Failed(r, failure, first);
-    Completed("Lvis driver configuration completed.");
-    HideProg();
+        return Failed(win, r, failure, first);
+    Completed(win, "Lvis driver configuration completed.");
+    HideProg(win);
     return true;
 }
 
-bool LsnInstall(bool pcyy)
+bool LsnInstall(ProgressWin &win, bool pcyy)
 {
     const std::string drv = pcyy ? "pcy1" : "mcy1";
     const std::string dir = pcyy ? "/etc/vorn/pcyy" : "/etc/vorn/mcyy";
     const char failure[] = "Error return from newwin LsnInstall", first[] = "Configuring a stub driver for lsn ...";
-    OpenProgWin(failure, first);
+    OpenProgWin(win, failure, first);
     // The link kit is changed by one program at a time.
-    if (Outcome r = HoldLinkKit(Say); !r)
-        return Failed(r, failure, first);
+    if (Outcome r = HoldLinkKit([&win](const std::string &text) { Say(win, text); }); !r)
+        return Failed(win, r, failure, first);
     LogFile log(dir + "/lsnlog");
-    auto failed = [&](const Outcome &r) { return Failed(r, failure, first, &log); };
+    auto failed = [&](const Outcome &r) { return Failed(win, r, failure, first, &log); };
     // The package is made where no one else can reach it.
     const WorkFolder pkg;
     if (Outcome r = log.Step([&] { return pkg.Status(); }); !r)
         return failed(r);
     if (Outcome r = log.Step([&] { return TmpCopy(dir + "/stubDriver.o", pkg.File("Driver.o")); }); !r)
         return failed(r);
+    // A package file: said in the log and the window, then made.
+    auto make = [&](const std::string &name, const std::string &text) {
+        log.Write("Creating " + name + " file...\n");
+        Progress(win, "Creating " + name + " file...");
+        return log.Step([&] { return TmpFile(pkg.File(name), text); });
+    };
     log.Write("BEGIN:\tVorn Y* installation\n");
-    log.Write("Creating Master file...\n");
-    Progress("Creating Master file...");
-    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("Master"), drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); });
-        !r)
+    if (Outcome r = make("Master", drv + "\tIocrwi\ticH\t\t" + drv + "\t0\t0\t1\t128\t-1\n"); !r)
         return failed(r);
-    log.Write("Creating System file...\n");
-    Progress("Creating System file...");
-    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("System"), drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); }); !r)
+    if (Outcome r = make("System", drv + "\tY\t128\t0\t0\t0\t0\t0\t0\t0\n"); !r)
         return failed(r);
     log.Write("Test if " + drv + " driver is configured to the system.\n");
     const std::string funcs =
         drv + "open " + drv + "close " + drv + "read " + drv + "write " + drv + "ioctl " + drv + "init";
-    if (Outcome r = log.Step([&] { return ConfigureDriver(drv, funcs, "\tYes, remove it.\n", Shown(log)); }); !r)
+    if (Outcome r = log.Step([&] { return ConfigureDriver(drv, funcs, "\tYes, remove it.\n", Shown(win, log)); }); !r)
         return failed(r);
-    log.Write("Creating Node file...\n");
-    Progress("Creating Node file...");
-    if (Outcome r = log.Step([&] { return TmpFile(pkg.File("Node"), drv + " pcyydl c 0\n"); }); !r)
+    if (Outcome r = make("Node", drv + " pcyydl c 0\n"); !r)
         return failed(r);
-    log.Write("Installing " + drv + " driver...");
-    Progress("Installing " + drv + " driver...");
-    if (Outcome r = log.Step([&] { return InstallPackage(drv, pkg); }); !r) {
-        if (log.Status())
-            OfferErrLog();
+    BuildLines shown = Shown(win, log);
+    shown.note = [&win](const std::string &text) { Say(win, text); };
+    if (Outcome r = InstallLogged(drv, pkg, log, shown, "END: lsn installation"); !r)
         return failed(r);
-    }
-    log.Write("finished.\n");
-    log.Write("END: lsn installation");
-    // The stub is in: a log that failed at its last lines is only said.
-    if (!log.Close())
-        Say(log.Status().Message());
-    Completed("LSN stub driver configuration completed.");
-    HideProg();
+    Completed(win, "LSN stub driver configuration completed.");
+    HideProg(win);
     return true;
 }

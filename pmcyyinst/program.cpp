@@ -99,39 +99,39 @@ void KeepBoardLimit(const FAMILY &fam)
 // The board configuration is saved as the family's .bak file first; the
 // family file is replaced by it once the build has worked. A failure says
 // which step failed and ends the run with status 1, the old files kept.
-[[noreturn]] void NotSaved(const Outcome &r)
+[[noreturn]] void NotSaved(ProgressWin &win, const Outcome &r)
 {
-    pmcyybuild::ShowStop({"The configuration was not saved:", r.Message()},
+    pmcyybuild::ShowStop(win, {"The configuration was not saved:", r.Message()},
                          "Error return from newwin in SaveConf.", "Saving the board configuration...");
     if (ScreenUp)
         ClearAndEnd(1);
     End(1);
 }
 
-void WriteBak(const FAMILY &fam)
+void WriteBak(ProgressWin &win, const FAMILY &fam)
 {
     std::ostringstream out;
     if (!PmcWriteConf(out, BoardCount, "", ""))
-        NotSaved(Outcome::Fail("write " + std::string(fam.bak), "out of memory"));
+        NotSaved(win, Outcome::Fail("write " + std::string(fam.bak), "out of memory"));
     if (Outcome r = ReplaceFile(fam.bak, out.str()); !r)
-        NotSaved(r);
+        NotSaved(win, r);
 }
 
-void Commit(const FAMILY &fam)
+void Commit(ProgressWin &win, const FAMILY &fam)
 {
     if (Outcome r = CopyFile(fam.bak, fam.file); !r)
-        NotSaved(r);
+        NotSaved(win, r);
 }
 
 // The maker's files of the pcyy or mcyy installation (and of lvis when it
 // is wanted) are all there before anything is built.
-bool DriverFilesPresent(bool pcyy, bool lvis)
+bool DriverFilesPresent(ProgressWin &win, bool pcyy, bool lvis)
 {
     const std::string dir = pcyy ? "/etc/vorn/pcyy/" : "/etc/vorn/mcyy/";
     std::vector<std::string> files{dir + "Driver.o", dir + "merge", dir + "stubDriver.o"};
     if (lvis)
         files.push_back("/etc/vorn/lvis/lvisDriver.o");
-    return pmcyybuild::MakerFilesPresent(files,
+    return pmcyybuild::MakerFilesPresent(win, files,
                              pcyy ? "Error return from newwin in PcyyInstall." : "Error return from newwin in McyyInstall.",
                              pcyy ? "Configuring Vorn Y* device driver..." : "Configuring Vorn Y*(MC) device driver...");
 }
@@ -170,76 +170,77 @@ bool ReadLvisNo()
     return true;
 }
 
-[[noreturn]] void Batch()
+// One family of the batch run: its lsn stub, then its boards read, kept to
+// the limit, saved and built; a failure ends the run with status 1.
+void BatchFamily(ProgressWin &win, const FAMILY &fam, bool pcyy)
 {
-    if ((OptP && !DriverFilesPresent(true, OptBigD)) || (OptM && !DriverFilesPresent(false, OptBigD)))
+    if (!LsnInstall(win, pcyy))
+        End(1);
+    ReadFamily(fam);
+    KeepBoardLimit(fam);
+    BoardCount = PmcCountBoards();
+    WriteBak(win, fam);
+    // A failed build leaves the family file as it was.
+    const auto built = [&win, &fam] { Commit(win, fam); };
+    if (!(pcyy ? PcyyInstall(win, built) : McyyInstall(win, built)))
+        End(1);
+}
+
+[[noreturn]] void Batch(ProgressWin &win)
+{
+    if ((OptP && !DriverFilesPresent(win, true, OptBigD)) || (OptM && !DriverFilesPresent(win, false, OptBigD)))
         End(1);
     if (OptBigD) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-        if (!ReadLvisNo() || !LvisInstall())
+        if (!ReadLvisNo() || !LvisInstall(win))
             End(1);
     }
-    if (OptP) {
-        if (!LsnInstall(true))
-            End(1);
-        ReadFamily(Pcyy);
-        KeepBoardLimit(Pcyy);
-        BoardCount = PmcCountBoards();
-        WriteBak(Pcyy);
-        // A failed build leaves the family file as it was.
-        if (!PcyyInstall([] { Commit(Pcyy); }))
-            End(1);
-    }
-    if (OptM) {
-        if (!LsnInstall(false))
-            End(1);
-        ReadFamily(Mcyy);
-        KeepBoardLimit(Mcyy);
-        BoardCount = PmcCountBoards();
-        WriteBak(Mcyy);
-        if (!McyyInstall([] { Commit(Mcyy); }))
-            End(1);
-    }
+    if (OptP)
+        BatchFamily(win, Pcyy, true);
+    if (OptM)
+        BatchFamily(win, Mcyy, false);
     End(0);
 }
 
-void Lvis()
+void Lvis(ProgressWin &win)
 {
     ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-    if (LvisWanted && !LvisInstall())
+    if (LvisWanted && !LvisInstall(win))
+        ClearAndEnd(1);
+}
+
+// The pcyy (pcyy set) or mcyy family after the screens: its maker's files
+// checked, its boards saved, lvis when wanted, its lsn stub, then its build;
+// a failure ends the run with status 1.
+void BuildFamily(ProgressWin &win, const FAMILY &fam, bool pcyy)
+{
+    if (!DriverFilesPresent(win, pcyy, LvisWanted))
+        ClearAndEnd(1);
+    WriteBak(win, fam);
+    Lvis(win);
+    if (!LsnInstall(win, pcyy))
+        ClearAndEnd(1);
+    // A failed build leaves the family file as it was.
+    const auto built = [&win, &fam] { Commit(win, fam); };
+    if (!(pcyy ? PcyyInstall(win, built) : McyyInstall(win, built)))
         ClearAndEnd(1);
 }
 
 // The write-back and the builds after the second screen.
-[[noreturn]] void Finish()
+[[noreturn]] void Finish(ProgressWin &win)
 {
     if (OptP) {
-        if (!DriverFilesPresent(true, LvisWanted))
-            ClearAndEnd(1);
-        WriteBak(Pcyy);
-        Lvis();
-        if (!LsnInstall(true))
-            ClearAndEnd(1);
-        // A failed build leaves the family file as it was.
-        if (!PcyyInstall([] { Commit(Pcyy); }))
-            ClearAndEnd(1);
+        BuildFamily(win, Pcyy, true);
     } else if (!OptR && !OptA && !OptBigA) {
-        if (!DriverFilesPresent(false, LvisWanted))
-            ClearAndEnd(1);
-        WriteBak(Mcyy);
-        Lvis();
-        if (!LsnInstall(false))
-            ClearAndEnd(1);
-        if (!McyyInstall([] { Commit(Mcyy); }))
-            ClearAndEnd(1);
+        BuildFamily(win, Mcyy, false);
     } else {
         for (const FAMILY *fam : {OptR ? &Pcyt : nullptr, OptA ? &Corv : nullptr, OptBigA ? &Sb6400 : nullptr}) {
             if (fam) {
-                WriteBak(*fam);
-                Commit(*fam);
+                WriteBak(win, *fam);
+                Commit(win, *fam);
             }
         }
-        Lvis();
+        Lvis(win);
     }
     ClearAndEnd(0);
 }
@@ -272,8 +273,10 @@ int main(int argc, char **argv)
         default: break;
         }
     }
+    // The window of the driver builds, and of a save that failed.
+    ProgressWin win;
     if (BatchMode && (OptP || OptM))
-        Batch();
+        Batch(win);
 
     // A hang-up, a termination or the end of the input abandons the run as
     // Esc does: the abort marker tells the caller.
@@ -322,9 +325,9 @@ int main(int argc, char **argv)
     touchwin(BackWin);
     UpdateScreen();
     if (Outcome r = SaveBoards(rec); !r) {
-        pmcyybuild::ShowStop({"The Altpin setting was not saved:", r.Message()},
+        pmcyybuild::ShowStop(win, {"The Altpin setting was not saved:", r.Message()},
                              "Error return from newwin in SaveConf.", "Saving the board configuration...");
         ClearAndEnd(1);
     }
-    Finish();
+    Finish(win);
 }

@@ -120,10 +120,7 @@ void Remove()
     // What could not be removed is shown before the kernel is touched.
     int status = ShowFailures(Title) ? 1 : 0;
     RelinkQuestion();
-    CloseLog();
-    if (ShowFailures(Title))
-        status = 1;
-    CloseAndExit(status);
+    EndRun(status, Title);
 }
 
 }  // namespace

@@ -218,6 +218,14 @@ bool ShowFailures(void (*titles)())
     return true;
 }
 
+void EndRun(int status, void (*titles)())
+{
+    CloseLog();
+    if (ShowFailures(titles))
+        status = 1;
+    CloseAndExit(status);
+}
+
 bool SafeName(const std::string &name)
 {
     if (name.empty() || name.size() > 14)

@@ -65,6 +65,10 @@ bool Check(const Outcome &r);
 // removed; the window is then cleared and Row is 1. True when any step
 // failed since the last call.
 bool ShowFailures(void (*titles)());
+// The end of a run: the log closed, a failure of its last writes shown
+// (titles as ShowFailures), then the screen ended with status (1 after
+// such a failure).
+[[noreturn]] void EndRun(int status, void (*titles)());
 
 // Device-name prefixes and lp printer names go into patterns and command
 // lines: letters, digits, '_' and '-' only, at most 14.

@@ -238,10 +238,7 @@ void Remove()
         ReadKey(WorkWin);
         status = 1;
     }
-    CloseLog();
-    if (ShowFailures(ShortTitles))
-        status = 1;
-    CloseAndExit(status);
+    EndRun(status, ShortTitles);
 }
 
 }  // namespace

@@ -39,28 +39,36 @@ std::string TermSection(const std::string &opts, const std::string &term)
     }
 }
 
+namespace {
+
+// The words of a TERMOPTS section and the flag each sets.
+struct TermOpt {
+    const char *word;
+    int AttrFlags::*flag;
+    int value;
+};
+const TermOpt TERM_OPTS[] = {
+    {"sco_colors", &AttrFlags::ScoColors, 1}, {"!att_colors", &AttrFlags::ScoColors, 1},
+    {"!sco_colors", &AttrFlags::ScoColors, 0}, {"att_colors", &AttrFlags::ScoColors, 0},
+    {"rev_colors", &AttrFlags::RevColors, 1}, {"!rev_colors", &AttrFlags::RevColors, 0},
+    {"bw", &AttrFlags::BwMode, 1},            {"!bw", &AttrFlags::BwMode, 0},
+    {"ul", &AttrFlags::UlMode, 1},            {"!ul", &AttrFlags::UlMode, 0},
+};
+
+} // namespace
+
 void ApplyTermOpts(const std::string &section, AttrFlags &flags)
 {
     size_t pos = 0;
     while (pos <= section.size()) {
         size_t end = section.find_first_of(",:;", pos);
         std::string tok = section.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (tok == "sco_colors" || tok == "!att_colors")
-            flags.ScoColors = 1;
-        else if (tok == "!sco_colors" || tok == "att_colors")
-            flags.ScoColors = 0;
-        else if (tok == "rev_colors")
-            flags.RevColors = 1;
-        else if (tok == "!rev_colors")
-            flags.RevColors = 0;
-        else if (tok == "bw")
-            flags.BwMode = 1;
-        else if (tok == "!bw")
-            flags.BwMode = 0;
-        else if (tok == "ul")
-            flags.UlMode = 1;
-        else if (tok == "!ul")
-            flags.UlMode = 0;
+        for (const TermOpt &opt : TERM_OPTS) {
+            if (tok == opt.word) {
+                flags.*opt.flag = opt.value;
+                break;
+            }
+        }
         if (end == std::string::npos)
             break;
         pos = end + 1;

@@ -4,9 +4,11 @@
 #include "files.h"
 #include "linkkit.h"
 #include "linkwork.h"
+#include "packageend.h"
 #include "runner.h"
 #include "sysfile.h"
 #include "textfmt.h"
+#include "tkinternal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -177,15 +179,23 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
     if (Outcome r = log.Step([] { return RunCmd({"chmod", "744", LVISRC}); }); !r)
         return failed(r);
 
-    lines.Log("Installing lvis driver...");
-    lines.Progress("Installing lvis driver...");
-    if (Outcome r = log.Step([&] { return InstallPackage("lvis", folder); }); !r) {
+    if (Outcome r = InstallLogged("lvis", folder, log, lines, "END:\tlvis installation"); !r)
+        return failed(r);
+    return Outcome();
+}
+
+Outcome InstallLogged(const std::string &drv, const WorkFolder &folder, LogFile &log, const BuildLines &lines,
+                      const std::string &endLine)
+{
+    log.Write("Installing " + drv + " driver...");
+    lines.Progress("Installing " + drv + " driver...");
+    if (Outcome r = log.Step([&] { return InstallPackage(drv, folder); }); !r) {
         if (log.Status())
             OfferErrLog();
-        return failed(r);
+        return r;
     }
-    lines.Log("finished.\n");
-    lines.Log("END:\tlvis installation");
+    log.Write("finished.\n");
+    log.Write(endLine);
     // The driver is in: a log that failed at its last lines is only said.
     if (!log.Close())
         lines.Note(log.Status().Message());

@@ -14,6 +14,7 @@
 
 #include "config.h"
 #include "formslot.h"
+#include "progresswin.h"
 #include "trva.h"
 
 // ---------------------------------------------------------------- program
@@ -41,9 +42,7 @@ extern int LvisCount;              // Lumivistra devices
 extern int BoardCount;             // boards on the Board Configuration form
 
 // Progress window of the build and of the 6400 dialogue.
-extern WINDOW *ProgWin;
-extern PANEL *ProgPanel;
-extern int ProgRow;
+extern ProgressWin BuildWin;
 
 // The main routine (main.cpp only calls it).
 int TrvaMain(int argc, char **argv);
@@ -51,8 +50,7 @@ int TrvaMain(int argc, char **argv);
 bool IsAltos();
 void FirstMsg();
 void DispalyHeader();
-// Creates ProgWin with its panel, border and keypad, in place of the one
-// made before.
+// Opens BuildWin (its rows to the key help) in place of the one made before.
 void MakeProgWin();
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
@@ -363,6 +361,10 @@ std::string SortLetters(const std::string &text);
 void AutoIdAll();
 void AutoIdBoard(int board);
 char NextId();
+// The letter after previous in IdAlphabet; NextId when there is no previous
+// letter or no alphabet. A letter past the limits shows the id exhaustion
+// text.
+char IdAfter(char previous);
 // Carriers of letter over ConfList (except one node: the node of the field
 // being checked counts no carrier of its own letter).
 int IdCarriers(char letter, const TRVANODE *except = nullptr);

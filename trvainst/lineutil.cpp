@@ -575,14 +575,8 @@ void SaveKyCustomLines(int board, const LINESET &l1, const LINESET &l2)
                 id = NextId();
             } else if (next < kept.size()) {
                 id = kept[next++];
-            } else if (!last || IdAlphabet.empty()) {
-                id = NextId();
             } else {
-                id = IdAlphabet[(IdIndex(last) + 1) % IdAlphabet.size()];
-                if (IdOverLimit(id)) {
-                    scr2win("/etc/vorn/text/info/trva_idexhaust");
-                    UpdateScreen();
-                }
+                id = IdAfter(last);
             }
             c->conc.id = id;
             last = id;

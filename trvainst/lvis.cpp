@@ -241,17 +241,17 @@ bool BuildDrivers()
     if (!AnswersKept) {
         ReportBuildFailure("The Lumivistra answers could not be kept: " + AnswersKept.Message() +
                            ". Nothing has been installed.");
-        hide_panel(ProgPanel);
+        BuildWin.Hide();
         return false;
     }
     if (!BuildAllowed()) {
-        hide_panel(ProgPanel);
+        BuildWin.Hide();
         return false;
     }
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
         if (!LvisInstall()) {
-            hide_panel(ProgPanel);
+            BuildWin.Hide();
             return false;
         }
         LvisBuilt = true;
@@ -260,6 +260,6 @@ bool BuildDrivers()
     // administrator stays where F5 was pressed.
     const bool built = TrvaInstall();
     if (!built)
-        hide_panel(ProgPanel);
+        BuildWin.Hide();
     return built;
 }

@@ -35,16 +35,12 @@ std::string ConfPath;
 bool HaltkeepOn = false;
 bool LvisWanted = false;
 int LvisCount = 0;
-WINDOW *ProgWin = nullptr;
-PANEL *ProgPanel = nullptr;
-int ProgRow = 1;
+ProgressWin BuildWin;
 SCREENREC *ScreenRec = nullptr;
 
 namespace {
 
-// The progress window (BottomRow - 6 by COLS - 14) and the lines of the
-// 6400 dialogue in it.
-constexpr int PROG_ROW = 5, PROG_COL = 7;
+// The lines of the 6400 dialogue in the progress window.
 constexpr int PROG_TEXT_COL = 2, DONE_ROW = 2, RELINK_ROW = 4;
 
 const char TrvaDir[] = "/etc/vorn/trva/";
@@ -237,13 +233,13 @@ void Run6400()
         return;
     RunScreenProgram("/etc/vorn/sb6400 -cb");
     clearok(curscr, TRUE);
-    wattrset(ProgWin, TextAttr());
-    mvwaddstr(ProgWin, DONE_ROW, PROG_TEXT_COL, "Sorrelband Yw configuration complete. ");
-    bool yes = AskYesNo(ProgWin, [] {
-        mvwaddstr(ProgWin, RELINK_ROW, PROG_TEXT_COL, "Do you want to rebuild the kernel now (y/n)? ");
-        touchwin(ProgWin);
+    wattrset(BuildWin.win, TextAttr());
+    mvwaddstr(BuildWin.win, DONE_ROW, PROG_TEXT_COL, "Sorrelband Yw configuration complete. ");
+    bool yes = AskYesNo(BuildWin.win, [] {
+        mvwaddstr(BuildWin.win, RELINK_ROW, PROG_TEXT_COL, "Do you want to rebuild the kernel now (y/n)? ");
+        touchwin(BuildWin.win);
     });
-    werase(ProgWin);
+    werase(BuildWin.win);
     UpdateScreen();
     if (yes || RelinkNow)
         RelinkKernel();
@@ -301,14 +297,7 @@ void DispalyHeader()
 
 void MakeProgWin()
 {
-    WINDOW *noSub = nullptr;
-    DropWindows(ProgPanel, noSub, ProgWin);
-    ProgWin = newwin(BottomRow - 6, COLS - 14, PROG_ROW, PROG_COL);
-    ProgPanel = ProgWin ? new_panel(ProgWin) : nullptr;
-    if (!ProgPanel)
-        FatalExit("Error return from newwin.", "trva_install");
-    DrawBox(ProgWin);
-    keypad(ProgWin, TRUE);
+    BuildWin.Open(BottomRow - 6, "Error return from newwin.", "trva_install");
 }
 
 int TrvaMain(int argc, char **argv)

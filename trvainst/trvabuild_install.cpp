@@ -87,26 +87,24 @@ void Progress(const std::string &text)
 {
     if (Quiet())
         return;
-    ProgressLine(ProgWin, ProgRow++, text);
+    BuildWin.Line(text);
 }
 
 void TitleOn(const char *title)
 {
     int len = static_cast<int>(std::strlen(title));
-    wattrset(ProgWin, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(ProgWin, 0, CenterCol(ProgWin, len), title);
-    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(BuildWin.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(BuildWin.win, 0, CenterCol(BuildWin.win, len), title);
+    wattrset(BuildWin.win, static_cast<int>(Attr(0, 7, 0)));
 }
 
 // A full window starts again at row 1 under its own title.
 void ResetCheck()
 {
-    if (Quiet() || ProgRow < 12)
+    if (Quiet() || BuildWin.row < 12)
         return;
-    werase(ProgWin);
-    DrawBox(ProgWin);
+    BuildWin.Restart();
     TitleOn(" Driver Installation ");
-    ProgRow = 1;
     update_panels();
     doupdate();
 }
@@ -159,16 +157,16 @@ void ReportBuildFailure(const std::string &why)
         std::printf("%s\n", why.c_str());
         std::fflush(stdout);
     } else {
-        werase(ProgWin);
-        DrawBox(ProgWin);
+        werase(BuildWin.win);
+        DrawBox(BuildWin.win);
         TitleOn(" Driver Install ");
         int row = 2;
-        for (const std::string &line : Wrapped(why, static_cast<size_t>(std::max(getmaxx(ProgWin) - 4, 20))))
-            ProgressLine(ProgWin, row++, line);
-        ProgressLine(ProgWin, row, "The driver installation has not been completed.");
-        ProgressLine(ProgWin, row + 2, "Please press any key to continue: ");
-        ReadKey(ProgWin);
-        werase(ProgWin);
+        for (const std::string &line : Wrapped(why, static_cast<size_t>(std::max(getmaxx(BuildWin.win) - 4, 20))))
+            ProgressLine(BuildWin.win, row++, line);
+        ProgressLine(BuildWin.win, row, "The driver installation has not been completed.");
+        ProgressLine(BuildWin.win, row + 2, "Please press any key to continue: ");
+        ReadKey(BuildWin.win);
+        werase(BuildWin.win);
         update_panels();
         doupdate();
     }
@@ -214,7 +212,7 @@ void Note(const std::string &text)
     if (BatchMode)
         std::fprintf(stderr, "%s\n", text.c_str());
     else
-        ProgressLine(ProgWin, ProgRow++, text);
+        BuildWin.Line(text);
 }
 
 // Package files are made anew in the work folder.
@@ -375,10 +373,7 @@ void MajorLine(const std::string &text)
 {
     if (Quiet())
         return;
-    wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-    mvwaddstr(ProgWin, ProgRow++, 2, text.c_str());
-    update_panels();
-    doupdate();
+    BuildWin.Line(text);
 }
 
 int InstanceCount()
@@ -450,9 +445,9 @@ Outcome StartScript()
     if (Exists(copyPath)) {
         const bool same = RunCmd({"diff", "-b", rcPath, copyPath}, {"", CmdOut::Discard}).ok;
         if (!same && !Quiet()) {
-            ProgRow++;
-            ProgressLine(ProgWin, ProgRow++, "A modified /etc/rc.d/5/vorndl was detected.");
-            ProgressLine(ProgWin, ProgRow++, "Putting new copy in /etc/vorn/vorndl.");
+            BuildWin.row++;
+            BuildWin.Line("A modified /etc/rc.d/5/vorndl was detected.");
+            BuildWin.Line("Putting new copy in /etc/vorn/vorndl.");
         }
     }
     return Outcome();
@@ -603,14 +598,13 @@ bool AskRelink()
 {
     // A key that is no answer asks again on a cleared window.
     bool again = false;
-    bool yes = AskYesNo(ProgWin, [&again] {
+    bool yes = AskYesNo(BuildWin.win, [&again] {
         if (again)
-            werase(ProgWin);
+            werase(BuildWin.win);
         again = true;
-        wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-        mvwaddstr(ProgWin, ProgRow, 2, "Do you want to rebuild the kernel now (y/n)? ");
+        BuildWin.Ask("Do you want to rebuild the kernel now (y/n)? ");
     });
-    werase(ProgWin);
+    werase(BuildWin.win);
     update_panels();
     doupdate();
     return yes;
@@ -631,7 +625,7 @@ bool TrvaInstall()
     MergedFamilies merged;
     ReadOtherFamilies();
 
-    ProgRow = 1;
+    BuildWin.row = 1;
     BoardCount = CountBoards();
     if (std::optional<std::string> why = Refusal(false)) {
         if (!BatchMode && BoardCount > MAX_BOARDS)
@@ -648,10 +642,10 @@ bool TrvaInstall()
     if (!BatchMode) {
         if (!QuietMode) {
             TitleOn(" Driver Install ");
-            ProgressLine(ProgWin, ProgRow++, "Configuring device driver...");
+            BuildWin.Line("Configuring device driver...");
         } else {
             TitleOn(" REMOVE DRIVER ");
-            ProgressLine(ProgWin, ProgRow++, "Updating system files...");
+            BuildWin.Line("Updating system files...");
         }
     }
 
@@ -777,7 +771,7 @@ bool TrvaInstall()
     BuildLog = LogFile();
 
     if (!Quiet()) {
-        ProgRow++;
+        BuildWin.row++;
         ResetCheck();
     }
     // What was built is recorded before the question, so that a run that

@@ -26,8 +26,8 @@ bool Quiet() { return QuietMode || BatchMode; }
 // Ends LvisInstall: the window is cleared, border included.
 void Finish()
 {
-    if (!BatchMode && ProgWin) {
-        werase(ProgWin);
+    if (!BatchMode && BuildWin.win) {
+        werase(BuildWin.win);
         update_panels();
         doupdate();
     }
@@ -62,11 +62,11 @@ bool LvisInstall()
     int R = 1;
     BuildLines lines;
     if (!Quiet()) {
-        ProgressLine(ProgWin, R++, "Configuring lvis device driver...");
-        lines.progress = [&R](const std::string &text) { ProgressLine(ProgWin, R++, text); };
+        ProgressLine(BuildWin.win, R++, "Configuring lvis device driver...");
+        lines.progress = [&R](const std::string &text) { ProgressLine(BuildWin.win, R++, text); };
         lines.major = [&R](const std::string &major) {
-            wattrset(ProgWin, static_cast<int>(Attr(0, 7, 0)));
-            mvwaddstr(ProgWin, R++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
+            wattrset(BuildWin.win, static_cast<int>(Attr(0, 7, 0)));
+            mvwaddstr(BuildWin.win, R++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
             update_panels();
             doupdate();
         };
@@ -75,7 +75,7 @@ bool LvisInstall()
         if (BatchMode)
             std::fprintf(stderr, "%s\n", text.c_str());
         else
-            ProgressLine(ProgWin, R++, text);
+            ProgressLine(BuildWin.win, R++, text);
     };
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r) {
         ReportBuildFailure("The Lumivistra driver could not be installed: " + r.Message() +
@@ -83,9 +83,9 @@ bool LvisInstall()
         return false;
     }
     if (!Quiet()) {
-        ProgressLine(ProgWin, R, "Lvis driver configuration completed.");
-        ProgressLine(ProgWin, R + 2, "Please press any key to continue: ");
-        ReadKey(ProgWin);
+        ProgressLine(BuildWin.win, R, "Lvis driver configuration completed.");
+        ProgressLine(BuildWin.win, R + 2, "Please press any key to continue: ");
+        ReadKey(BuildWin.win);
     }
     Finish();
     return true;

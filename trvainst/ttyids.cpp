@@ -185,6 +185,18 @@ char NextId()
     return 'a';
 }
 
+char IdAfter(char previous)
+{
+    if (!previous || IdAlphabet.empty())
+        return NextId();
+    const char id = IdAlphabet[(IdIndex(previous) + 1) % IdAlphabet.size()];
+    if (IdOverLimit(id)) {
+        scr2win("/etc/vorn/text/info/trva_idexhaust");
+        UpdateScreen();
+    }
+    return id;
+}
+
 bool IdRefused(int board, int k, char letter)
 {
     std::vector<TRVANODE *> nodes = IdNodes(board);
@@ -322,6 +334,19 @@ char PopupLetter(int board, int k, bool check)
     return letter;
 }
 
+// The current field's letter validated and the screen's letters taken;
+// false, the letters left as they are, when the limit refuses it.
+bool TakeIds(int board, int k, bool limited)
+{
+    form_driver(IdSlot.form, REQ_VALIDATION);
+    if (k >= 0 && limited && IdRefused(board, k, FieldLetter(k))) {
+        Refuse();
+        return false;
+    }
+    ApplyManualIds(board);
+    return true;
+}
+
 // The key loop of both ID screens; limited applies the limit on every key
 // (ID Selection), else only on F2 (Select IDs). Ends with Esc, q or Q.
 void IdKeys(int board, bool limited)
@@ -337,13 +362,8 @@ void IdKeys(int board, bool limited)
         case '\r':
         case '\n':
         case '\t':
-            form_driver(IdSlot.form, REQ_VALIDATION);
-            if (k >= 0 && limited && IdRefused(board, k, FieldLetter(k))) {
-                Refuse();
-                break;
-            }
-            ApplyManualIds(board);
-            form_driver(IdSlot.form, c == KEY_UP || c == KEY_LEFT ? REQ_PREV_FIELD : REQ_NEXT_FIELD);
+            if (TakeIds(board, k, limited))
+                form_driver(IdSlot.form, c == KEY_UP || c == KEY_LEFT ? REQ_PREV_FIELD : REQ_NEXT_FIELD);
             break;
         case ' ': {
             if (k < 0)
@@ -359,12 +379,8 @@ void IdKeys(int board, bool limited)
         case 27:
         case 'q':
         case 'Q':
-            form_driver(IdSlot.form, REQ_VALIDATION);
-            if (k >= 0 && limited && IdRefused(board, k, FieldLetter(k))) {
-                Refuse();
+            if (!TakeIds(board, k, limited))
                 break;
-            }
-            ApplyManualIds(board);
             CloseIdScreen();
             return;
         case KEY_F(1):

@@ -161,15 +161,9 @@ void SaveYov(int board, int n)
         char id;
         if (m < static_cast<int>(letters.size())) {
             id = letters[m];
-        } else if (!previous || IdAlphabet.empty()) {
-            // A board without modules before starts with the first free letter.
-            id = NextId();
         } else {
-            id = IdAlphabet[(IdIndex(previous) + 1) % IdAlphabet.size()];
-            if (IdOverLimit(id)) {
-                scr2win("/etc/vorn/text/info/trva_idexhaust");
-                UpdateScreen();
-            }
+            // A board without modules before starts with the first free letter.
+            id = IdAfter(previous);
         }
         node->module.id = id;
         node->module.hasId = true;
