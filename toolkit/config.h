@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -257,6 +258,12 @@ struct CmdOpts {
     CmdOut out = CmdOut::Auto;
     int outFd = -1;  // standard output into this open file instead (-1: as out says)
     int errFd = -1;  // standard error into this open file instead
+    bool errToOutput = false;     // standard error goes where standard output goes (the capture too)
+    size_t captureMax = SIZE_MAX; // bytes of the capture kept; the rest is read and dropped
+    // A bound for the run: the command runs in a process group of its own,
+    // and when the time passes before it ends and closes its output, the
+    // whole group is killed and the result is err ETIMEDOUT, status -1.
+    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt;
 };
 
 // The platform's commands. RunCmd takes argv (no shell; looked up in PATH),
