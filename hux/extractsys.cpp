@@ -35,6 +35,17 @@ std::optional<std::string> First(const std::vector<std::string> &lines)
     return lines[0];
 }
 
+// The lines of a shell line's output, without their newlines. Its exit
+// status is the answer of the commands that end in "echo $?" or fill a work
+// file; one that could not run is logged.
+std::vector<std::string> PipeLines(const std::string &cmd)
+{
+    Outcome r = RunShell(cmd, {"", CmdOut::Capture});
+    if (r.status < 0)
+        HuxTrace("%s\n", r.Message().c_str());
+    return SplitLines(r.output);
+}
+
 // Work files the shell fills: made anew, exclusively, mode 0600; one that
 // cannot be made is shown with the reason.
 bool Prepared(const std::string &path) { return WorkFileReady(path); }
@@ -169,27 +180,6 @@ void ShowProgress(int port)
 }
 
 } // namespace
-
-std::vector<std::string> PipeLines(const std::string &cmd)
-{
-    std::vector<std::string> lines;
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return lines;
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p.get())) != EOF) {
-        if (ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(ch);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
 
 SysLists CurrentLists()
 {
