@@ -3,6 +3,7 @@
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
 #include "config.h"
+#include "shellquote.h"
 #include "workfiles.h"
 
 #include <cerrno>
@@ -58,7 +59,7 @@ void CheckRunLevel()
     const std::string level = WorkPath("init_level");
     if (!PrepareTmpFile(level))
         FatalExit("Unable to make work file " + level + ": " + std::strerror(errno) + ".");
-    RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
+    RunShell("who -r | awk '{print $3}' >" + ShellQuote(level) + " 2>&1", {"", CmdOut::Discard});
     std::string line;
     bool read = ReadFirstLine(level, line);
     unlink(level.c_str());

@@ -100,18 +100,6 @@ std::vector<std::string> TermArgs(const std::string &termType, const std::string
     return args;
 }
 
-std::string ShellQuote(const std::string &text)
-{
-    std::string q = "'";
-    for (char c : text) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
 bool ValidPrinterName(const std::string &name) { return NameChars(name, 14); }
 
 bool ValidDeviceName(const std::string &name) { return NameChars(name, 14); }

@@ -4,6 +4,8 @@
 // Everything here builds text from the port's settings; the callers run it.
 #pragma once
 
+#include "shellquote.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,9 +48,6 @@ std::string CadelCommand(const std::vector<std::string> &args, const std::string
 // offstr OFF.
 std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,
                                   const std::string &offstr);
-
-// The text as one shell word that the shell hands over unchanged.
-std::string ShellQuote(const std::string &text);
 
 // An lp printer name that may go into the spooler's commands.
 bool ValidPrinterName(const std::string &name);
