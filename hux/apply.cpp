@@ -287,7 +287,7 @@ bool DropDevicesLines(const std::string &name)
 
 bool Disable(const std::string &device)
 {
-    return initpipe("disable " + device + " 2>&1 >/dev/null") == PipeEnd::Quiet;
+    return initpipe("disable " + ShellWord(device) + " 2>&1 >/dev/null") == PipeEnd::Quiet;
 }
 
 // How the steps of a port ended: applied; a step failed (the caller

@@ -85,7 +85,7 @@ std::string CadelCommand(const std::vector<std::string> &args, const std::string
     std::string cmd = "/usr/bin/cadel";
     for (const std::string &a : args)
         cmd += " " + a;
-    return cmd + " /dev/" + device + " " + kRedirect;
+    return cmd + " " + ShellWord("/dev/" + device) + " " + kRedirect;
 }
 
 std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,

@@ -40,7 +40,7 @@ CadelTokens MakeCadelTokens(const std::string &speed, bool fbaudOn, const std::s
                             bool xonXoff, Hwflow hw, bool printer);
 
 // "/usr/bin/cadel" with the arguments (the tokens' List() for the settings
-// command), "/dev/DEVICE" and "2>&1 >/dev/null".
+// command), "/dev/DEVICE" (one shell word) and "2>&1 >/dev/null".
 std::string CadelCommand(const std::vector<std::string> &args, const std::string &device);
 
 // The arguments of the transparent-print term command, each quoted for the

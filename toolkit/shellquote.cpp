@@ -1,5 +1,8 @@
 #include "shellquote.h"
 
+#include <cctype>
+#include <cstring>
+
 std::string ShellQuote(const std::string &text)
 {
     std::string q = "'";
@@ -10,4 +13,14 @@ std::string ShellQuote(const std::string &text)
             q += c;
     }
     return q + "'";
+}
+
+std::string ShellWord(const std::string &text)
+{
+    if (text.empty())
+        return ShellQuote(text);
+    for (unsigned char c : text)
+        if (!std::isalnum(c) && !std::strchr("_-./,+:=@%", c))
+            return ShellQuote(text);
+    return text;
 }
