@@ -51,12 +51,41 @@ bool Holds(const std::string &text, const std::string &what)
     return text.find(what) != std::string::npos;
 }
 
-// The first line a shell command line prints ("...;echo $?" gives the status).
-std::string FirstLineOf(const std::string &cmd)
+// What of a command's output goes into its work file: standard output and
+// error; the error alone (the output discarded); the output alone (the
+// error discarded).
+enum class Into { OutAndErr, Err, Out };
+
+// Runs a command with its output into a work file that WorkFileReady made;
+// its exit status, -1 when it could not run. The log shows the run as the
+// shell would write it ("ps -ef >FILE 2>&1;echo $?").
+int StatusInto(const std::vector<std::string> &argv, const std::string &file, Into into)
 {
-    HuxTrace("%s\n", cmd.c_str());
-    std::vector<std::string> lines = PipeLines(cmd);
-    return lines.empty() ? "" : lines.front();
+    const std::string cmd = CommandLine(argv);
+    switch (into) {
+    case Into::OutAndErr: HuxTrace("%s >%s 2>&1;echo $?\n", cmd.c_str(), file.c_str()); break;
+    case Into::Err: HuxTrace("%s >%s 2>&1 >/dev/null;echo $?\n", cmd.c_str(), file.c_str()); break;
+    case Into::Out: HuxTrace("%s 2>/dev/null >%s;echo $?\n", cmd.c_str(), file.c_str()); break;
+    }
+    int fd = open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        HuxTrace("%s\n", Outcome::Errno("write " + file, errno).Message().c_str());
+        return -1;
+    }
+    CmdOpts opts;
+    opts.out = CmdOut::Discard;
+    if (into != Into::Err)
+        opts.outFd = fd;
+    if (into != Into::Out)
+        opts.errFd = fd;
+    Outcome r = RunCmd(argv, opts);
+    if (r.status < 0)
+        HuxTrace("%s\n", r.Message().c_str());
+    if (close(fd) != 0) {
+        HuxTrace("%s\n", Outcome::Errno("write " + file, errno).Message().c_str());
+        return -1;
+    }
+    return r.status;
 }
 
 // Runs a platform command with its own arguments, its output discarded.
@@ -131,8 +160,7 @@ void GettyWait(const std::string &device)
     for (int tries = 0; tries < 180; ++tries) {
         if (!WorkFileReady(HuxErr()))
             return;
-        std::string status = FirstLineOf("ps -ef >" + HuxErr() + " 2>&1;echo $?");
-        if (status.compare(0, 1, "0") == 0 && !Holds(ReadAll(HuxErr()), device))
+        if (StatusInto({"ps", "-ef"}, HuxErr(), Into::OutAndErr) == 0 && !Holds(ReadAll(HuxErr()), device))
             return;
         sleep(1);
     }
@@ -147,7 +175,7 @@ bool LoggedOn(const std::string &device)
     // Who is logged on cannot be told: the port is refused.
     if (!WorkFileReady(HuxErr(), "No Changes to port " + device + " will be made.\n"))
         return true;
-    if (FirstLineOf("who >" + HuxErr() + " 2>&1;echo $?").compare(0, 1, "0") != 0)
+    if (StatusInto({"who"}, HuxErr(), Into::OutAndErr) != 0)
         return false;
     std::string msg;
     for (const std::string &line : SplitLines(ReadAll(HuxErr()))) {
@@ -171,10 +199,9 @@ bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string 
     PortRec &r = PortRecs[i];
     if (!WorkFileReady(HuxErr(), Device(i) + " configuration has not been changed.\n"))
         return true;
-    std::string status =
-        FirstLineOf("lpstat -v " + ShellQuote(name) + " 2>/dev/null >" + HuxErr() + ";echo $?");
+    int status = StatusInto({"lpstat", "-v", name}, HuxErr(), Into::Out);
     sleep(1);
-    if (status.compare(0, 1, "0") != 0)
+    if (status != 0)
         return false;
     std::vector<std::string> matching;
     for (const std::string &line : SplitLines(ReadAll(HuxErr())))
@@ -270,7 +297,7 @@ bool DropDevicesLines(const std::string &name)
 
 bool Disable(const std::string &device)
 {
-    return initpipe("disable " + device + " 2>&1 >/dev/null") == PipeEnd::Quiet;
+    return initpipe("disable " + ShellWord(device) + " 2>&1 >/dev/null") == PipeEnd::Quiet;
 }
 
 // How the steps of a port ended: applied; a step failed (the caller
@@ -312,9 +339,8 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
         if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
             return PortEnd::Failed;
         if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && WorkFileReady(HuxErr())) {
-            std::string status =
-                FirstLineOf("/usr/bin/cadel -a " + d + " >" + HuxErr() + " 2>&1;echo $?");
-            if (status.compare(0, 1, "2") == 0 && !Holds(ReadAll(HuxErr()), "DSR+")) {
+            int status = StatusInto({"/usr/bin/cadel", "-a", d}, HuxErr(), Into::OutAndErr);
+            if (status == 2 && !Holds(ReadAll(HuxErr()), "DSR+")) {
                 if (!Disable(d))
                     return PortEnd::Failed;
                 GettyWait(d);
@@ -402,9 +428,7 @@ bool EnableDisable(const std::string &device, Logins logins)
 {
     if (!WorkFileReady(HuxErr(), device + " configuration has not been changed.\n"))
         return false;
-    std::string cmd = std::string(logins == Logins::Enable ? "enable " : "disable ") + device +
-                      " >" + HuxErr() + " 2>&1 >/dev/null;echo $?";
-    if (FirstLineOf(cmd).compare(0, 1, "0") == 0)
+    if (StatusInto({logins == Logins::Enable ? "enable" : "disable", device}, HuxErr(), Into::Err) == 0)
         return true;
     std::string report = ReadAll(HuxErr());
     ShowMsg(report + (report.empty() || report.back() == '\n' ? "" : "\n") + device +
@@ -478,7 +502,7 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
                 if (!EnableDisable(d, Logins::Enable))
                     ok = false;
             } else if (WorkFileReady(HuxTmp()) &&
-                       FirstLineOf("ps -ef >" + HuxTmp() + " 2>&1;echo $?").compare(0, 1, "0") == 0 &&
+                       StatusInto({"ps", "-ef"}, HuxTmp(), Into::OutAndErr) == 0 &&
                        Holds(ReadAll(HuxTmp()), d)) {
                 HuxTrace("ABLE_PROC 5\n");
                 if (!EnableDisable(d, Logins::Disable))

@@ -1,6 +1,7 @@
 // hux: the extraction over the running system: the lp spooler, inittab, the
 // uucp Devices file and the port devices; the module port files it writes.
 #include "huxports.h"
+#include "portcmds.h"
 #include "files.h"
 #include "panels.h"
 #include "runner.h"
@@ -40,6 +41,17 @@ std::optional<std::string> First(const std::vector<std::string> &lines)
     return lines[0];
 }
 
+// The lines of a shell line's output, without their newlines. Its exit
+// status is the answer of the commands that end in "echo $?" or fill a work
+// file; one that could not run is logged.
+std::vector<std::string> PipeLines(const std::string &cmd)
+{
+    Outcome r = RunShell(cmd, {"", CmdOut::Capture});
+    if (r.status < 0)
+        HuxTrace("%s\n", r.Message().c_str());
+    return SplitLines(r.output);
+}
+
 // Work files the shell fills: made anew, exclusively, mode 0600; one that
 // cannot be made is shown with the reason.
 bool Prepared(const std::string &path) { return WorkFileReady(path); }
@@ -57,41 +69,43 @@ public:
     {
         if (!Prepared(HuxErr()))
             return std::nullopt;
-        return First(PipeLines("lpstat -v >" + HuxErr() + " 2>&1;echo $?"));
+        return First(PipeLines("lpstat -v >" + ShellQuote(HuxErr()) + " 2>&1;echo $?"));
     }
     std::vector<std::string> LpDevices() override
     {
         if (!Prepared(PrnFile()))
             return {};
-        if (!RunShell("lpstat -v | cut -d \" \" -f 4 >" + PrnFile() + " 2>&1"))
+        if (!RunShell("lpstat -v | cut -d \" \" -f 4 >" + ShellQuote(PrnFile()) + " 2>&1"))
             return {};
         return FileLines(PrnFile());
     }
     std::optional<std::string> GrepLpstat(const std::string &dev) override
     {
-        return First(PipeLines("grep '/dev/" + dev + "' " + HuxErr() + " 2>&1 >/dev/null; echo $?"));
+        return First(PipeLines("grep " + ShellQuote("/dev/" + dev) + " " + ShellQuote(HuxErr()) +
+                               " 2>&1 >/dev/null; echo $?"));
     }
     std::vector<std::string> PrinterCandidates(const std::string &dev) override
     {
         if (!Prepared(PName()))
             return {};
-        PipeLines("grep '/dev/" + dev + "' " + HuxErr() + " |awk '{print $3 }' >" + PName());
+        PipeLines("grep " + ShellQuote("/dev/" + dev) + " " + ShellQuote(HuxErr()) + " |awk '{print $3 }' >" +
+                  ShellQuote(PName()));
         return FileLines(PName());
     }
     std::optional<std::string> PrinterDevice(const std::string &name) override
     {
-        return First(PipeLines("lpstat -v " + name + " | awk '{print $4}'"));
+        return First(PipeLines("lpstat -v " + ShellQuote(name) + " | awk '{print $4}'"));
     }
     std::optional<std::string> DefaultPrinter() override
     {
         if (!Prepared(PName()))
             return std::nullopt;
-        PipeLines("lpstat -d |awk '{print $4 }' >" + PName());
+        PipeLines("lpstat -d |awk '{print $4 }' >" + ShellQuote(PName()));
         return First(FileLines(PName()));
     }
     std::optional<std::string> InittabLabel(const std::string &dev) override
     {
-        return First(PipeLines("grep " + dev + " /etc/inittab | cut -d\" \" -f3"));
+        return First(PipeLines("grep " + ShellQuote(dev) + " /etc/inittab | cut -d\" \" -f3"));
     }
     std::optional<std::string> DevicesSpeed(const std::string &dev) override
     {
@@ -101,12 +115,13 @@ public:
             FatalError("Unable to read configuration file for this adapter.", 25, r.Message());
         if (!Prepared(DevicesFile()))
             return std::nullopt;
-        PipeLines("grep " + dev + " /usr/lib/uucp/Devices > " + DevicesFile());
+        PipeLines("grep " + ShellQuote(dev) + " /usr/lib/uucp/Devices > " + ShellQuote(DevicesFile()));
         if (FileLines(DevicesFile()).empty())
             return std::nullopt;
         if (!Prepared(DevicesFile()))
             return std::nullopt;
-        PipeLines("grep " + dev + " /usr/lib/uucp/Devices | awk '{print $4}' > " + DevicesFile());
+        PipeLines("grep " + ShellQuote(dev) + " /usr/lib/uucp/Devices | awk '{print $4}' > " +
+                  ShellQuote(DevicesFile()));
         return First(FileLines(DevicesFile())).value_or(std::string());
     }
     PortAnswer PortAttrs(const std::string &dev) override
@@ -176,27 +191,6 @@ void ShowProgress(int port)
 }
 
 } // namespace
-
-std::vector<std::string> PipeLines(const std::string &cmd)
-{
-    std::vector<std::string> lines;
-    Pipe p(popen(cmd.c_str(), "r"));
-    if (!p)
-        return lines;
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p.get())) != EOF) {
-        if (ch == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(ch);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
 
 SysLists CurrentLists()
 {

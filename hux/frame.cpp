@@ -13,6 +13,7 @@
 #include "textfmt.h"
 #include "ttytables.h"
 #include "viewers.h"
+#include "shellquote.h"
 #include "workfiles.h"
 
 #include <cerrno>
@@ -87,7 +88,7 @@ void CheckRunLevel()
         FatalExit("Unable to make work file " + level + ": " + std::strerror(errno) + ".");
     // Its status is no answer: a level that cannot be told leaves the file
     // without one, and the check is skipped.
-    (void)RunShell("who -r | awk '{print $3}' >" + level + " 2>&1", {"", CmdOut::Discard});
+    (void)RunShell("who -r | awk '{print $3}' >" + ShellQuote(level) + " 2>&1", {"", CmdOut::Discard});
     std::string line;
     bool read = ReadFirstLine(level, line);
     unlink(level.c_str());

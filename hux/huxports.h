@@ -16,8 +16,6 @@ SysLists CurrentLists();
 // Device name of port p for a role and Type index (the port table is left
 // as it was); the twin into *twin.
 std::string DevNameFor(int p, int role, int type, std::string *twin = nullptr);
-// The lines of a command's output, without their newlines.
-std::vector<std::string> PipeLines(const std::string &cmd);
 // The module port files of the open group.
 enum class PortFile { Conf, Prnt };
 // Takes port p's block of the file back from its saved copy.

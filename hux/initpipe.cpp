@@ -1,13 +1,9 @@
 #include "initpipe.h"
 
+#include "config.h"
+
 #include <cerrno>
-#include <cstring>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -19,77 +15,22 @@ int MillisLeft(Clock::time_point deadline)
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-// Waits for the child until the deadline; false when it is still running.
-bool Reap(pid_t pid, Clock::time_point deadline)
-{
-    for (;;) {
-        int status;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void KillGroup(pid_t pid)
-{
-    kill(-pid, SIGKILL);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
 TimedRun RunUntil(const std::string &cmd, Clock::time_point deadline)
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return {RunEnd::Output, "pipe: " + std::string(strerror(errno))};
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return {RunEnd::Output, "fork: " + std::string(strerror(errno))};
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    close(fds[1]);
-
-    std::string out;
-    bool eof = false;
-    while (!eof) {
-        int wait = MillisLeft(deadline);
-        if (wait == 0)
-            break;
-        pollfd p{fds[0], POLLIN, 0};
-        int n = poll(&p, 1, wait);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        char buf[512];
-        ssize_t got = read(fds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            eof = true;
-        else if (out.size() < 4096)
-            out.append(buf, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    if (!eof || !Reap(pid, deadline)) {
-        KillGroup(pid);
+    CmdOpts opts;
+    opts.out = CmdOut::Capture;
+    opts.errToOutput = true;
+    opts.captureMax = 4096;
+    opts.deadline = deadline;
+    Outcome r = RunShell(cmd, opts);
+    if (r.err == ETIMEDOUT)
         return {RunEnd::TimedOut, ""};
-    }
+    std::string out = r.output;
+    // A shell that could not be started says so as its error line.
+    if (out.empty() && r.err != 0)
+        out = r.Message();
     if (out.empty())
         return {RunEnd::Quiet, ""};
     size_t nl = out.find('\n');

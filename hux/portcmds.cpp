@@ -80,7 +80,7 @@ std::string CadelCommand(const std::vector<std::string> &args, const std::string
     std::string cmd = "/usr/bin/cadel";
     for (const std::string &a : args)
         cmd += " " + a;
-    return cmd + " /dev/" + device + " " + kRedirect;
+    return cmd + " " + ShellWord("/dev/" + device) + " " + kRedirect;
 }
 
 std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,
@@ -93,18 +93,6 @@ std::vector<std::string> TermArgs(const std::string &termType, const std::string
                                  ShellQuote(Trim(offstr))});
     }
     return args;
-}
-
-std::string ShellQuote(const std::string &text)
-{
-    std::string q = "'";
-    for (char c : text) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
 }
 
 bool ValidPrinterName(const std::string &name) { return NameChars(name, 14); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "portfile.h"
+#include "shellquote.h"
 
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ CadelTokens MakeCadelTokens(const std::string &speed, bool fbaudOn, const std::s
                             bool xonXoff, Hwflow hw, bool printer);
 
 // "/usr/bin/cadel" with the arguments (the tokens' List() for the settings
-// command), "/dev/DEVICE" and "2>&1 >/dev/null".
+// command), "/dev/DEVICE" (one shell word) and "2>&1 >/dev/null".
 std::string CadelCommand(const std::vector<std::string> &args, const std::string &device);
 
 // The arguments of the transparent-print term command, each quoted for the
@@ -48,9 +49,6 @@ std::string CadelCommand(const std::vector<std::string> &args, const std::string
 // offstr OFF.
 std::vector<std::string> TermArgs(const std::string &termType, const std::string &onstr,
                                   const std::string &offstr);
-
-// The text as one shell word that the shell hands over unchanged.
-std::string ShellQuote(const std::string &text);
 
 // An lp printer name that may go into the spooler's commands.
 bool ValidPrinterName(const std::string &name);

@@ -8,6 +8,7 @@
 #include "sysfile.h"
 #include "textfmt.h"
 #include "ttytables.h"
+#include "shellquote.h"
 #include "tmpguard.h"
 
 #include <cerrno>
@@ -222,8 +223,8 @@ int main(int, char **argv)
     // before anything is replaced.
     if (!RunCmd({"/usr/bin/compress", "-df", archive}, {"", CmdOut::Discard}) || !Exists(archive))
         return Damaged("The image file " + ImageFile + ".Z cannot be uncompressed.");
-    const Outcome names = RunShell("cpio -itc < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
-    const Outcome verbose = RunShell("cpio -itcv < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
+    const Outcome names = RunShell("cpio -itc < " + ShellQuote(archive) + " 2>/dev/null", {"", CmdOut::Capture});
+    const Outcome verbose = RunShell("cpio -itcv < " + ShellQuote(archive) + " 2>/dev/null", {"", CmdOut::Capture});
     std::vector<ArchiveMember> members;
     if (!names || !verbose || !PairListings(verbose.output, names.output, members))
         return Damaged("The image archive " + ImageFile + " is damaged.");
@@ -259,7 +260,7 @@ int main(int, char **argv)
         return 1;
     }
     const TmpGuard tmp;
-    const Outcome extract = RunShell("cpio -icvdum < " + archive + "; echo $? > " + StatusFile);
+    const Outcome extract = RunShell("cpio -icvdum < " + ShellQuote(archive) + "; echo $? > " + StatusFile);
     if (!tmp.Kept()) {
         std::fprintf(stderr, "The image changed /tmp; it has been set back.\n");
         return 1;

@@ -539,14 +539,9 @@ bool IsOpenServer5()
     if (!Os5Pending)
         return Os5Result;
     Os5Pending = false;
-    Pipe p(popen("uname -X | grep v5 >/dev/null;echo $?", "r"));
-    if (!p)
-        return Os5Result;
-    std::string line;
-    if (!ReadPiece(p.get(), 19, line))
-        return Os5Result;
-    if (PieceText(line) == "0")
-        Os5Result = true;
+    // A line of the report that names v5, whatever uname's own status.
+    Outcome r = RunCmd({"uname", "-X"}, {"", CmdOut::Capture});
+    Os5Result = r.output.find("v5") != std::string::npos;
     return Os5Result;
 }
 

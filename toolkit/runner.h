@@ -3,9 +3,12 @@
 // checked; and pipes closed when they go out of scope.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,12 @@ struct CmdOpts {
     CmdOut out = CmdOut::Auto;
     int outFd = -1;  // standard output into this open file instead (-1: as out says)
     int errFd = -1;  // standard error into this open file instead
+    bool errToOutput = false;     // standard error goes where standard output goes (the capture too)
+    size_t captureMax = SIZE_MAX; // bytes of the capture kept; the rest is read and dropped
+    // A bound for the run: the command runs in a process group of its own,
+    // and when the time passes before it ends and closes its output, the
+    // whole group is killed and the result is err ETIMEDOUT, status -1.
+    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt;
 };
 
 // The platform's commands. RunCmd takes argv (no shell; looked up in PATH),
@@ -37,9 +46,3 @@ Outcome RunCmd(const std::vector<std::string> &argv, const CmdOpts &opts = {});
 Outcome RunShell(const std::string &line, const CmdOpts &opts = {});
 void SetCommandLog(std::function<void(const std::string &line)> log);
 std::string CommandLine(const std::vector<std::string> &argv);
-
-// Pipes closed when they go out of scope.
-struct PipeCloser {
-    void operator()(std::FILE *f) const { pclose(f); }
-};
-using Pipe = std::unique_ptr<std::FILE, PipeCloser>;

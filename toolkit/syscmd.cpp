@@ -8,11 +8,15 @@
 #include "tkinternal.h"
 #include "ttytables.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +37,77 @@ std::string Basename(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds until the deadline, 0 when it passed; -1 without one.
+int MillisLeft(const std::optional<Clock::time_point> &deadline)
+{
+    if (!deadline)
+        return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+}
+
+// Reads the command's output until it closes it, keeping at most
+// opts.captureMax bytes; false when the deadline passed first.
+bool ReadOutput(int fd, const CmdOpts &opts, std::string &out)
+{
+    char buf[4096];
+    while (true) {
+        int wait = MillisLeft(opts.deadline);
+        if (wait == 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        int n = poll(&p, 1, wait);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            return false;
+        if (n < 0)
+            return true;
+        ssize_t got = read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return true;
+        size_t room = opts.captureMax - std::min(opts.captureMax, out.size());
+        out.append(buf, std::min(room, static_cast<size_t>(got)));
+    }
+}
+
+// Waits for the child (err: waitpid's errno when it failed); false when the
+// deadline passed first.
+bool Reap(pid_t pid, const CmdOpts &opts, int &st, int &err)
+{
+    while (true) {
+        pid_t r = waitpid(pid, &st, opts.deadline ? WNOHANG : 0);
+        if (r == pid)
+            return true;
+        if (r < 0 && errno != EINTR) {
+            err = errno;
+            return true;
+        }
+        if (r == 0) {
+            if (MillisLeft(opts.deadline) == 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+// The deadline passed: the command's whole process group is killed.
+Outcome TimedOut(pid_t pid, const std::string &line)
+{
+    kill(-pid, SIGKILL);
+    int st;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    AbandonIfSignalled();
+    Outcome r = Outcome::Errno(line, ETIMEDOUT);
+    r.status = -1;
+    return r;
 }
 
 // Runs argv in a child; what Outcome needs of the result.
@@ -71,6 +146,8 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (opts.deadline)
+            setpgid(0, 0);
         int e = 0;
         if (discard || capture) {
             int null = open("/dev/null", O_RDWR);
@@ -90,6 +167,8 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
             e = errno;
         if (opts.errFd >= 0 && dup2(opts.errFd, 2) < 0 && !e)
             e = errno;
+        if (opts.errToOutput && dup2(1, 2) < 0 && !e)
+            e = errno;
         if (!e && !opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0)
             e = errno;
         if (!e) {
@@ -100,19 +179,17 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
         (void)ignored;
         _exit(127);
     }
+    if (opts.deadline)
+        setpgid(pid, pid);
     close(errPipe[1]);
     if (capture) {
         close(outPipe[1]);
-        char buf[4096];
-        while (true) {
-            ssize_t n = read(outPipe[0], buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            r.output.append(buf, static_cast<size_t>(n));
-        }
+        bool ended = ReadOutput(outPipe[0], opts, r.output);
         close(outPipe[0]);
+        if (!ended) {
+            close(errPipe[0]);
+            return TimedOut(pid, line);
+        }
     }
     int childErr = 0;
     ssize_t got;
@@ -120,13 +197,11 @@ Outcome Spawn(const std::vector<std::string> &argv, const std::string &line, con
         got = read(errPipe[0], &childErr, sizeof childErr);
     while (got < 0 && errno == EINTR);
     close(errPipe[0]);
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0) {
-        if (errno != EINTR) {
-            int e = errno;
-            return Outcome::Errno(line, e);
-        }
-    }
+    int st = 0, waitErr = 0;
+    if (!Reap(pid, opts, st, waitErr))
+        return TimedOut(pid, line);
+    if (waitErr)
+        return Outcome::Errno(line, waitErr);
     AbandonIfSignalled();
     if (got == static_cast<ssize_t>(sizeof childErr)) {
         r = Outcome::Errno(line, childErr);

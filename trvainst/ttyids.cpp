@@ -1,6 +1,7 @@
 // TTY ID letters: the scan of the letters the TRVA driver may use, their
 // automatic assignment, and the two screens that set them by hand.
 #include "install.h"
+#include "shellquote.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,7 +82,7 @@ void ScanTtyIds()
         }
         std::string stayed;
         for (char l : IdUsed) {
-            const std::string probe = "ls -l /dev/tty" + std::string(1, l) + "01 | grep " + *major + ", >/dev/null 2>&1";
+            const std::string probe = "ls -l /dev/tty" + std::string(1, l) + "01 | grep " + ShellQuote(*major + ",") + " >/dev/null 2>&1";
             if (RunShell(probe))
                 IdOwn += l;
             else

@@ -15,6 +15,7 @@
 #include "textfmt.h"
 #include "viewers.h"
 #include "archlist.h"
+#include "shellquote.h"
 
 #include <algorithm>
 #include <cctype>
@@ -290,7 +291,8 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     }
     Outcome r = PrepareLogs();
     if (r)
-        r = RunShell("cd /;tar tvf " + v + " ./tmp/" + d + ".o.Z > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
+        r = RunShell("cd /;tar tvf " + ShellQuote(v) + " " + ShellQuote("./tmp/" + d + ".o.Z") +
+                     " > /tmp/tarlog 2>&1;echo $? > /tmp/rtnlog");
     if (!r) {
         UpdateFailed(w, log, {r.Message()});
         return UpdateEnd::Closed;
@@ -334,7 +336,8 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         }
     }
     const std::string &listing = listed.output;
-    if (!(r = RunShell("cd " + dir.path + ";tar xvf " + disk + " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
+    if (!(r = RunShell("cd " + ShellQuote(dir.path) + ";tar xvf " + ShellQuote(disk) +
+                       " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
         UpdateFailed(w, log, {r.Message()});
         return UpdateEnd::Closed;
     }

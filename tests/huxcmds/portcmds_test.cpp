@@ -64,6 +64,23 @@ TEST(Cadel, CommandLines)
               "/usr/bin/cadel term 'custom' /dev/ttya01 2>&1 >/dev/null");
 }
 
+// The device goes in as one shell word: a plain name as it is (the logged
+// line unchanged), anything else quoted.
+TEST(Cadel, DeviceIsOneShellWord)
+{
+    EXPECT_EQ(CadelCommand({"-printer"}, "tty;id>/tmp/J"),
+              "/usr/bin/cadel -printer '/dev/tty;id>/tmp/J' 2>&1 >/dev/null");
+    const struct {
+        const char *text, *word;
+    } cases[] = {
+        {"ttyi1a", "ttyi1a"},   {"/dev/t1mbb31", "/dev/t1mbb31"}, {"a_b-c.d,e+f:g=h@i%", "a_b-c.d,e+f:g=h@i%"},
+        {"", "''"},             {"a b", "'a b'"},                 {"$(id)", "'$(id)'"},
+        {"a'b", "'a'\\''b'"}, {"x*", "'x*'"},                   {"a\nb", "'a\nb'"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShellWord(c.text), c.word) << c.text;
+}
+
 // A typed value reaches the program as one argument, exactly as typed, and
 // runs nothing.
 TEST(Cadel, QuotedValuesRunNothing)

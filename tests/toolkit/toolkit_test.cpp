@@ -736,6 +736,49 @@ TEST_F(TmpDir, RunnerFailsWhenTheOutputCannotBeSetUp)
     }
 }
 
+// A run with a deadline: its output and errors in one capture, kept to its
+// bound; a command that outlives the deadline is killed with everything it
+// started, and the result says it timed out.
+TEST_F(TmpDir, RunnerDeadlineEndsTheWholeGroup)
+{
+    using namespace std::chrono;
+    CmdOpts opts;
+    opts.out = CmdOut::Capture;
+    opts.errToOutput = true;
+    opts.captureMax = 6;
+    opts.deadline = steady_clock::now() + seconds(20);
+    Outcome r = RunShell("echo out; echo err >&2; exit 2", opts);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, 0);
+    EXPECT_EQ(r.output, "out\ner");
+
+    const std::string pidfile = dir + "/pid";
+    opts.deadline = steady_clock::now() + milliseconds(1500);
+    auto start = steady_clock::now();
+    r = RunShell("sleep 60 & echo $! > " + pidfile + "; wait", opts);
+    EXPECT_LT(steady_clock::now() - start, seconds(10));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.err, ETIMEDOUT);
+    EXPECT_EQ(r.status, -1);
+    long pid = 0;
+    std::ifstream(pidfile) >> pid;
+    ASSERT_GT(pid, 1);
+    // Gone, or a zombie waiting for init to reap it.
+    auto gone = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidText, name, state;
+        return !(stat >> pidText >> name >> state) || state == "Z";
+    };
+    for (int i = 0; i < 200 && !gone(); ++i)
+        usleep(10000);
+    EXPECT_TRUE(gone()) << "the command's child still runs";
+
+    // Without capture the deadline bounds the wait for the command itself.
+    r = RunCmd({"sleep", "60"}, {"", CmdOut::Discard, -1, -1, false, SIZE_MAX,
+                                 steady_clock::now() + milliseconds(300)});
+    EXPECT_EQ(r.err, ETIMEDOUT);
+}
+
 // The first backup is the system's own file: a second build, which finds the
 // file edited, leaves it alone.
 TEST_F(TmpDir, IxanyEditKeepsTheFirstBackup)
