@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-int ChosenRow = 0, ChosenType = 0, CorvOrdinal = 0, slot = 0;
+int slot = 0;
 
 namespace {
 
@@ -273,11 +273,11 @@ AdapterPick AdapterSelect()
     }
     hide_panel(AdapterW.pan);
     hide_panel(KeyLineW[KL_ADAPTER].pan);
-    ChosenRow = slot;
-    ChosenType = BoardRow(slot).BoardType;
-    CorvOrdinal = 0;
+    Group.ChosenRow = slot;
+    Group.ChosenType = BoardRow(slot).BoardType;
+    Group.CorvOrdinal = 0;
     for (int i = 0; i <= slot; i++)
         if (BoardRow(i).name.find("CRYY") != std::string::npos)
-            CorvOrdinal++;
+            Group.CorvOrdinal++;
     return *result;
 }

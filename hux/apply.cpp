@@ -80,7 +80,7 @@ void ReloadPortTexts(int i)
     std::vector<PrntBlock> prnt;
     SysLists lists = CurrentLists();
     PortRec &r = PortRecs[i];
-    if (ReadConfFile(ConfPath, CurPorts, lists, conf).status == ReadStatus::Ok) {
+    if (ReadConfFile(Group.ConfPath, Group.CurPorts, lists, conf).status == ReadStatus::Ok) {
         const ConfBlock &b = conf[static_cast<size_t>(i)];
         r.type = b.at(C_TYPE).text;
         r.login = b.at(C_LOGIN).text;
@@ -91,7 +91,7 @@ void ReloadPortTexts(int i)
         r.xprint = b.at(C_XPRINT).text;
         r.fbaud = b.at(C_FBAUD).text;
     }
-    if (ReadPrntFile(PrntPath, CurPorts, lists, prnt).status == ReadStatus::Ok) {
+    if (ReadPrntFile(Group.PrntPath, Group.CurPorts, lists, prnt).status == ReadStatus::Ok) {
         const PrntBlock &b = prnt[static_cast<size_t>(i)];
         r.termtype = b.line[P_TERMTYPE].text;
         r.onstr = b.line[P_ONSTR].text;
@@ -504,10 +504,10 @@ std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
     std::string tail;
-    if (!UpdateInitd(InitdFile(ChosenType), Getty::Keep, i, &tail))
+    if (!UpdateInitd(InitdFile(Group.ChosenType), Getty::Keep, i, &tail))
         return edits;
     if (!tail.empty())
-        edits.push_back({InitdFile(ChosenType), Device(i), tail});
+        edits.push_back({InitdFile(Group.ChosenType), Device(i), tail});
     tail.clear();
     if (UpdateInitd("/etc/inittab", Getty::Kill, i, &tail) && !tail.empty())
         edits.push_back({"/etc/inittab", Device(i), tail});
@@ -633,7 +633,7 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
     WINDOW *w = WorkW.win;
     mvwaddstr(w, 7, 18, "Please wait...");
     wrefresh(w);
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         PortRec &r = PortRecs[i];
         if (!r.changed && !r.prnchanged)
             continue;
@@ -675,16 +675,16 @@ void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
 void WriteRcScript()
 {
     std::string confText, prntText;
-    if (Outcome r = ReadFile(ConfPath, confText, PORT_FILE_MAX); !r)
+    if (Outcome r = ReadFile(Group.ConfPath, confText, PORT_FILE_MAX); !r)
         FatalError("Unable to open configuration file for this module.", 48, r.Message());
     // A print file that cannot be read gives empty lines, as a short one does.
-    if (Outcome r = ReadFile(PrntPath, prntText, PORT_FILE_MAX); !r)
+    if (Outcome r = ReadFile(Group.PrntPath, prntText, PORT_FILE_MAX); !r)
         HuxTrace("%s\n", r.Message().c_str());
     std::istringstream conf(confText), prnt(prntText);
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         std::string c[9], p[7];
         for (std::string &line : c)
             if (!std::getline(conf, line))
@@ -711,15 +711,15 @@ void WriteRcScript()
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
-    if (!ReplaceFile(RcPath, script, 0755) || chmod(RcPath.c_str(), 0755) != 0)
+    if (!ReplaceFile(Group.RcPath, script, 0755) || chmod(Group.RcPath.c_str(), 0755) != 0)
         FatalError("Unable to open script file for this module.", 49);
 
-    std::string hook = RcHookPath(ChosenType);
-    std::string line = RcHookLine(RcPath);
+    std::string hook = RcHookPath(Group.ChosenType);
+    std::string line = RcHookLine(Group.RcPath);
     std::string old;
     if (Outcome r = ReadFile(hook, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
         FatalError("Unable to open script file for this module.", 52, r.Message());
-    if (Holds(old, RcPath))
+    if (Holds(old, Group.RcPath))
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";

@@ -52,11 +52,11 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     DrawBox(w);
     wattrset(w, static_cast<int>(TitleAttr()));
     mvwaddstr(w, 0, TITLE_COL, " Port Configuration ");
-    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    const BOARDROW &row = BoardTab[static_cast<size_t>(Group.ChosenRow)];
     wattrset(w, static_cast<int>(BorderAttr()));
     mvwaddstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
     std::string first = DevNameFor(0, ROLE_NONE, table[0][PT_TYPE]);
-    std::string last = DevNameFor(CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
+    std::string last = DevNameFor(Group.CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(Group.CurPorts - 1)][PT_TYPE]);
     mvwaddstr(w, PORTS_ROW, ADAPTER_COL, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();

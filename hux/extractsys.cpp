@@ -142,12 +142,12 @@ public:
     bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
     {
         SysLists lists = CurrentLists();
-        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", CurPorts, lists, conf);
+        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", Group.CurPorts, lists, conf);
         if (c.status == ReadStatus::OpenFailed)
             FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
             FatalError("Unable to read print configuration file for this module.", 50);
-        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
+        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", Group.CurPorts, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
             FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
@@ -217,10 +217,10 @@ void ExtractConfig()
 {
     const std::string base = VornLayout() ? "/etc/vorn/" : "/etc/vora/";
     ExtractInput in;
-    in.ports = CurPorts;
+    in.ports = Group.CurPorts;
     in.reuse = ReuseFiles;
-    in.oldCopies = access(ConfPath.c_str(), F_OK) == 0 && access(PrntPath.c_str(), F_OK) == 0 &&
-                   CopyFile(ConfPath, base + "screen_conf") && CopyFile(PrntPath, base + "screen_prnt");
+    in.oldCopies = access(Group.ConfPath.c_str(), F_OK) == 0 && access(Group.PrntPath.c_str(), F_OK) == 0 &&
+                   CopyFile(Group.ConfPath, base + "screen_conf") && CopyFile(Group.PrntPath, base + "screen_prnt");
     for (const GETTYDEF &g : GettyTab)
         in.getty.push_back({g.label, g.datafmt});
     in.lists = CurrentLists();
@@ -229,16 +229,16 @@ void ExtractConfig()
     SystemSource sys;
     ExtractResult r = ExtractPorts(in, sys, ShowProgress);
     std::string conf, prnt;
-    for (int p = 0; p < CurPorts; ++p) {
+    for (int p = 0; p < Group.CurPorts; ++p) {
         conf += ConfBlockText(r.conf[static_cast<size_t>(p)]);
         prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
         PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
     }
-    if (Outcome r = ReplaceFile(ConfPath, conf); !r) {
+    if (Outcome r = ReplaceFile(Group.ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open screen configuration file for this module.", 20, r.Message());
     }
-    if (Outcome r = ReplaceFile(PrntPath, prnt); !r) {
+    if (Outcome r = ReplaceFile(Group.PrntPath, prnt); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open print configuration file for this module.", 21, r.Message());
     }
@@ -250,7 +250,7 @@ void ExtractConfig()
 void RestorePort(int p, PortFile which)
 {
     const bool conf = which == PortFile::Conf;
-    const std::string &current = conf ? ConfPath : PrntPath;
+    const std::string &current = conf ? Group.ConfPath : Group.PrntPath;
     const std::string &saved = conf ? ConfSav : PrntSav;
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
@@ -262,7 +262,7 @@ void RestorePort(int p, PortFile which)
     // The whole block comes from the group's own copy, the printer name too:
     // the name the printer form last read may be another group's.
     std::string merged;
-    switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+    switch (MergePortBlock(cur, sav, Group.CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            std::nullopt, merged)) {
     case MergeFailure::None: break;
     case MergeFailure::SavedPort: FatalError(read, 31);

@@ -20,12 +20,7 @@ bool ReuseFiles = false;
 std::string Version;
 std::FILE *HuxLog = nullptr;
 
-int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
-int GroupOffset = 0;
-bool UbrGroups = false, T1Mode = false, T1Upper = false;
-char CurLetter = 0;
-std::string TtyPrefix, PrnPrefix;
-std::string ConfPath, PrntPath, RcPath;
+ChosenGroup Group;
 
 HuxWin TitleW;
 std::array<HuxWin, KL_COUNT> KeyLineW;
@@ -151,27 +146,27 @@ using GroupKey = std::tuple<int, int, int>;
 
 void BuildModuleFiles(std::set<GroupKey> &made, int group)
 {
-    int k = CurModule;
-    if (T1Mode)
-        k = 2 * CurModule + (CurPorts == 8 ? 1 : 0);
-    else if (ChosenType == BT_SB6400)
+    int k = Group.CurModule;
+    if (Group.T1Mode)
+        k = 2 * Group.CurModule + (Group.CurPorts == 8 ? 1 : 0);
+    else if (Group.ChosenType == BT_SB6400)
         k = group;
-    const GroupKey key{ChosenRow, CurLine, k};
+    const GroupKey key{Group.ChosenRow, Group.CurLine, k};
     const int entry = made.count(key) ? 1 : 0;
     if (!ReuseFiles) {
-        HuxTrace("1:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
+        HuxTrace("1:maketable[%d][%d][%d] = %d\n", Group.ChosenRow, Group.CurLine, k, entry);
         if (!entry) {
             made.insert(key);
             ExtractConfig();
         }
     } else {
-        HuxTrace("2:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
-        if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
+        HuxTrace("2:maketable[%d][%d][%d] = %d\n", Group.ChosenRow, Group.CurLine, k, entry);
+        if (EmptyOrMissing(Group.ConfPath) && EmptyOrMissing(Group.PrntPath))
             ExtractConfig();
     }
     // A group without its files has no copies to keep.
-    Opened.conf = static_cast<bool>(CopyFile(ConfPath, ConfSav));
-    Opened.prnt = static_cast<bool>(CopyFile(PrntPath, PrntSav));
+    Opened.conf = static_cast<bool>(CopyFile(Group.ConfPath, ConfSav));
+    Opened.prnt = static_cast<bool>(CopyFile(Group.PrntPath, PrntSav));
 }
 
 enum class Step { Adapter, Group, Forms };
@@ -180,17 +175,17 @@ enum class Step { Adapter, Group, Forms };
 // back, with `group` the port-group result of a large Umbrelix/6400 board.
 Step SelectGroup(int &group)
 {
-    GroupOffset = 0;
-    UbrGroups = false;
+    Group.GroupOffset = 0;
+    Group.UbrGroups = false;
     group = 1;
-    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    const BOARDROW &row = BoardTab[static_cast<size_t>(Group.ChosenRow)];
     // A T1 bank chosen on this board reopens first; F4 there goes back to
     // the board's own screen.
     auto concentrators = [](SelectEnd (*screen)()) {
-        if (T1Mode) {
+        if (Group.T1Mode) {
             if (T1BankSelect() == SelectEnd::Accept)
                 return true;
-            T1Upper = T1Mode = false;
+            Group.T1Upper = Group.T1Mode = false;
         }
         return screen() == SelectEnd::Accept;
     };
@@ -205,25 +200,25 @@ Step SelectGroup(int &group)
         break;
     }
     if (row.BoardType == BT_SB6400 && row.ports > 16) {
-        CurPorts = row.ports;
-        UbrGroups = true;
+        Group.CurPorts = row.ports;
+        Group.UbrGroups = true;
         const std::optional<int> r = UBRconf();
         HuxTrace("UBRconf() return = %d\n", r ? *r : KEY_F(4));
         if (!r) {
-            GroupOffset = 0;
-            UbrGroups = false;
+            Group.GroupOffset = 0;
+            Group.UbrGroups = false;
             return Step::Adapter;
         }
         group = *r;
-        GroupPorts(group, row.ports, GroupOffset, CurPorts);
+        GroupPorts(group, row.ports, Group.GroupOffset, Group.CurPorts);
     } else {
-        CurLine = CurModule = 1;
-        CurPorts = row.ports;
+        Group.CurLine = Group.CurModule = 1;
+        Group.CurPorts = row.ports;
     }
-    CurPorts = std::min(CurPorts, MAXPORTS);
-    CurBoardNo = row.number;
-    TtyPrefix = row.ttyprefix;
-    PrnPrefix = row.prnprefix;
+    Group.CurPorts = std::min(Group.CurPorts, MAXPORTS);
+    Group.CurBoardNo = row.number;
+    Group.TtyPrefix = row.ttyprefix;
+    Group.PrnPrefix = row.prnprefix;
     return Step::Forms;
 }
 
@@ -231,7 +226,7 @@ Step SelectGroup(int &group)
 // (Step::Group for boards with selection screens, else Step::Adapter).
 Step FormCycle()
 {
-    const Step back = (ChosenType == BT_YOV || ChosenType == BT_KY || ChosenType == BT_TRV)
+    const Step back = (Group.ChosenType == BT_YOV || Group.ChosenType == BT_KY || Group.ChosenType == BT_TRV)
                           ? Step::Group : Step::Adapter;
     enum { PORT, PRINTER, CONFIRM } at = PORT;
     for (;;) {
@@ -264,10 +259,10 @@ void RestoreOpenGroup()
     const OpenCopies was = Opened;
     CloseOpenGroup();
     if (was.conf)
-        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+        if (Outcome r = CopyFile(ConfSav, Group.ConfPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     if (was.prnt)
-        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+        if (Outcome r = CopyFile(PrntSav, Group.PrntPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
 }
 
@@ -585,10 +580,10 @@ int HuxMain(int argc, char **argv)
     for (;;) {
         if (step == Step::Adapter) {
             ResetPortState();
-            T1Mode = T1Upper = false; // a bank chosen on one board is no choice on the next
+            Group.T1Mode = Group.T1Upper = false; // a bank chosen on one board is no choice on the next
             if (AdapterSelect() == AdapterPick::Left)
                 HuxExit(0);
-            if (BoardTab[static_cast<size_t>(ChosenRow)].status.compare(0, 2, "OK") != 0) {
+            if (BoardTab[static_cast<size_t>(Group.ChosenRow)].status.compare(0, 2, "OK") != 0) {
                 beep();
                 scr2win(HelpPath("hux_brddn"));
                 update_panels();
@@ -600,11 +595,11 @@ int HuxMain(int argc, char **argv)
             step = SelectGroup(group);
             if (step != Step::Forms)
                 continue;
-            const std::string base = ModuleBase(ChosenType, CurBoardNo, CurLine, CurModule, T1Mode,
-                                                CurPorts, group, VornLayout());
-            ConfPath = base + ".conf";
-            PrntPath = base + ".prnt";
-            RcPath = base + ".rc";
+            const std::string base = ModuleBase(Group.ChosenType, Group.CurBoardNo, Group.CurLine, Group.CurModule, Group.T1Mode,
+                                                Group.CurPorts, group, VornLayout());
+            Group.ConfPath = base + ".conf";
+            Group.PrntPath = base + ".prnt";
+            Group.RcPath = base + ".rc";
             BuildModuleFiles(made, group);
         }
         step = FormCycle();

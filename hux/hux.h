@@ -166,18 +166,22 @@ template <typename... Args> void HuxTrace(const char *format, Args... args)
     }
 }
 
-// The chosen group.
-extern int CurBoardNo, CurLine, CurModule, CurPorts;
-extern int GroupOffset;
-extern bool UbrGroups; // the chosen board is edited in port groups
-extern bool T1Mode;    // the chosen concentrator is a T1 modem bank
-extern bool T1Upper;   // its second half (ports 17 to 24) is chosen
-extern char CurLetter;
-extern std::string TtyPrefix, PrnPrefix;
-extern std::string ConfPath, PrntPath, RcPath;
-extern int ChosenRow;     // Adapter Select row of the chosen board
-extern int ChosenType;    // its BoardType
-extern int CorvOrdinal;   // Corvinth rows up to and including the chosen one
+// The chosen group: the board picked on Adapter Select and the group of
+// its ports picked on the selection screens, with its module port files.
+struct ChosenGroup {
+    int ChosenRow = 0;   // Adapter Select row of the chosen board
+    int ChosenType = 0;  // its BoardType
+    int CorvOrdinal = 0; // Corvinth rows up to and including the chosen one
+    int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
+    int GroupOffset = 0;
+    bool UbrGroups = false; // the chosen board is edited in port groups
+    bool T1Mode = false;    // the chosen concentrator is a T1 modem bank
+    bool T1Upper = false;   // its second half (ports 17 to 24) is chosen
+    char CurLetter = 0;
+    std::string TtyPrefix, PrnPrefix;
+    std::string ConfPath, PrntPath, RcPath;
+};
+extern ChosenGroup Group;
 extern int slot;          // highlighted row of the Adapter Select list
 
 // The link kit's init.d file that holds the getty lines of a board type's

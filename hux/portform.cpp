@@ -33,7 +33,7 @@ PortFormState St;
 PortRules Rules()
 {
     PortRules r;
-    r.boardType = ChosenType;
+    r.boardType = Group.ChosenType;
     r.getty = &GettyTab;
     static std::vector<std::string> labels;
     labels = CurrentLists().labels;
@@ -63,7 +63,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
 {
     SysLists lists = CurrentLists();
     std::vector<ConfBlock> blocks;
-    ReadFailure rf = ReadConfFile(ConfPath, CurPorts, lists, blocks);
+    ReadFailure rf = ReadConfFile(Group.ConfPath, Group.CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open screen configuration file for this module.", 4, rf.why);
     if (rf.status == ReadStatus::LineFailed)
@@ -72,7 +72,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         FatalError("Unable to read screen configuration file for this module.", 5);
     // Both files are read before any field is made.
     std::vector<PrntBlock> prnt;
-    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    ReadFailure pf = ReadPrntFile(Group.PrntPath, Group.CurPorts, lists, prnt);
     if (pf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 6, pf.why);
     if (pf.status != ReadStatus::Ok)
@@ -83,8 +83,8 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
     const std::vector<std::string> *colList[CONF_COLS] = {
         nullptr, &TypeChoices, &LoginChoices, &labels, &DataChoices,
         &SwflowChoices, &HwflowChoices, &XprintChoices, &FbaudChoices};
-    St.rows.assign(static_cast<size_t>(CurPorts), PortRow{});
-    for (int i = 0; i < CurPorts; ++i) {
+    St.rows.assign(static_cast<size_t>(Group.CurPorts), PortRow{});
+    for (int i = 0; i < Group.CurPorts; ++i) {
         PortRow &r = St.rows[static_cast<size_t>(i)];
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const ConfBlock &b = blocks[static_cast<size_t>(i)];
@@ -94,7 +94,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
             s.max = static_cast<int>(s.list->size()) - 1;
             s.text = b.at(col).text;
             s.index = b.at(col).index;
-            SetChoice(table, CurPorts, i, col, s.index);
+            SetChoice(table, Group.CurPorts, i, col, s.index);
         }
         int type = r[C_TYPE].index;
         if (type == T_PRN || type == T_MOUT) {
@@ -124,7 +124,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
                 table[static_cast<size_t>(i)][static_cast<size_t>(c)];
     }
 
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
         if (rec.xpflag)
@@ -138,7 +138,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
 void WriteConf()
 {
     std::string text;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         PortRow &r = St.rows[static_cast<size_t>(i)];
         rec.tty = FieldText(FieldAt(i, C_DEVICE));
@@ -151,7 +151,7 @@ void WriteConf()
         }
         text += "\n";
     }
-    if (!ReplaceFile(ConfPath, text))
+    if (!ReplaceFile(Group.ConfPath, text))
         FatalError("Unable to open screen configuration file for this module.", 22);
 }
 
@@ -206,7 +206,7 @@ int SecondKey(int key)
 std::string InitdLabel(int row)
 {
     std::string text;
-    if (Outcome r = ReadFile(InitdFile(ChosenType), text, SYSTEM_TABLE_MAX); !r)
+    if (Outcome r = ReadFile(InitdFile(Group.ChosenType), text, SYSTEM_TABLE_MAX); !r)
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14, r.Message());
     std::istringstream in(text);
     std::string dev = DevNameFor(row, ROLE_NONE, St.rows[static_cast<size_t>(row)][C_TYPE].index);
@@ -439,7 +439,7 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
     keys.ctrlFKeys = true;
     keys.typing = [](int, int) { return false; };
     keys.helpTopic = [](int col) {
-        return col == C_FBAUD && ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
+        return col == C_FBAUD && Group.ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
     };
     keys.choices = [&](int row, int col) {
         if (col == C_DEVICE)
@@ -479,7 +479,7 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
         ClearForm(St.form);
         FreeFields();
         FormFresh = true;
-        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+        if (Outcome r = CopyFile(ConfSav, Group.ConfPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     }
     update_panels();

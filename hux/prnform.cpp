@@ -39,7 +39,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
 {
     SysLists lists = CurrentLists();
     std::vector<PrntBlock> blocks;
-    ReadFailure rf = ReadPrntFile(PrntPath, CurPorts, lists, blocks);
+    ReadFailure rf = ReadPrntFile(Group.PrntPath, Group.CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 9, rf.why);
     if (rf.status != ReadStatus::Ok) {
@@ -48,7 +48,7 @@ void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st
     }
     static std::vector<std::string> models;
     models = lists.models;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         int role = table[static_cast<size_t>(i)][PT_ROLE];
         if (role == ROLE_NONE)
             continue;
@@ -158,7 +158,7 @@ void WritePrnt(PrnFormState &st)
     TakeFields(st);
     std::string text;
     size_t k = 0;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < Group.CurPorts; ++i) {
         if (k >= st.rowPort.size() || st.rowPort[k] != i) {
             PrntBlock b = DefaultPrntBlock(lists);
             text += PrntBlockText(b);
@@ -180,7 +180,7 @@ void WritePrnt(PrnFormState &st)
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
-    if (!ReplaceFile(PrntPath, text))
+    if (!ReplaceFile(Group.PrntPath, text))
         FatalError("Unable to open print configuration file for this module.", 23);
 }
 
@@ -247,7 +247,7 @@ FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     ClearForm(st.form);
     Free(st);
     if (end == FormEnd::Abort)
-        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+        if (Outcome r = CopyFile(PrntSav, Group.PrntPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     update_panels();
     doupdate();

@@ -218,22 +218,22 @@ char PosLetter(const BOARDROW &row, int line, int pos)
 
 int PortOffset(int n)
 {
-    if (ChosenRow < 0 || static_cast<size_t>(ChosenRow) >= BoardTab.size())
+    if (Group.ChosenRow < 0 || static_cast<size_t>(Group.ChosenRow) >= BoardTab.size())
         return n;
-    const int type = BoardTab[static_cast<size_t>(ChosenRow)].BoardType;
+    const int type = BoardTab[static_cast<size_t>(Group.ChosenRow)].BoardType;
     if (type != BT_YOV && type != BT_KY && type != BT_TRV)
         return n;
-    const BOARDROW &chosen = BoardTab[static_cast<size_t>(ChosenRow)];
+    const BOARDROW &chosen = BoardTab[static_cast<size_t>(Group.ChosenRow)];
     const char letter = PosLetter(chosen, CurLineIdx, CurPos);
     int offset = n;
-    for (int r = 0; r <= ChosenRow; r++) {
+    for (int r = 0; r <= Group.ChosenRow; r++) {
         const BOARDROW &row = BoardTab[static_cast<size_t>(r)];
         if (row.BoardType != BT_YOV && row.BoardType != BT_KY && row.BoardType != BT_TRV)
             continue;
         for (int l = 0; l < 2; l++) {
             const BoardLine &line = row.lines[static_cast<size_t>(l)];
             int last = line.count();
-            if (r == ChosenRow)
+            if (r == Group.ChosenRow)
                 last = l < CurLineIdx ? line.count() : l == CurLineIdx ? CurPos - 1 : 0;
             for (int p = 1; p <= last; p++)
                 if (line.letters[static_cast<size_t>(p - 1)] == letter)
@@ -245,40 +245,40 @@ int PortOffset(int n)
 
 DevNames PortNames(int n, int role, int typeIndex)
 {
-    const std::string &d0 = role == ROLE_XPRINT ? PrnPrefix : TtyPrefix;
+    const std::string &d0 = role == ROLE_XPRINT ? Group.PrnPrefix : Group.TtyPrefix;
     const bool modem = typeIndex == 2 || typeIndex == 4;
     DevNames out;
-    switch (ChosenType) {
+    switch (Group.ChosenType) {
     case BT_YOV:
     case BT_KY:
     case BT_TRV: {
-        const std::string num = Fmt("%02d", PortOffset(n) + 1 + (T1Upper ? 16 : 0));
-        const char lower = CurLetter;
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(CurLetter)));
+        const std::string num = Fmt("%02d", PortOffset(n) + 1 + (Group.T1Upper ? 16 : 0));
+        const char lower = Group.CurLetter;
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(Group.CurLetter)));
         out.dev = d0 + (modem ? upper : lower) + num;
-        out.twin = TtyPrefix + (modem ? lower : upper) + num;
+        out.twin = Group.TtyPrefix + (modem ? lower : upper) + num;
         break;
     }
     case BT_CRYY: {
-        const std::string tail = std::string(1, static_cast<char>('0' + CorvOrdinal - 1)) +
+        const std::string tail = std::string(1, static_cast<char>('0' + Group.CorvOrdinal - 1)) +
                                  HexChar(PortOffset(n));
         out.dev = d0 + (modem ? "A0" : "a0") + tail;
-        out.twin = TtyPrefix + (modem ? "a0" : "A0") + tail;
+        out.twin = Group.TtyPrefix + (modem ? "a0" : "A0") + tail;
         break;
     }
     case BT_SB6400:
-        if (UbrGroups) {
-            const int port = GroupOffset + n + 1;
+        if (Group.UbrGroups) {
+            const int port = Group.GroupOffset + n + 1;
             const char *base = role == ROLE_XPRINT ? "pr" : "tty";
-            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', CurBoardNo, port);
-            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', CurBoardNo, port);
+            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', Group.CurBoardNo, port);
+            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', Group.CurBoardNo, port);
             break;
         }
         [[fallthrough]];
     default: {
-        const char board = static_cast<char>('0' + CurBoardNo);
+        const char board = static_cast<char>('0' + Group.CurBoardNo);
         out.dev = d0 + board + static_cast<char>((modem ? 'A' : 'a') + n);
-        out.twin = TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
+        out.twin = Group.TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
         break;
     }
     }
@@ -302,7 +302,7 @@ namespace {
 const std::vector<std::string> SELECT_KEYS = {"F1=Help", "<ESC>=Abort", "F4=PrevPage", "Enter=Accept",
                                              "Arrows=Selection"};
 
-BOARDROW &Chosen() { return BoardRow(ChosenRow); }
+BOARDROW &Chosen() { return BoardRow(Group.ChosenRow); }
 
 // The screens' places in their window: the adapter line under the title;
 // the positions in boxes POS_STEP apart from FIRST_POS_COL (K/Y, TRV/Y) or
@@ -425,7 +425,7 @@ std::map<int, LineView> KyFirst, TrvFirst, YovFirst;
 
 LineView &ViewOf(std::map<int, LineView> &views, int start)
 {
-    return views.try_emplace(ChosenRow, LineView{start, start}).first->second;
+    return views.try_emplace(Group.ChosenRow, LineView{start, start}).first->second;
 }
 
 void DrawKy(const BOARDROW &row, Cursor c)
@@ -534,9 +534,9 @@ bool Probe(const std::string &path)
 
 void TakeRow(const BOARDROW &row)
 {
-    CurBoardNo = row.number;
-    TtyPrefix = row.ttyprefix;
-    PrnPrefix = row.prnprefix;
+    Group.CurBoardNo = row.number;
+    Group.TtyPrefix = row.ttyprefix;
+    Group.PrnPrefix = row.prnprefix;
 }
 
 void DownWarning(const BOARDROW &row, Cursor c)
@@ -551,12 +551,12 @@ void DownWarning(const BOARDROW &row, Cursor c)
 // when the group is chosen, false when F4 came back from the bank screen.
 bool T1Bank(char letter)
 {
-    T1Upper = false;
+    Group.T1Upper = false;
     if (!Probe(Fmt("/dev/t1mb%c31", letter)))
         return true;
     if (T1BankSelect() == SelectEnd::Accept)
         return true;
-    T1Mode = false;
+    Group.T1Mode = false;
     return false;
 }
 
@@ -593,17 +593,17 @@ SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
             CurLineIdx = c.line;
             const char letter = PosLetter(row, c.line, c.pos);
             const std::string dev = "/dev/" + row.ttyprefix + letter;
-            CurLine = c.line + 1;
+            Group.CurLine = c.line + 1;
             if (trv) {
-                CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
-                CurModule = c.pos - 1;
+                Group.CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
+                Group.CurModule = c.pos - 1;
             } else {
-                CurPorts = Probe(dev + "09") ? 16 : 8;
-                CurModule = c.pos;
+                Group.CurPorts = Probe(dev + "09") ? 16 : 8;
+                Group.CurModule = c.pos;
             }
             TakeRow(row);
             DownWarning(row, c);
-            CurLetter = letter;
+            Group.CurLetter = letter;
             if (T1Bank(letter)) {
                 Close(win, keys);
                 return SelectEnd::Accept;
@@ -653,13 +653,13 @@ SelectEnd YovSelect()
             }
             YovSaved.pos = pos;
             CurPos = pos;
-            CurModule = pos;
-            CurLine = 1;
+            Group.CurModule = pos;
+            Group.CurLine = 1;
             const std::string id = DetectedId(row, pos);
             HuxTrace("module = %s\n", id.c_str());
-            CurPorts = YovPorts(id);
+            Group.CurPorts = YovPorts(id);
             TakeRow(row);
-            CurLetter = PosLetter(row, 0, pos);
+            Group.CurLetter = PosLetter(row, 0, pos);
             Close(YovW, KL_YOV);
             return SelectEnd::Accept;
         }
@@ -704,7 +704,7 @@ std::optional<int> ItemScreen(int count, int &saved,
 
 SelectEnd T1BankSelect()
 {
-    T1Mode = true;
+    Group.T1Mode = true;
     BOARDROW &row = Chosen();
     const Cursor c{CurPos, CurLineIdx};
     const char letter = PosLetter(row, c.line, c.pos);
@@ -721,15 +721,15 @@ SelectEnd T1BankSelect()
     });
     if (!item)
         return SelectEnd::PrevPage;
-    CurLine = c.line + 1;
-    T1Upper = *item == 2;
-    CurPorts = T1Upper ? 8 : 16;
+    Group.CurLine = c.line + 1;
+    Group.T1Upper = *item == 2;
+    Group.CurPorts = Group.T1Upper ? 8 : 16;
     TakeRow(row);
     if (down) {
         beep();
         scr2win(HelpPath("hux_concdn"));
     }
-    CurLetter = letter;
+    Group.CurLetter = letter;
     return SelectEnd::Accept;
 }
 
@@ -762,8 +762,8 @@ std::optional<int> UBRconf()
     });
     if (!item)
         return item;
-    CurLine = 1;
-    CurModule = *item;
+    Group.CurLine = 1;
+    Group.CurModule = *item;
     TakeRow(row);
     return item;
 }

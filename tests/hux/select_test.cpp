@@ -142,15 +142,15 @@ TEST(HuxSelect, DeviceNames)
     trv.lines[0].letters = "abcaef";
     trv.lines[1].letters = "ga";
     BoardTab.push_back(trv);
-    ChosenRow = 1;
-    ChosenType = BT_TRV;
-    TtyPrefix = "tty";
-    PrnPrefix = "pr";
-    T1Upper = false;
+    Group.ChosenRow = 1;
+    Group.ChosenType = BT_TRV;
+    Group.TtyPrefix = "tty";
+    Group.PrnPrefix = "pr";
+    Group.T1Upper = false;
 
     CurLineIdx = 1;
     CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
-    CurLetter = 'a';
+    Group.CurLetter = 'a';
     EXPECT_EQ(64, PortOffset(0));
     DevNames d = PortNames(0, 0, 0);
     EXPECT_EQ("ttya65", d.dev);
@@ -164,36 +164,36 @@ TEST(HuxSelect, DeviceNames)
 
     CurLineIdx = 0;
     CurPos = 1;
-    T1Upper = true;
+    Group.T1Upper = true;
     EXPECT_EQ("ttya49", PortNames(0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
 
-    T1Upper = false;
+    Group.T1Upper = false;
     BoardTab[1].BoardType = BT_CRYY;
-    ChosenType = BT_CRYY;
-    CorvOrdinal = 2;
+    Group.ChosenType = BT_CRYY;
+    Group.CorvOrdinal = 2;
     d = PortNames(11, 0, 4);
     EXPECT_EQ("ttyA01b", d.dev);
     EXPECT_EQ("ttya01b", d.twin);
     EXPECT_EQ("ttya01b", PortNames(11, 0, 0).dev);
 
-    ChosenType = BT_PCYY;
-    CurBoardNo = 2;
+    Group.ChosenType = BT_PCYY;
+    Group.CurBoardNo = 2;
     d = PortNames(3, 0, 2);
     EXPECT_EQ("tty2D", d.dev);
     EXPECT_EQ("tty2d", d.twin);
     EXPECT_EQ("pr2d", PortNames(3, 1, 0).dev);
 
-    ChosenType = BT_SB6400;
-    UbrGroups = true;
-    GroupOffset = 16;
-    CurBoardNo = 1;
+    Group.ChosenType = BT_SB6400;
+    Group.UbrGroups = true;
+    Group.GroupOffset = 16;
+    Group.CurBoardNo = 1;
     d = PortNames(0, 0, 0);
     EXPECT_EQ("ttyh1_17", d.dev);
     EXPECT_EQ("ttyH1_17", d.twin);
     d = PortNames(13, 1, 4);
     EXPECT_EQ("prH1_30", d.dev);
     EXPECT_EQ("prh1_30", d.twin);
-    UbrGroups = false;
-    GroupOffset = 0;
+    Group.UbrGroups = false;
+    Group.GroupOffset = 0;
     EXPECT_EQ("tty1a", PortNames(0, 0, 0).dev);
 }
