@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-int slot = 0;
+namespace {
+int slot = 0; // highlighted row of the list, kept between visits
+} // namespace
 
 namespace {
 
@@ -242,7 +244,7 @@ void DrawAdapterList(WINDOW *w, int top)
 
 } // namespace
 
-AdapterPick AdapterSelect()
+AdapterPick AdapterSelect(ChosenGroup &group)
 {
     OptionLine(KeyLine, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
     ShowKeyLine(KL_ADAPTER, KeyLine);
@@ -273,11 +275,11 @@ AdapterPick AdapterSelect()
     }
     hide_panel(AdapterW.pan);
     hide_panel(KeyLineW[KL_ADAPTER].pan);
-    Group.ChosenRow = slot;
-    Group.ChosenType = BoardRow(slot).BoardType;
-    Group.CorvOrdinal = 0;
+    group.ChosenRow = slot;
+    group.ChosenType = BoardRow(slot).BoardType;
+    group.CorvOrdinal = 0;
     for (int i = 0; i <= slot; i++)
         if (BoardRow(i).name.find("CRYY") != std::string::npos)
-            Group.CorvOrdinal++;
+            group.CorvOrdinal++;
     return *result;
 }

@@ -74,13 +74,13 @@ std::string Device(int i) { return Bare(PortRecs[i].tty); }
 std::string SpeedOf(const PortRec &r) { return GettySpeed(Bare(r.speed), GettyTab); }
 
 // The form texts of a port from its blocks in the module files.
-void ReloadPortTexts(int i)
+void ReloadPortTexts(const ChosenGroup &group, int i)
 {
     std::vector<ConfBlock> conf;
     std::vector<PrntBlock> prnt;
     SysLists lists = CurrentLists();
     PortRec &r = PortRecs[i];
-    if (ReadConfFile(Group.ConfPath, Group.CurPorts, lists, conf).status == ReadStatus::Ok) {
+    if (ReadConfFile(group.ConfPath, group.CurPorts, lists, conf).status == ReadStatus::Ok) {
         const ConfBlock &b = conf[static_cast<size_t>(i)];
         r.type = b.at(C_TYPE).text;
         r.login = b.at(C_LOGIN).text;
@@ -91,7 +91,7 @@ void ReloadPortTexts(int i)
         r.xprint = b.at(C_XPRINT).text;
         r.fbaud = b.at(C_FBAUD).text;
     }
-    if (ReadPrntFile(Group.PrntPath, Group.CurPorts, lists, prnt).status == ReadStatus::Ok) {
+    if (ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt).status == ReadStatus::Ok) {
         const PrntBlock &b = prnt[static_cast<size_t>(i)];
         r.termtype = b.line[P_TERMTYPE].text;
         r.onstr = b.line[P_ONSTR].text;
@@ -104,13 +104,13 @@ void ReloadPortTexts(int i)
 
 // The port's settings back as they were when the group was opened: both
 // blocks of the module files, its choices, and its form texts.
-void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
+void RestoreAll(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
 {
-    RestorePort(i, PortFile::Conf);
-    RestorePort(i, PortFile::Prnt);
+    RestorePort(group, i, PortFile::Conf);
+    RestorePort(group, i, PortFile::Prnt);
     for (int c = 0; c < 9; ++c)
         table[i][c] = SavedChoices[i][c];
-    ReloadPortTexts(i);
+    ReloadPortTexts(group, i);
     PortRecs[i].changed = false;
     PortRecs[i].prnchanged = false;
 }
@@ -269,10 +269,11 @@ enum class PortEnd { Applied, Failed, Restored };
 
 // The changes of one port that is not refused. The getty lines it rewrote
 // go to `edits`, so that a port that is not applied gets them back.
-PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<GettyEdit> &edits)
+PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i,
+                  std::vector<GettyEdit> &edits)
 {
     auto updateGetty = [&] {
-        std::vector<GettyEdit> e = UpdateGetty(table, i);
+        std::vector<GettyEdit> e = UpdateGetty(group, table, i);
         edits.insert(edits.end(), e.begin(), e.end());
     };
     PortRec &r = PortRecs[i];
@@ -289,7 +290,7 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
                       (saved[PT_TYPE] == T_MIO && type != T_MIO);
     if (wasDialOut) {
         std::string written;
-        DevNameFor(i, ROLE_NONE, saved[PT_TYPE], &written);
+        DevNameFor(group, i, ROLE_NONE, saved[PT_TYPE], &written);
         if (!DropDevicesLines(Bare(written)))
             return PortEnd::Failed;
     }
@@ -344,7 +345,7 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
                 return PortEnd::Failed;
         }
     }
-    return AbleProc(table, i) ? PortEnd::Applied : PortEnd::Restored;
+    return AbleProc(group, table, i) ? PortEnd::Applied : PortEnd::Restored;
 }
 
 } // namespace
@@ -426,7 +427,7 @@ void ChmodDev(const std::string &device)
     chmod(("/dev/" + device).c_str(), 0666);
 }
 
-bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
+bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
 {
     PortRec &r = PortRecs[i];
     bool ok = true; // the last enable or disable that counts worked
@@ -434,7 +435,7 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         std::string type = Bare(r.type), login = Bare(r.login);
         if (type == "Min" || type == "Mout" || type == "Mio") {
             std::string w;
-            std::string n = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE], &w);
+            std::string n = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE], &w);
             if (login.compare(0, 6, "Enable") != 0) {
                 HuxTrace("ABLE_PROC 2\n");
                 EnableDisable(n, Logins::Disable);
@@ -473,7 +474,7 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         r.changed = false;
     }
     if (!ok) {
-        RestoreAll(table, i);
+        RestoreAll(group, table, i);
         return false;
     }
     for (int c = 0; c < 9; ++c)
@@ -496,7 +497,8 @@ bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
     return true;
 }
 
-std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
+std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table,
+                                   int i)
 {
     std::vector<GettyEdit> edits;
     if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
@@ -504,10 +506,10 @@ std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
     std::string tail;
-    if (!UpdateInitd(InitdFile(Group.ChosenType), Getty::Keep, i, &tail))
+    if (!UpdateInitd(InitdFile(group.ChosenType), Getty::Keep, i, &tail))
         return edits;
     if (!tail.empty())
-        edits.push_back({InitdFile(Group.ChosenType), Device(i), tail});
+        edits.push_back({InitdFile(group.ChosenType), Device(i), tail});
     tail.clear();
     if (UpdateInitd("/etc/inittab", Getty::Kill, i, &tail) && !tail.empty())
         edits.push_back({"/etc/inittab", Device(i), tail});
@@ -607,7 +609,7 @@ namespace {
 
 // A port whose steps did not all succeed: its blocks back (unless AbleProc
 // did that), its getty lines back, and the administrator told.
-void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
+void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
                     const std::vector<GettyEdit> &edits)
 {
     std::string d = Device(i);
@@ -618,7 +620,7 @@ void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
         kept = back.Message() + "\nThe getty line of " + d + " keeps the new speed.\n";
     }
     if (end == PortEnd::Failed) {
-        RestoreAll(table, i);
+        RestoreAll(group, table, i);
         ShowMsg(LastFailure + kept + d + " configuration has not been changed.\n");
     } else if (!kept.empty()) {
         ShowMsg(kept);
@@ -628,63 +630,63 @@ void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
 
 } // namespace
 
-void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
+void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = WorkW.win;
     mvwaddstr(w, 7, 18, "Please wait...");
     wrefresh(w);
-    for (int i = 0; i < Group.CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         PortRec &r = PortRecs[i];
         if (!r.changed && !r.prnchanged)
             continue;
         std::string d = Device(i);
         if (LoggedOn(d)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (r.prnchanged && Bare(r.prnname).empty()) {
             int role = table[i][PT_XPRINT] == 1 ? ROLE_XPRINT : table[i][PT_ROLE];
-            std::string name = DevNameFor(i, role, table[i][PT_TYPE]);
+            std::string name = DevNameFor(group, i, role, table[i][PT_TYPE]);
             r.prnname = name;
             ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
                     " as a default.\n");
         }
         if (r.prnchanged && BadPrinterName(i)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (r.prnchanged && NameInUse(table, i, Bare(r.prnname))) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (SpeedRefused(table, i)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         wattrset(w, Attr(0, 7, 0));
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
         std::vector<GettyEdit> edits;
-        PortEnd end = ApplyPort(table, i, edits);
+        PortEnd end = ApplyPort(group, table, i, edits);
         if (end != PortEnd::Applied)
-            PortNotApplied(table, i, end, edits);
+            PortNotApplied(group, table, i, end, edits);
         wrefresh(w);
     }
 }
 
-void WriteRcScript()
+void WriteRcScript(const ChosenGroup &group)
 {
     std::string confText, prntText;
-    if (Outcome r = ReadFile(Group.ConfPath, confText, PORT_FILE_MAX); !r)
+    if (Outcome r = ReadFile(group.ConfPath, confText, PORT_FILE_MAX); !r)
         FatalError("Unable to open configuration file for this module.", 48, r.Message());
     // A print file that cannot be read gives empty lines, as a short one does.
-    if (Outcome r = ReadFile(Group.PrntPath, prntText, PORT_FILE_MAX); !r)
+    if (Outcome r = ReadFile(group.PrntPath, prntText, PORT_FILE_MAX); !r)
         HuxTrace("%s\n", r.Message().c_str());
     std::istringstream conf(confText), prnt(prntText);
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     auto text = [](const std::string &line) { return line.substr(0, line.rfind(',')); };
-    for (int i = 0; i < Group.CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         std::string c[9], p[7];
         for (std::string &line : c)
             if (!std::getline(conf, line))
@@ -703,7 +705,7 @@ void WriteRcScript()
         port.onstr = text(p[1]);
         port.offstr = text(p[2]);
         port.device = Device(i);
-        port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
+        port.xpDevice = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
         if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
@@ -711,15 +713,15 @@ void WriteRcScript()
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
-    if (!ReplaceFile(Group.RcPath, script, 0755) || chmod(Group.RcPath.c_str(), 0755) != 0)
+    if (!ReplaceFile(group.RcPath, script, 0755) || chmod(group.RcPath.c_str(), 0755) != 0)
         FatalError("Unable to open script file for this module.", 49);
 
-    std::string hook = RcHookPath(Group.ChosenType);
-    std::string line = RcHookLine(Group.RcPath);
+    std::string hook = RcHookPath(group.ChosenType);
+    std::string line = RcHookLine(group.RcPath);
     std::string old;
     if (Outcome r = ReadFile(hook, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
         FatalError("Unable to open script file for this module.", 52, r.Message());
-    if (Holds(old, Group.RcPath))
+    if (Holds(old, group.RcPath))
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";

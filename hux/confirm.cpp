@@ -40,7 +40,7 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     return any;
 }
 
-Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
+Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = WorkW.win;
     werase(w);
@@ -52,11 +52,12 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     DrawBox(w);
     wattrset(w, static_cast<int>(TitleAttr()));
     mvwaddstr(w, 0, TITLE_COL, " Port Configuration ");
-    const BOARDROW &row = BoardTab[static_cast<size_t>(Group.ChosenRow)];
+    const BOARDROW &row = BoardTab[static_cast<size_t>(group.ChosenRow)];
     wattrset(w, static_cast<int>(BorderAttr()));
     mvwaddstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
-    std::string first = DevNameFor(0, ROLE_NONE, table[0][PT_TYPE]);
-    std::string last = DevNameFor(Group.CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(Group.CurPorts - 1)][PT_TYPE]);
+    std::string first = DevNameFor(group, 0, ROLE_NONE, table[0][PT_TYPE]);
+    std::string last = DevNameFor(group, group.CurPorts - 1, ROLE_NONE,
+                                  table[static_cast<size_t>(group.CurPorts - 1)][PT_TYPE]);
     mvwaddstr(w, PORTS_ROW, ADAPTER_COL, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();
@@ -76,7 +77,7 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     mvwaddch(w, QUESTION_ROW, ANSWER_COL, static_cast<chtype>(key));
     if (key == 'y') {
         CloseOpenGroup(); // the files now hold what is being applied
-        ApplyPorts(table);
+        ApplyPorts(group, table);
     }
     wattrset(w, A_NORMAL);
     hide_panel(WorkW.pan);

@@ -291,13 +291,13 @@ std::string StatusLetters(const BOARDROW &row, const uint8_t *states)
     return out;
 }
 
-void ConcStatus()
+void ConcStatus(int rowNo)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= BoardTab.size())
+    if (rowNo < 0 || static_cast<size_t>(rowNo) >= BoardTab.size())
         return;
-    BOARDROW &row = BoardTab[static_cast<size_t>(slot)];
+    BOARDROW &row = BoardTab[static_cast<size_t>(rowNo)];
     HuxTrace("boardtype=%d\n", row.BoardType);
     uint8_t states[16] = {};
-    bool ok = ReadBoardMem(DlFd[DL_TRVA], slot - PcyyCount, MEM_CONCSTATE, 16, states);
+    bool ok = ReadBoardMem(DlFd[DL_TRVA], rowNo - PcyyCount, MEM_CONCSTATE, 16, states);
     row.statusLetters = StatusLetters(row, ok ? states : nullptr);
 }

@@ -41,6 +41,7 @@ bool Prepared(const std::string &path) { return WorkFileReady(path); }
 
 class SystemSource : public ExtractSys {
 public:
+    explicit SystemSource(int ports) : ports(ports) {}
     std::vector<std::string> Inittab() override
     {
         std::string text;
@@ -142,12 +143,12 @@ public:
     bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
     {
         SysLists lists = CurrentLists();
-        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", Group.CurPorts, lists, conf);
+        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", ports, lists, conf);
         if (c.status == ReadStatus::OpenFailed)
             FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
             FatalError("Unable to read print configuration file for this module.", 50);
-        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", Group.CurPorts, lists, prnt);
+        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", ports, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
             FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
@@ -155,6 +156,9 @@ public:
         return true;
     }
     void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }
+
+private:
+    int ports; // of the chosen group
 };
 
 void ShowProgress(int port)
@@ -200,45 +204,48 @@ SysLists CurrentLists()
     return l;
 }
 
-std::string DevNameFor(int p, int role, int type, std::string *twin)
+std::string DevNameFor(const ChosenGroup &group, int p, int role, int type, std::string *twin)
 {
     PortEntry &e = PortTable[static_cast<size_t>(p)];
     PortEntry kept = e;
     e[PT_ROLE] = role;
     e[PT_TYPE] = type;
-    MakeDevNames(p, PortTable);
+    MakeDevNames(group, p, PortTable);
     e = kept;
     if (twin)
         *twin = PortRecs[static_cast<size_t>(p)].twin;
     return DevName;
 }
 
-void ExtractConfig()
+void ExtractConfig(const ChosenGroup &group)
 {
     const std::string base = VornLayout() ? "/etc/vorn/" : "/etc/vora/";
     ExtractInput in;
-    in.ports = Group.CurPorts;
+    in.ports = group.CurPorts;
     in.reuse = ReuseFiles;
-    in.oldCopies = access(Group.ConfPath.c_str(), F_OK) == 0 && access(Group.PrntPath.c_str(), F_OK) == 0 &&
-                   CopyFile(Group.ConfPath, base + "screen_conf") && CopyFile(Group.PrntPath, base + "screen_prnt");
+    in.oldCopies = access(group.ConfPath.c_str(), F_OK) == 0 && access(group.PrntPath.c_str(), F_OK) == 0 &&
+                   CopyFile(group.ConfPath, base + "screen_conf") &&
+                   CopyFile(group.PrntPath, base + "screen_prnt");
     for (const GETTYDEF &g : GettyTab)
         in.getty.push_back({g.label, g.datafmt});
     in.lists = CurrentLists();
-    in.names = [](int p, int role, int type, std::string *twin) { return DevNameFor(p, role, type, twin); };
+    in.names = [&group](int p, int role, int type, std::string *twin) {
+        return DevNameFor(group, p, role, type, twin);
+    };
 
-    SystemSource sys;
+    SystemSource sys(group.CurPorts);
     ExtractResult r = ExtractPorts(in, sys, ShowProgress);
     std::string conf, prnt;
-    for (int p = 0; p < Group.CurPorts; ++p) {
+    for (int p = 0; p < group.CurPorts; ++p) {
         conf += ConfBlockText(r.conf[static_cast<size_t>(p)]);
         prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
         PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
     }
-    if (Outcome r = ReplaceFile(Group.ConfPath, conf); !r) {
+    if (Outcome r = ReplaceFile(group.ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open screen configuration file for this module.", 20, r.Message());
     }
-    if (Outcome r = ReplaceFile(Group.PrntPath, prnt); !r) {
+    if (Outcome r = ReplaceFile(group.PrntPath, prnt); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open print configuration file for this module.", 21, r.Message());
     }
@@ -247,10 +254,10 @@ void ExtractConfig()
     doupdate();
 }
 
-void RestorePort(int p, PortFile which)
+void RestorePort(const ChosenGroup &group, int p, PortFile which)
 {
     const bool conf = which == PortFile::Conf;
-    const std::string &current = conf ? Group.ConfPath : Group.PrntPath;
+    const std::string &current = conf ? group.ConfPath : group.PrntPath;
     const std::string &saved = conf ? ConfSav : PrntSav;
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
@@ -262,7 +269,7 @@ void RestorePort(int p, PortFile which)
     // The whole block comes from the group's own copy, the printer name too:
     // the name the printer form last read may be another group's.
     std::string merged;
-    switch (MergePortBlock(cur, sav, Group.CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+    switch (MergePortBlock(cur, sav, group.CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            std::nullopt, merged)) {
     case MergeFailure::None: break;
     case MergeFailure::SavedPort: FatalError(read, 31);

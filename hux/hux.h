@@ -166,8 +166,11 @@ template <typename... Args> void HuxTrace(const char *format, Args... args)
     }
 }
 
-// The chosen group: the board picked on Adapter Select and the group of
-// its ports picked on the selection screens, with its module port files.
+// ---------------------------------------------------------------------------
+// The chosen group: the board picked on Adapter Select and the group of its
+// ports picked on the selection screens, with its module port files. Made by
+// the frame's loop through the selection; the forms, the extraction and the
+// apply take it as an argument.
 struct ChosenGroup {
     int ChosenRow = 0;   // Adapter Select row of the chosen board
     int ChosenType = 0;  // its BoardType
@@ -181,8 +184,6 @@ struct ChosenGroup {
     std::string TtyPrefix, PrnPrefix;
     std::string ConfPath, PrntPath, RcPath;
 };
-extern ChosenGroup Group;
-extern int slot;          // highlighted row of the Adapter Select list
 
 // The link kit's init.d file that holds the getty lines of a board type's
 // ports: the driver that serves it (the trva driver serves the Umbrelix and
@@ -302,7 +303,8 @@ const char *BusText(unsigned word);
 std::string ModuleIdText(uint8_t b);
 std::string StatusLetters(const BOARDROW &row, const uint8_t *states);
 void DetectBoards();
-void ConcStatus();
+// Status letters of board row `row` from its concentrator states.
+void ConcStatus(int row);
 
 // The keyword line reader: Next reads lines until one holds a key (a null
 // key is not tested) and says which: key1 gives value1; key2 value2 and
@@ -345,7 +347,8 @@ extern int CurPos, CurLineIdx;
 
 // Chosen with Enter, or Left with Esc, q or Q.
 enum class AdapterPick { Chosen, Left };
-AdapterPick AdapterSelect();
+// The board chosen sets ChosenRow, ChosenType and CorvOrdinal of `group`.
+AdapterPick AdapterSelect(ChosenGroup &group);
 // The list's logic: a cursor step with wrap-around over `count` rows (0
 // stays 0); the first row shown so that `cur` is among `rows` shown; the
 // Mod/Conc column.
@@ -355,16 +358,18 @@ std::string ModConcText(const BOARDROW &row);
 // The selection screens end with a group chosen (Enter) or with F4 back to
 // where they were opened from; Esc, q or Q end the program.
 enum class SelectEnd { Accept, PrevPage };
-SelectEnd KySelect();
-SelectEnd TrvSelect();
-SelectEnd YovSelect();
+SelectEnd KySelect(ChosenGroup &group);
+SelectEnd TrvSelect(ChosenGroup &group);
+SelectEnd YovSelect(ChosenGroup &group);
 // A half of the T1 modem bank chosen sets T1Mode, CurPorts and T1Upper.
-SelectEnd T1BankSelect();
+SelectEnd T1BankSelect(ChosenGroup &group);
 // The port group chosen (1 to 4), or nullopt for F4.
-std::optional<int> UBRconf();
+std::optional<int> UBRconf(ChosenGroup &group);
 // Ports of position pos (from 1) on line 0 or 1.
 int PortsByKind(const BOARDROW &row, int pos, int line);
-int PortOffset(int n);
+// Port n of the group on its board line: after the ports that share its
+// letter on the concentrator boards up to board row chosenRow.
+int PortOffset(int chosenRow, int n);
 
 // The screens' logic on its own.
 struct Cursor {
@@ -396,7 +401,7 @@ struct DevNames {
     std::string dev, twin;
 };
 // Names of port n of the chosen group for a role and a type index.
-DevNames PortNames(int n, int role, int typeIndex);
+DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex);
 
 // ---------------------------------------------------------------------------
 // Printer models and getty definitions.
@@ -457,17 +462,17 @@ extern std::string DevName; // device name written by MakeDevNames
 
 // Device name of port n (from 0) of the chosen group into DevName, its twin
 // into PortRecs[n].twin.
-void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table);
+void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table);
 
 // ---------------------------------------------------------------------------
 // The group's forms and their application (the module port files).
 
 // Builds the group's module port files from the system.
-void ExtractConfig();
+void ExtractConfig(const ChosenGroup &group);
 // How a form was left: Esc (its edits undone), F4 or F5 (saved).
 enum class FormEnd { Abort, PrevPage, SaveConf };
-FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table);
-FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table);
+FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
 // The open group's module files back to the copies made when it was opened,
 // as Esc from its forms leaves them (for an abandoned run); nothing once the
 // group is closed: left, or its changes being applied.
@@ -476,5 +481,5 @@ void CloseOpenGroup();
 // The confirmation's answer: "y" Applied, "n" Declined (back to the
 // forms), or Unchanged when no port changed (nothing asked).
 enum class Confirm { Applied, Declined, Unchanged };
-Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
-void WriteRcScript();
+Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+void WriteRcScript(const ChosenGroup &group);

@@ -216,24 +216,24 @@ char PosLetter(const BOARDROW &row, int line, int pos)
     return pos >= 1 && pos <= l.count() ? l.letters[static_cast<size_t>(pos - 1)] : 'a';
 }
 
-int PortOffset(int n)
+int PortOffset(int chosenRow, int n)
 {
-    if (Group.ChosenRow < 0 || static_cast<size_t>(Group.ChosenRow) >= BoardTab.size())
+    if (chosenRow < 0 || static_cast<size_t>(chosenRow) >= BoardTab.size())
         return n;
-    const int type = BoardTab[static_cast<size_t>(Group.ChosenRow)].BoardType;
+    const int type = BoardTab[static_cast<size_t>(chosenRow)].BoardType;
     if (type != BT_YOV && type != BT_KY && type != BT_TRV)
         return n;
-    const BOARDROW &chosen = BoardTab[static_cast<size_t>(Group.ChosenRow)];
+    const BOARDROW &chosen = BoardTab[static_cast<size_t>(chosenRow)];
     const char letter = PosLetter(chosen, CurLineIdx, CurPos);
     int offset = n;
-    for (int r = 0; r <= Group.ChosenRow; r++) {
+    for (int r = 0; r <= chosenRow; r++) {
         const BOARDROW &row = BoardTab[static_cast<size_t>(r)];
         if (row.BoardType != BT_YOV && row.BoardType != BT_KY && row.BoardType != BT_TRV)
             continue;
         for (int l = 0; l < 2; l++) {
             const BoardLine &line = row.lines[static_cast<size_t>(l)];
             int last = line.count();
-            if (r == Group.ChosenRow)
+            if (r == chosenRow)
                 last = l < CurLineIdx ? line.count() : l == CurLineIdx ? CurPos - 1 : 0;
             for (int p = 1; p <= last; p++)
                 if (line.letters[static_cast<size_t>(p - 1)] == letter)
@@ -243,54 +243,54 @@ int PortOffset(int n)
     return offset;
 }
 
-DevNames PortNames(int n, int role, int typeIndex)
+DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
 {
-    const std::string &d0 = role == ROLE_XPRINT ? Group.PrnPrefix : Group.TtyPrefix;
+    const std::string &d0 = role == ROLE_XPRINT ? group.PrnPrefix : group.TtyPrefix;
     const bool modem = typeIndex == 2 || typeIndex == 4;
     DevNames out;
-    switch (Group.ChosenType) {
+    switch (group.ChosenType) {
     case BT_YOV:
     case BT_KY:
     case BT_TRV: {
-        const std::string num = Fmt("%02d", PortOffset(n) + 1 + (Group.T1Upper ? 16 : 0));
-        const char lower = Group.CurLetter;
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(Group.CurLetter)));
+        const std::string num = Fmt("%02d", PortOffset(group.ChosenRow, n) + 1 + (group.T1Upper ? 16 : 0));
+        const char lower = group.CurLetter;
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(group.CurLetter)));
         out.dev = d0 + (modem ? upper : lower) + num;
-        out.twin = Group.TtyPrefix + (modem ? lower : upper) + num;
+        out.twin = group.TtyPrefix + (modem ? lower : upper) + num;
         break;
     }
     case BT_CRYY: {
-        const std::string tail = std::string(1, static_cast<char>('0' + Group.CorvOrdinal - 1)) +
-                                 HexChar(PortOffset(n));
+        const std::string tail = std::string(1, static_cast<char>('0' + group.CorvOrdinal - 1)) +
+                                 HexChar(PortOffset(group.ChosenRow, n));
         out.dev = d0 + (modem ? "A0" : "a0") + tail;
-        out.twin = Group.TtyPrefix + (modem ? "a0" : "A0") + tail;
+        out.twin = group.TtyPrefix + (modem ? "a0" : "A0") + tail;
         break;
     }
     case BT_SB6400:
-        if (Group.UbrGroups) {
-            const int port = Group.GroupOffset + n + 1;
+        if (group.UbrGroups) {
+            const int port = group.GroupOffset + n + 1;
             const char *base = role == ROLE_XPRINT ? "pr" : "tty";
-            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', Group.CurBoardNo, port);
-            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', Group.CurBoardNo, port);
+            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', group.CurBoardNo, port);
+            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', group.CurBoardNo, port);
             break;
         }
         [[fallthrough]];
     default: {
-        const char board = static_cast<char>('0' + Group.CurBoardNo);
+        const char board = static_cast<char>('0' + group.CurBoardNo);
         out.dev = d0 + board + static_cast<char>((modem ? 'A' : 'a') + n);
-        out.twin = Group.TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
+        out.twin = group.TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
         break;
     }
     }
     return out;
 }
 
-void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table)
+void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table)
 {
     if (n < 0 || n >= MAXPORTS)
         return;
     const PortEntry &e = table[static_cast<size_t>(n)];
-    DevNames names = PortNames(n, e[PT_ROLE], e[PT_TYPE]);
+    DevNames names = PortNames(group, n, e[PT_ROLE], e[PT_TYPE]);
     DevName = names.dev;
     PortRecs[static_cast<size_t>(n)].twin = names.twin;
 }
@@ -301,8 +301,6 @@ namespace {
 
 const std::vector<std::string> SELECT_KEYS = {"F1=Help", "<ESC>=Abort", "F4=PrevPage", "Enter=Accept",
                                              "Arrows=Selection"};
-
-BOARDROW &Chosen() { return BoardRow(Group.ChosenRow); }
 
 // The screens' places in their window: the adapter line under the title;
 // the positions in boxes POS_STEP apart from FIRST_POS_COL (K/Y, TRV/Y) or
@@ -423,12 +421,12 @@ constexpr int YOV_SHOWN = 5;
 using LineView = std::array<int, 2>;
 std::map<int, LineView> KyFirst, TrvFirst, YovFirst;
 
-LineView &ViewOf(std::map<int, LineView> &views, int start)
+LineView &ViewOf(std::map<int, LineView> &views, int rowNo, int start)
 {
-    return views.try_emplace(Group.ChosenRow, LineView{start, start}).first->second;
+    return views.try_emplace(rowNo, LineView{start, start}).first->second;
 }
 
-void DrawKy(const BOARDROW &row, Cursor c)
+void DrawKy(int rowNo, const BOARDROW &row, Cursor c)
 {
     WINDOW *w = KyW.win;
     Frame(KyW, " K/Y Module Select ");
@@ -439,7 +437,7 @@ void DrawKy(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(ItemAttr()));
         mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const BoardLine &line = row.lines[static_cast<size_t>(l)];
-        int &first = ViewOf(KyFirst, 1)[static_cast<size_t>(l)];
+        int &first = ViewOf(KyFirst, rowNo, 1)[static_cast<size_t>(l)];
         if (c.line == l)
             first = FirstInView(first, c.pos, KY_SHOWN);
         for (int p = first; p <= line.count() && p < first + KY_SHOWN; p++) {
@@ -454,7 +452,7 @@ void DrawKy(const BOARDROW &row, Cursor c)
     }
 }
 
-void DrawTrv(const BOARDROW &row, Cursor c)
+void DrawTrv(int rowNo, const BOARDROW &row, Cursor c)
 {
     WINDOW *w = TrvW.win;
     Frame(TrvW, " TRV/Y Module Select ");
@@ -464,7 +462,7 @@ void DrawTrv(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(ItemAttr()));
         mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const auto cols = Columns(row.lines[static_cast<size_t>(l)]);
-        int &first = ViewOf(TrvFirst, 0)[static_cast<size_t>(l)];
+        int &first = ViewOf(TrvFirst, rowNo, 0)[static_cast<size_t>(l)];
         if (c.line == l && !cols.empty()) {
             const int col = ColumnOf(cols, c.pos).first;
             first = FirstShown(first, col, TRV_COLS);
@@ -502,7 +500,7 @@ std::string DetectedId(const BOARDROW &row, int pos)
     return pos >= 1 && pos <= 4 ? row.module_id[static_cast<size_t>(pos - 1)] : std::string("????");
 }
 
-void DrawYov(const BOARDROW &row, int pos)
+void DrawYov(int rowNo, const BOARDROW &row, int pos)
 {
     WINDOW *w = YovW.win;
     Frame(YovW, " Yov Module Select ");
@@ -512,7 +510,7 @@ void DrawYov(const BOARDROW &row, int pos)
     wattrset(w, static_cast<int>(ItemAttr()));
     mvwaddstr(w, HOST_ROW, HOST_COL, host.c_str());
     const BoardLine &mods = row.lines[0];
-    int &first = ViewOf(YovFirst, 1)[0];
+    int &first = ViewOf(YovFirst, rowNo, 1)[0];
     first = FirstInView(first, pos, YOV_SHOWN);
     for (int p = first; p <= mods.count() && p < first + YOV_SHOWN; p++) {
         const int x = PosCol(p - first, YOV_FIRST_COL);
@@ -532,11 +530,11 @@ bool Probe(const std::string &path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-void TakeRow(const BOARDROW &row)
+void TakeRow(ChosenGroup &group, const BOARDROW &row)
 {
-    Group.CurBoardNo = row.number;
-    Group.TtyPrefix = row.ttyprefix;
-    Group.PrnPrefix = row.prnprefix;
+    group.CurBoardNo = row.number;
+    group.TtyPrefix = row.ttyprefix;
+    group.PrnPrefix = row.prnprefix;
 }
 
 void DownWarning(const BOARDROW &row, Cursor c)
@@ -549,31 +547,31 @@ void DownWarning(const BOARDROW &row, Cursor c)
 
 // The T1 modem bank behind the chosen concentrator, when there is one: true
 // when the group is chosen, false when F4 came back from the bank screen.
-bool T1Bank(char letter)
+bool T1Bank(ChosenGroup &group, char letter)
 {
-    Group.T1Upper = false;
+    group.T1Upper = false;
     if (!Probe(Fmt("/dev/t1mb%c31", letter)))
         return true;
-    if (T1BankSelect() == SelectEnd::Accept)
+    if (T1BankSelect(group) == SelectEnd::Accept)
         return true;
-    Group.T1Mode = false;
+    group.T1Mode = false;
     return false;
 }
 
 // The shared loop of the K/Y and TRV/Y screens.
-SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
+SelectEnd ConcScreen(ChosenGroup &group, const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     Cursor c = OpenCursor(row, saved);
     CurPos = c.pos;
     CurLineIdx = c.line;
-    ConcStatus();
+    ConcStatus(group.ChosenRow);
     Open(win, keys);
     for (;;) {
         if (trv)
-            DrawTrv(row, c);
+            DrawTrv(group.ChosenRow, row, c);
         else
-            DrawKy(row, c);
+            DrawKy(group.ChosenRow, row, c);
         Show();
         const int k = HuxGetKey(win.win);
         if (CommonKey(k, win, keys))
@@ -593,22 +591,22 @@ SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
             CurLineIdx = c.line;
             const char letter = PosLetter(row, c.line, c.pos);
             const std::string dev = "/dev/" + row.ttyprefix + letter;
-            Group.CurLine = c.line + 1;
+            group.CurLine = c.line + 1;
             if (trv) {
-                Group.CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
-                Group.CurModule = c.pos - 1;
+                group.CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
+                group.CurModule = c.pos - 1;
             } else {
-                Group.CurPorts = Probe(dev + "09") ? 16 : 8;
-                Group.CurModule = c.pos;
+                group.CurPorts = Probe(dev + "09") ? 16 : 8;
+                group.CurModule = c.pos;
             }
-            TakeRow(row);
+            TakeRow(group, row);
             DownWarning(row, c);
-            Group.CurLetter = letter;
-            if (T1Bank(letter)) {
+            group.CurLetter = letter;
+            if (T1Bank(group, letter)) {
                 Close(win, keys);
                 return SelectEnd::Accept;
             }
-            ConcStatus();
+            ConcStatus(group.ChosenRow);
             Open(win, keys);
             continue;
         }
@@ -623,20 +621,20 @@ SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 
 } // namespace
 
-SelectEnd KySelect() { return ConcScreen(KyW, KL_SELECT, KySaved, false); }
+SelectEnd KySelect(ChosenGroup &group) { return ConcScreen(group, KyW, KL_SELECT, KySaved, false); }
 
-SelectEnd TrvSelect() { return ConcScreen(TrvW, KL_TRV, TrvSaved, true); }
+SelectEnd TrvSelect(ChosenGroup &group) { return ConcScreen(group, TrvW, KL_TRV, TrvSaved, true); }
 
-SelectEnd YovSelect()
+SelectEnd YovSelect(ChosenGroup &group)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     const int n = row.lines[0].count();
     int pos = n == 0 ? 1 : std::clamp(YovSaved.pos, 1, n);
     CurLineIdx = 0;
     CurPos = pos;
     Open(YovW, KL_YOV);
     for (;;) {
-        DrawYov(row, pos);
+        DrawYov(group.ChosenRow, row, pos);
         Show();
         const int k = HuxGetKey(YovW.win);
         if (CommonKey(k, YovW, KL_YOV))
@@ -653,13 +651,13 @@ SelectEnd YovSelect()
             }
             YovSaved.pos = pos;
             CurPos = pos;
-            Group.CurModule = pos;
-            Group.CurLine = 1;
+            group.CurModule = pos;
+            group.CurLine = 1;
             const std::string id = DetectedId(row, pos);
             HuxTrace("module = %s\n", id.c_str());
-            Group.CurPorts = YovPorts(id);
-            TakeRow(row);
-            Group.CurLetter = PosLetter(row, 0, pos);
+            group.CurPorts = YovPorts(id);
+            TakeRow(group, row);
+            group.CurLetter = PosLetter(row, 0, pos);
             Close(YovW, KL_YOV);
             return SelectEnd::Accept;
         }
@@ -702,10 +700,10 @@ std::optional<int> ItemScreen(int count, int &saved,
 
 } // namespace
 
-SelectEnd T1BankSelect()
+SelectEnd T1BankSelect(ChosenGroup &group)
 {
-    Group.T1Mode = true;
-    BOARDROW &row = Chosen();
+    group.T1Mode = true;
+    BOARDROW &row = BoardRow(group.ChosenRow);
     const Cursor c{CurPos, CurLineIdx};
     const char letter = PosLetter(row, c.line, c.pos);
     const bool down = PosDown(row, c.line, c.pos);
@@ -721,15 +719,15 @@ SelectEnd T1BankSelect()
     });
     if (!item)
         return SelectEnd::PrevPage;
-    Group.CurLine = c.line + 1;
-    Group.T1Upper = *item == 2;
-    Group.CurPorts = Group.T1Upper ? 8 : 16;
-    TakeRow(row);
+    group.CurLine = c.line + 1;
+    group.T1Upper = *item == 2;
+    group.CurPorts = group.T1Upper ? 8 : 16;
+    TakeRow(group, row);
     if (down) {
         beep();
         scr2win(HelpPath("hux_concdn"));
     }
-    Group.CurLetter = letter;
+    group.CurLetter = letter;
     return SelectEnd::Accept;
 }
 
@@ -745,9 +743,9 @@ std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &pr
     return out;
 }
 
-std::optional<int> UBRconf()
+std::optional<int> UBRconf(ChosenGroup &group)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     const auto labels = UbrLabels(row.ttyprefix, row.number, row.ports);
     const int groups = static_cast<int>(labels.size());
     const std::optional<int> item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
@@ -762,8 +760,8 @@ std::optional<int> UBRconf()
     });
     if (!item)
         return item;
-    Group.CurLine = 1;
-    Group.CurModule = *item;
-    TakeRow(row);
+    group.CurLine = 1;
+    group.CurModule = *item;
+    TakeRow(group, row);
     return item;
 }
