@@ -108,7 +108,7 @@ void RestoreAll(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table
 {
     RestorePort(group, i, PortFile::Conf);
     RestorePort(group, i, PortFile::Prnt);
-    for (int c = 0; c < 9; ++c)
+    for (int c = 0; c < PT_SETTINGS; ++c)
         table[i][c] = SavedChoices[i][c];
     ReloadPortTexts(group, i);
     PortRecs[i].changed = false;
@@ -477,7 +477,7 @@ bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, 
         RestoreAll(group, table, i);
         return false;
     }
-    for (int c = 0; c < 9; ++c)
+    for (int c = 0; c < PT_SETTINGS; ++c)
         SavedChoices[i][c] = table[i][c];
     return true;
 }

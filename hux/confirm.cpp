@@ -11,7 +11,7 @@ constexpr int TITLE_COL = 28;
 constexpr int ADAPTER_ROW = 2, PORTS_ROW = 3, ADAPTER_COL = 27;
 constexpr int QUESTION_ROW = 5, QUESTION_COL = 18, ANSWER_COL = 62;
 
-bool Differs(const PortEntry &now, const std::array<int, 9> &saved)
+bool Differs(const PortEntry &now, const SavedEntry &saved)
 {
     for (size_t c = 0; c < saved.size(); ++c) {
         if (now[c] != saved[c])
@@ -27,7 +27,7 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     bool any = false;
     for (size_t i = 0; i < MAXPORTS; ++i) {
         PortRec &r = PortRecs[i];
-        const std::array<int, 9> &saved = SavedChoices[i];
+        const SavedEntry &saved = SavedChoices[i];
         r.changed = Differs(table[i], saved);
         int was = saved[PT_XPRINT], now = table[i][PT_XPRINT];
         bool modemWas = saved[PT_TYPE] >= T_MIN, modemNow = table[i][PT_TYPE] >= T_MIN;

@@ -27,7 +27,7 @@ HuxWin PortKeyW, PortFormW, PrnFormW, AdapterW, SpareW, YovW, KyW, TrvW, WorkW, 
 std::string KeyLine;
 
 std::array<PortEntry, MAXPORTS> PortTable{};
-std::array<std::array<int, 9>, MAXPORTS> SavedChoices{};
+std::array<SavedEntry, MAXPORTS> SavedChoices{};
 std::array<PortRec, MAXPORTS> PortRecs;
 bool FormFresh = false;
 std::string DevName;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config.h"
+#include "portfile.h"
 
 #include <array>
 #include <cstddef>
@@ -433,11 +434,16 @@ GettyParse ParseGettydefs(std::FILE *f, std::vector<GETTYDEF> &tab, std::vector<
 // The port model of the chosen group (16 ports at most).
 
 constexpr int MAXPORTS = 16;
-enum PortCol { PT_DEVICE, PT_TYPE, PT_LOGIN, PT_SPEED, PT_DATA, PT_SWFLOW, PT_HWFLOW, PT_XPRINT,
-               PT_FBAUD, PT_ROLE, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
+// A port's row of the table: the port form's columns (a choice index each),
+// then the printer state.
+enum PortCol { PT_DEVICE = C_DEVICE, PT_TYPE = C_TYPE, PT_LOGIN = C_LOGIN, PT_SPEED = C_SPEED,
+               PT_DATA = C_DATA, PT_SWFLOW = C_SWFLOW, PT_HWFLOW = C_HWFLOW, PT_XPRINT = C_XPRINT,
+               PT_FBAUD = C_FBAUD, PT_ROLE = CONF_COLS, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
+constexpr int PT_SETTINGS = CONF_COLS; // the port form's columns, saved per port
 using PortEntry = std::array<int, PT_COLS>;
+using SavedEntry = std::array<int, PT_SETTINGS>;
 extern std::array<PortEntry, MAXPORTS> PortTable;
-extern std::array<std::array<int, 9>, MAXPORTS> SavedChoices;
+extern std::array<SavedEntry, MAXPORTS> SavedChoices; // the settings as the group was opened
 
 struct PortRec {
     bool changed = false;    // the .conf settings differ from those saved

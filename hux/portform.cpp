@@ -119,7 +119,7 @@ void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &ta
     }
     St.fields.push_back(nullptr);
     for (int i = 0; i < MAXPORTS; ++i) {
-        for (int c = 0; c < 9; ++c)
+        for (int c = 0; c < PT_SETTINGS; ++c)
             SavedChoices[static_cast<size_t>(i)][static_cast<size_t>(c)] =
                 table[static_cast<size_t>(i)][static_cast<size_t>(c)];
     }
