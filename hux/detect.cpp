@@ -191,9 +191,6 @@ void DetectBoards()
     if (!Exists("/etc/conf/pack.d/trva") && !Exists("/etc/conf/pack.d/pcyy") &&
         !Exists("/etc/conf/pack.d/mcyy") && !Exists("/etc/conf/pack.d/kol"))
         FatalError("/etc/conf/pack.d files are missing.", 36);
-    CurPos = 1;
-    CurLineIdx = 0;
-
     PcyyCount = TrvaCount = KolCount = 0;
     if (DlFd[DL_PCYY] >= 0) {
         int n = 0;

@@ -182,6 +182,7 @@ struct ChosenGroup {
     bool T1Mode = false;    // the chosen concentrator is a T1 modem bank
     bool T1Upper = false;   // its second half (ports 17 to 24) is chosen
     char CurLetter = 0;
+    int CurPos = 1, CurLineIdx = 0; // position (from 1) and line (0 or 1) on a concentrator board
     std::string TtyPrefix, PrnPrefix;
     std::string ConfPath, PrntPath, RcPath;
 };
@@ -343,9 +344,6 @@ void ReadYyConf(const std::string &path, int boardType);
 // ---------------------------------------------------------------------------
 // Selection screens and device names.
 
-// Cursor of the concentrator screens: position from 1, line 0 or 1.
-extern int CurPos, CurLineIdx;
-
 // Chosen with Enter, or Left with Esc, q or Q.
 enum class AdapterPick { Chosen, Left };
 // The board chosen sets ChosenRow, ChosenType and CorvOrdinal of `group`.
@@ -369,8 +367,8 @@ std::optional<int> UBRconf(ChosenGroup &group);
 // Ports of position pos (from 1) on line 0 or 1.
 int PortsByKind(const BOARDROW &row, int pos, int line);
 // Port n of the group on its board line: after the ports that share its
-// letter on the concentrator boards up to board row chosenRow.
-int PortOffset(int chosenRow, int n);
+// letter on the concentrator boards up to the chosen board.
+int PortOffset(const ChosenGroup &group, int n);
 
 // The screens' logic on its own.
 struct Cursor {

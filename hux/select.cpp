@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-int CurPos = 1, CurLineIdx = 0;
-
 namespace {
 
 constexpr int ESC = 27;
@@ -216,25 +214,26 @@ char PosLetter(const BOARDROW &row, int line, int pos)
     return pos >= 1 && pos <= l.count() ? l.letters[static_cast<size_t>(pos - 1)] : 'a';
 }
 
-int PortOffset(int chosenRow, int n)
+int PortOffset(const ChosenGroup &group, int n)
 {
-    if (chosenRow < 0 || static_cast<size_t>(chosenRow) >= BoardTab.size())
+    if (group.ChosenRow < 0 || static_cast<size_t>(group.ChosenRow) >= BoardTab.size())
         return n;
-    const int type = BoardTab[static_cast<size_t>(chosenRow)].BoardType;
+    const int type = BoardTab[static_cast<size_t>(group.ChosenRow)].BoardType;
     if (type != BT_YOV && type != BT_KY && type != BT_TRV)
         return n;
-    const BOARDROW &chosen = BoardTab[static_cast<size_t>(chosenRow)];
-    const char letter = PosLetter(chosen, CurLineIdx, CurPos);
+    const BOARDROW &chosen = BoardTab[static_cast<size_t>(group.ChosenRow)];
+    const int curLine = group.CurLineIdx;
+    const char letter = PosLetter(chosen, curLine, group.CurPos);
     int offset = n;
-    for (int r = 0; r <= chosenRow; r++) {
+    for (int r = 0; r <= group.ChosenRow; r++) {
         const BOARDROW &row = BoardTab[static_cast<size_t>(r)];
         if (row.BoardType != BT_YOV && row.BoardType != BT_KY && row.BoardType != BT_TRV)
             continue;
         for (int l = 0; l < 2; l++) {
             const BoardLine &line = row.lines[static_cast<size_t>(l)];
             int last = line.count();
-            if (r == chosenRow)
-                last = l < CurLineIdx ? line.count() : l == CurLineIdx ? CurPos - 1 : 0;
+            if (r == group.ChosenRow)
+                last = l < curLine ? line.count() : l == curLine ? group.CurPos - 1 : 0;
             for (int p = 1; p <= last; p++)
                 if (line.letters[static_cast<size_t>(p - 1)] == letter)
                     offset += PortsByKind(row, p, l);
@@ -252,7 +251,7 @@ DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
     case BT_YOV:
     case BT_KY:
     case BT_TRV: {
-        const std::string num = Fmt("%02d", PortOffset(group.ChosenRow, n) + 1 + (group.T1Upper ? 16 : 0));
+        const std::string num = Fmt("%02d", PortOffset(group, n) + 1 + (group.T1Upper ? 16 : 0));
         const char lower = group.CurLetter;
         const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(group.CurLetter)));
         out.dev = d0 + (modem ? upper : lower) + num;
@@ -261,7 +260,7 @@ DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
     }
     case BT_CRYY: {
         const std::string tail = std::string(1, static_cast<char>('0' + group.CorvOrdinal - 1)) +
-                                 HexChar(PortOffset(group.ChosenRow, n));
+                                 HexChar(PortOffset(group, n));
         out.dev = d0 + (modem ? "A0" : "a0") + tail;
         out.twin = group.TtyPrefix + (modem ? "a0" : "A0") + tail;
         break;
@@ -563,8 +562,8 @@ SelectEnd ConcScreen(ChosenGroup &group, const HuxWin &win, KeyLineId keys, Curs
 {
     BOARDROW &row = BoardRow(group.ChosenRow);
     Cursor c = OpenCursor(row, saved);
-    CurPos = c.pos;
-    CurLineIdx = c.line;
+    group.CurPos = c.pos;
+    group.CurLineIdx = c.line;
     ConcStatus(group.ChosenRow);
     Open(win, keys);
     for (;;) {
@@ -587,8 +586,8 @@ SelectEnd ConcScreen(ChosenGroup &group, const HuxWin &win, KeyLineId keys, Curs
                 continue;
             }
             saved = c;
-            CurPos = c.pos;
-            CurLineIdx = c.line;
+            group.CurPos = c.pos;
+            group.CurLineIdx = c.line;
             const char letter = PosLetter(row, c.line, c.pos);
             const std::string dev = "/dev/" + row.ttyprefix + letter;
             group.CurLine = c.line + 1;
@@ -630,8 +629,8 @@ SelectEnd YovSelect(ChosenGroup &group)
     BOARDROW &row = BoardRow(group.ChosenRow);
     const int n = row.lines[0].count();
     int pos = n == 0 ? 1 : std::clamp(YovSaved.pos, 1, n);
-    CurLineIdx = 0;
-    CurPos = pos;
+    group.CurLineIdx = 0;
+    group.CurPos = pos;
     Open(YovW, KL_YOV);
     for (;;) {
         DrawYov(group.ChosenRow, row, pos);
@@ -650,7 +649,7 @@ SelectEnd YovSelect(ChosenGroup &group)
                 continue;
             }
             YovSaved.pos = pos;
-            CurPos = pos;
+            group.CurPos = pos;
             group.CurModule = pos;
             group.CurLine = 1;
             const std::string id = DetectedId(row, pos);
@@ -704,7 +703,7 @@ SelectEnd T1BankSelect(ChosenGroup &group)
 {
     group.T1Mode = true;
     BOARDROW &row = BoardRow(group.ChosenRow);
-    const Cursor c{CurPos, CurLineIdx};
+    const Cursor c{group.CurPos, group.CurLineIdx};
     const char letter = PosLetter(row, c.line, c.pos);
     const bool down = PosDown(row, c.line, c.pos);
     const std::string &p = row.ttyprefix;

@@ -149,10 +149,10 @@ TEST(HuxSelect, DeviceNames)
     group.PrnPrefix = "pr";
     group.T1Upper = false;
 
-    CurLineIdx = 1;
-    CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
+    group.CurLineIdx = 1;
+    group.CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
     group.CurLetter = 'a';
-    EXPECT_EQ(64, PortOffset(group.ChosenRow, 0));
+    EXPECT_EQ(64, PortOffset(group, 0));
     DevNames d = PortNames(group, 0, 0, 0);
     EXPECT_EQ("ttya65", d.dev);
     EXPECT_EQ("ttyA65", d.twin);
@@ -163,8 +163,8 @@ TEST(HuxSelect, DeviceNames)
     EXPECT_EQ("pra67", d.dev);
     EXPECT_EQ("ttyA67", d.twin);
 
-    CurLineIdx = 0;
-    CurPos = 1;
+    group.CurLineIdx = 0;
+    group.CurPos = 1;
     group.T1Upper = true;
     EXPECT_EQ("ttya49", PortNames(group, 0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
 
