@@ -1,6 +1,9 @@
 // hux: the Adapter Select list, the key line and the key translators.
 #include "hux.h"
-#include "config.h"
+#include "colours.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "viewers.h"
 
 #include <algorithm>
 

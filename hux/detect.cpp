@@ -1,6 +1,8 @@
 // hux: download devices, board detection and concentrator states.
 #include "hux.h"
-#include "config.h"
+#include "files.h"
+#include "panels.h"
+#include "terminal.h"
 
 #include <cstring>
 

@@ -1,7 +1,10 @@
 // hux: the extraction over the running system: the lp spooler, inittab, the
 // uucp Devices file and the port devices; the module port files it writes.
 #include "huxports.h"
-#include "config.h"
+#include "files.h"
+#include "panels.h"
+#include "runner.h"
+#include "sysfile.h"
 #include "workfiles.h"
 
 #include <cerrno>

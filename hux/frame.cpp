@@ -2,7 +2,17 @@
 // inittab check, windows and panels, the driver presence check, the fatal
 // error window and the loop from the adapter list to the group's forms.
 #include "hux.h"
-#include "config.h"
+#include "abandon.h"
+#include "colours.h"
+#include "files.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "ttytables.h"
+#include "viewers.h"
 #include "workfiles.h"
 
 #include <cerrno>

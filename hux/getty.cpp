@@ -1,6 +1,7 @@
 // hux: the printer models of the lp model tree and the getty definitions.
 #include "hux.h"
-#include "config.h"
+#include "files.h"
+#include "sysfile.h"
 
 #include <cstring>
 

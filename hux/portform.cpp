@@ -2,7 +2,14 @@
 // entry window.
 #include "huxports.h"
 #include "portrules.h"
-#include "config.h"
+#include "colours.h"
+#include "files.h"
+#include "formfields.h"
+#include "menus.h"
+#include "panels.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "viewers.h"
 
 #include <sstream>
 

@@ -2,7 +2,9 @@
 // group (transparent print and lp printers), built anew on every entry.
 #include "huxports.h"
 #include "portrules.h"
-#include "config.h"
+#include "files.h"
+#include "formfields.h"
+#include "sysfile.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // hux: the readers of the installers' configuration files in the program:
 // a file refused ends it with the numbered fatal error.
 #include "hux.h"
-#include "config.h"
+#include "files.h"
+#include "sysfile.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "workfiles.h"
-#include "config.h"
+#include "files.h"
+#include "viewers.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -2,7 +2,21 @@
 // from the board list, the terminal line files, the link-kit installation
 // and the relink question.
 #include "pmcyybuild.h"
-#include "config.h"
+#include "colours.h"
+#include "devnames.h"
+#include "driverbuild.h"
+#include "files.h"
+#include "initmerge.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "sysident.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "ttytables.h"
 
 #include <algorithm>
 #include <cctype>

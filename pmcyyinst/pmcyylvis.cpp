@@ -1,7 +1,14 @@
 // The Lumivistra pseudo-tty driver lvis and the stub driver of the port
 // monitor lsn (pcy1 or mcy1), each installed through the link kit.
 #include "pmcyybuild.h"
-#include "config.h"
+#include "driverbuild.h"
+#include "files.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "panels.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
 #include "sizefile.h"
 
 #include <cerrno>

@@ -2,7 +2,12 @@
 // after the administrator has extracted the diskette with tar. Messages go to
 // standard error; 0 after a restore, 1 on every failure.
 #include "archlist.h"
-#include "config.h"
+#include "files.h"
+#include "linkwork.h"
+#include "runner.h"
+#include "sysfile.h"
+#include "textfmt.h"
+#include "ttytables.h"
 #include "tmpguard.h"
 
 #include <cerrno>

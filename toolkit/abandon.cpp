@@ -1,6 +1,8 @@
 // The abandoned run: the key source that notices input is gone, the
 // hang-up, termination and quit signals, and the end that both lead to.
-#include "config.h"
+#include "abandon.h"
+#include "sysfile.h"
+#include "terminal.h"
 #include "tkinternal.h"
 
 #include <cerrno>

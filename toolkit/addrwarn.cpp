@@ -1,5 +1,7 @@
 // Address conflicts with other configured drivers.
-#include "config.h"
+#include "addrwarn.h"
+#include "runner.h"
+#include "sysfile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // one) and checked member by member before it is extracted from that file.
 #pragma once
 
-#include "config.h"
+#include "sysfile.h"
 
 #include <cerrno>
 #include <sstream>

@@ -1,6 +1,8 @@
 // Colour attributes: PC colour numbers to curses colour pairs, adapted to
 // the terminal through TERM, TERMOPTS and Xdesktop_name.
-#include "config.h"
+#include "colours.h"
+#include "runner.h"
+#include "sysident.h"
 #include "tkinternal.h"
 
 #include <cstdio>

@@ -1,7 +1,19 @@
 // Terminal set-up, key translators, fatal exit, windows and text viewers,
 // system identification and the /tmp work-file helpers.
-#include "config.h"
+#include "abandon.h"
+#include "addrwarn.h"
+#include "colours.h"
+#include "files.h"
+#include "formfields.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "sysident.h"
+#include "terminal.h"
 #include "tkinternal.h"
+#include "viewers.h"
 
 #include "scoinfo.h"
 

@@ -1,6 +1,9 @@
 // Init-table merge: a driver's new init entries against its installed ones,
 // keeping the installed line of every port that stays.
-#include "config.h"
+#include "files.h"
+#include "initmerge.h"
+#include "runner.h"
+#include "sysfile.h"
 #include "tkinternal.h"
 
 #include <cstdlib>

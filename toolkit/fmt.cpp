@@ -1,6 +1,6 @@
 // printf-style formatting into a string; a unit of its own, so that a
 // program that only formats links nothing else of the toolkit.
-#include "config.h"
+#include "textfmt.h"
 
 #include <cstdarg>
 #include <cstdio>

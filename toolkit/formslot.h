@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "config.h"
+#include "colours.h"
 
 // Colours of the installers' forms.
 inline chtype LabelAttr() { return Attr(0, 2, 0); }      // labels, green on black

@@ -1,6 +1,12 @@
 // Driver builds through the link kit shared by the installers.
-#include "config.h"
-#include "tkinternal.h"
+#include "devnames.h"
+#include "driverbuild.h"
+#include "files.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "runner.h"
+#include "sysfile.h"
+#include "textfmt.h"
 
 #include <cerrno>
 #include <cstdio>

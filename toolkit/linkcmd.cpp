@@ -1,8 +1,7 @@
 // Small helpers of the programs that run link-kit commands and name ports:
 // the driver builds of both installers and the removal programs. Kept in a
 // unit of their own, apart from the screen code.
-#include "config.h"
-#include "tkinternal.h"
+#include "devnames.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,7 +1,17 @@
 // Link-kit work files under /tmp, the review of a failed command's output
 // and the kernel relink dialogue with the inittab rebuild before it.
-#include "config.h"
+#include "colours.h"
+#include "files.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
 #include "tkinternal.h"
+#include "ttytables.h"
 
 #include <cctype>
 #include <cerrno>

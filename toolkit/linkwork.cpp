@@ -1,7 +1,10 @@
 // The work of the programs that change the link kit: work files of fixed
 // names in /tmp, the private folder of a run's package files and the lock
 // that lets one program at a time change the link kit.
-#include "config.h"
+#include "linkwork.h"
+#include "runner.h"
+#include "sysfile.h"
+#include "textfmt.h"
 #include "tkinternal.h"
 
 #include <algorithm>

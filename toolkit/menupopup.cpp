@@ -1,5 +1,7 @@
 // Pop-up menus: a menu of texts in a panel window of its own size.
-#include "config.h"
+#include "colours.h"
+#include "menus.h"
+#include "panels.h"
 
 MenuPopup::MenuPopup(const std::vector<std::string> &texts, const char *mark, int rows)
 {

@@ -1,7 +1,12 @@
 // The checked runner for the platform's commands, the checked file calls and
 // the one way to replace a file.
-#include "config.h"
+#include "abandon.h"
+#include "files.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
 #include "tkinternal.h"
+#include "ttytables.h"
 
 #include <cerrno>
 #include <cstring>

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <string>
 
-#include "config.h"
+#include "colours.h"
+#include "panels.h"
+#include "terminal.h"
 
 constexpr int HEADER_ROWS = 4;     // the header's height, the border included
 constexpr int HEADER_LINE_ROW = 1; // row of the title line, inside the border

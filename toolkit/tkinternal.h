@@ -1,16 +1,19 @@
 // The toolkit's own logic, apart from the screen, so that it can be checked
-// on its own; the screen functions of config.h call these. Internal to the
+// on its own; the toolkit's screen functions call these. Internal to the
 // toolkit and its tests: programs include config.h.
 #pragma once
 
-#include "config.h"
+#include <curses.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "sysfile.h"
 
 // TERM, or "" when it is not set.
 inline std::string TermName()

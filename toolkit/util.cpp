@@ -1,7 +1,7 @@
 // Small helpers that every program uses: blank-filled texts, file tests and
 // the first line of a command's output.
-#include "config.h"
-#include "tkinternal.h"
+#include "files.h"
+#include "textfmt.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

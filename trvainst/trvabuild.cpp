@@ -10,7 +10,8 @@
 
 #include "boardtypes.h"
 #include "install.h"
-#include "config.h"
+#include "devnames.h"
+#include "textfmt.h"
 
 
 namespace {

@@ -24,7 +24,7 @@ bool WriteTrvaInit(std::ostream &fp);
 // Altpin value of a family ("TRV..." or "PCY..."): the first altpin value
 // record after any board of the family, else 0.
 int AltpinOf(const std::string &family);
-// HexChar and PortLetter are the toolkit's (config.h): hux and the Yy
+// HexChar and PortLetter are the toolkit's (devnames.h): hux and the Yy
 // builds use them too.
 
 // Ports that carry TTY ID letter id across ConfList (concentrators and

@@ -3,7 +3,22 @@
 // of the download stub, the terminal line files, the download daemon's start
 // script and the relink question.
 #include "install.h"
-#include "config.h"
+#include "colours.h"
+#include "devnames.h"
+#include "driverbuild.h"
+#include "files.h"
+#include "initmerge.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "sysident.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "ttytables.h"
+#include "viewers.h"
 #include "trvabuild.h"
 
 #include <unistd.h>

@@ -2,7 +2,13 @@
 // package, installed before the trva driver when it was chosen.
 #include "install.h"
 #include "sizefile.h"
-#include "config.h"
+#include "colours.h"
+#include "driverbuild.h"
+#include "panels.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "textfmt.h"
 #include "trvabuild.h"
 
 #include <cctype>

@@ -1,6 +1,15 @@
 // zel: the diskette image of the installed package, made and restored.
 #include "zel.h"
-#include "config.h"
+#include "colours.h"
+#include "files.h"
+#include "formfields.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "viewers.h"
 #include "tmpguard.h"
 
 #include <cerrno>

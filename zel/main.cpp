@@ -1,7 +1,17 @@
 // zel: the management menu. Program frame, main menu, shell escape and the
 // relink question at exit.
 #include "zel.h"
-#include "config.h"
+#include "abandon.h"
+#include "colours.h"
+#include "files.h"
+#include "linkkit.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "viewers.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,19 @@
 // zel: the System menu, the driver update from an update diskette, the
 // choice lists of the forms and the message box.
 #include "zel.h"
-#include "config.h"
+#include "colours.h"
+#include "files.h"
+#include "formfields.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "runstate.h"
+#include "sysfile.h"
+#include "terminal.h"
+#include "textfmt.h"
+#include "viewers.h"
 #include "archlist.h"
 
 #include <algorithm>

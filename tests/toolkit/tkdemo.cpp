@@ -9,7 +9,18 @@
 //   tkdemo editinit DRV
 //   tkdemo os5
 //   tkdemo abandon: a marker taken back by the abandon hook, keys until x
-#include "config.h"
+#include "abandon.h"
+#include "colours.h"
+#include "files.h"
+#include "formfields.h"
+#include "initmerge.h"
+#include "linkkit.h"
+#include "menus.h"
+#include "panels.h"
+#include "runstate.h"
+#include "sysident.h"
+#include "terminal.h"
+#include "viewers.h"
 
 #include <cstdio>
 #include <cstring>

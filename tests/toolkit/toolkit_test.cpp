@@ -1,6 +1,17 @@
 // Unit tests of the toolkit's logic: key maps, rows, colour options and
 // pairs, text pieces, paging, the error-log lines, the init merge and the
 // /tmp work files.
+#include "abandon.h"
+#include "driverbuild.h"
+#include "files.h"
+#include "initmerge.h"
+#include "linkkit.h"
+#include "linkwork.h"
+#include "menus.h"
+#include "panels.h"
+#include "runner.h"
+#include "sysfile.h"
+#include "terminal.h"
 #include "tkinternal.h"
 
 #include <gtest/gtest.h>
