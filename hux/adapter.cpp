@@ -8,10 +8,8 @@
 #include <algorithm>
 
 namespace {
-int slot = 0; // highlighted row of the list, kept between visits
-} // namespace
 
-namespace {
+int slot = 0; // highlighted row of the list, kept between visits
 
 constexpr int CTRL_F = 6;
 constexpr int ESC = 27;

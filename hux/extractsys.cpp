@@ -44,7 +44,7 @@ bool Prepared(const std::string &path) { return WorkFileReady(path); }
 
 class SystemSource : public ExtractSys {
 public:
-    explicit SystemSource(int ports) : ports(ports) {}
+    explicit SystemSource(int groupPorts) : ports(groupPorts) {}
     std::vector<std::string> Inittab() override
     {
         std::string text;
