@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-int ChosenRow = 0, ChosenType = 0, CorvOrdinal = 0, slot = 0;
-
 namespace {
+
+int slot = 0; // highlighted row of the list, kept between visits
 
 constexpr int CTRL_F = 6;
 constexpr int ESC = 27;
@@ -245,7 +245,7 @@ void DrawAdapterList(WINDOW *w, int top)
 
 } // namespace
 
-AdapterPick AdapterSelect()
+AdapterPick AdapterSelect(ChosenGroup &group)
 {
     OptionLine(KeyLine, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
     ShowKeyLine(KL_ADAPTER, KeyLine);
@@ -276,11 +276,11 @@ AdapterPick AdapterSelect()
     }
     hide_panel(AdapterW.pan);
     hide_panel(KeyLineW[KL_ADAPTER].pan);
-    ChosenRow = slot;
-    ChosenType = BoardRow(slot).BoardType;
-    CorvOrdinal = 0;
+    group.ChosenRow = slot;
+    group.ChosenType = BoardRow(slot).BoardType;
+    group.CorvOrdinal = 0;
     for (int i = 0; i <= slot; i++)
         if (BoardRow(i).name.find("CRYY") != std::string::npos)
-            CorvOrdinal++;
+            group.CorvOrdinal++;
     return *result;
 }

@@ -113,13 +113,13 @@ std::string Device(int i) { return Bare(PortRecs[i].tty); }
 std::string SpeedOf(const PortRec &r) { return GettySpeed(Bare(r.speed), GettyTab); }
 
 // The form texts of a port from its blocks in the module files.
-void ReloadPortTexts(int i)
+void ReloadPortTexts(const ChosenGroup &group, int i)
 {
     std::vector<ConfBlock> conf;
     std::vector<PrntBlock> prnt;
     SysLists lists = CurrentLists();
     PortRec &r = PortRecs[i];
-    if (ReadConfFile(ConfPath, CurPorts, lists, conf).status == ReadStatus::Ok) {
+    if (ReadConfFile(group.ConfPath, group.CurPorts, lists, conf).status == ReadStatus::Ok) {
         const ConfBlock &b = conf[static_cast<size_t>(i)];
         r.type = b.at(C_TYPE).text;
         r.login = b.at(C_LOGIN).text;
@@ -130,7 +130,7 @@ void ReloadPortTexts(int i)
         r.xprint = b.at(C_XPRINT).text;
         r.fbaud = b.at(C_FBAUD).text;
     }
-    if (ReadPrntFile(PrntPath, CurPorts, lists, prnt).status == ReadStatus::Ok) {
+    if (ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt).status == ReadStatus::Ok) {
         const PrntBlock &b = prnt[static_cast<size_t>(i)];
         r.termtype = b.line[P_TERMTYPE].text;
         r.onstr = b.line[P_ONSTR].text;
@@ -143,13 +143,13 @@ void ReloadPortTexts(int i)
 
 // The port's settings back as they were when the group was opened: both
 // blocks of the module files, its choices, and its form texts.
-void RestoreAll(std::array<PortEntry, MAXPORTS> &table, int i)
+void RestoreAll(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
 {
-    RestorePort(i, PortFile::Conf);
-    RestorePort(i, PortFile::Prnt);
-    for (int c = 0; c < 9; ++c)
+    RestorePort(group, i, PortFile::Conf);
+    RestorePort(group, i, PortFile::Prnt);
+    for (int c = 0; c < PT_SETTINGS; ++c)
         table[i][c] = SavedChoices[i][c];
-    ReloadPortTexts(i);
+    ReloadPortTexts(group, i);
     PortRecs[i].changed = false;
     PortRecs[i].prnchanged = false;
 }
@@ -306,10 +306,11 @@ enum class PortEnd { Applied, Failed, Restored };
 
 // The changes of one port that is not refused. The getty lines it rewrote
 // go to `edits`, so that a port that is not applied gets them back.
-PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<GettyEdit> &edits)
+PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i,
+                  std::vector<GettyEdit> &edits)
 {
     auto updateGetty = [&] {
-        std::vector<GettyEdit> e = UpdateGetty(table, i);
+        std::vector<GettyEdit> e = UpdateGetty(group, table, i);
         edits.insert(edits.end(), e.begin(), e.end());
     };
     PortRec &r = PortRecs[i];
@@ -326,7 +327,7 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
                       (saved[PT_TYPE] == T_MIO && type != T_MIO);
     if (wasDialOut) {
         std::string written;
-        DevNameFor(i, ROLE_NONE, saved[PT_TYPE], &written);
+        DevNameFor(group, i, ROLE_NONE, saved[PT_TYPE], &written);
         if (!DropDevicesLines(Bare(written)))
             return PortEnd::Failed;
     }
@@ -380,7 +381,7 @@ PortEnd ApplyPort(std::array<PortEntry, MAXPORTS> &table, int i, std::vector<Get
                 return PortEnd::Failed;
         }
     }
-    return AbleProc(table, i) ? PortEnd::Applied : PortEnd::Restored;
+    return AbleProc(group, table, i) ? PortEnd::Applied : PortEnd::Restored;
 }
 
 } // namespace
@@ -465,7 +466,7 @@ void ChmodDev(const std::string &device)
     }
 }
 
-bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
+bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
 {
     PortRec &r = PortRecs[i];
     bool ok = true; // the last enable or disable that counts worked
@@ -473,7 +474,7 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         std::string type = Bare(r.type), login = Bare(r.login);
         if (type == "Min" || type == "Mout" || type == "Mio") {
             std::string w;
-            std::string n = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE], &w);
+            std::string n = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE], &w);
             if (login.compare(0, 6, "Enable") != 0) {
                 HuxTrace("ABLE_PROC 2\n");
                 EnableDisable(n, Logins::Disable);
@@ -512,10 +513,10 @@ bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int i)
         r.changed = false;
     }
     if (!ok) {
-        RestoreAll(table, i);
+        RestoreAll(group, table, i);
         return false;
     }
-    for (int c = 0; c < 9; ++c)
+    for (int c = 0; c < PT_SETTINGS; ++c)
         SavedChoices[i][c] = table[i][c];
     return true;
 }
@@ -535,7 +536,8 @@ bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
     return true;
 }
 
-std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i)
+std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table,
+                                   int i)
 {
     std::vector<GettyEdit> edits;
     if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
@@ -543,10 +545,10 @@ std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int i
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
     std::string tail;
-    if (!UpdateInitd(InitdFile(ChosenType), Getty::Keep, i, &tail))
+    if (!UpdateInitd(InitdFile(group.ChosenType), Getty::Keep, i, &tail))
         return edits;
     if (!tail.empty())
-        edits.push_back({InitdFile(ChosenType), Device(i), tail});
+        edits.push_back({InitdFile(group.ChosenType), Device(i), tail});
     tail.clear();
     if (UpdateInitd("/etc/inittab", Getty::Kill, i, &tail) && !tail.empty())
         edits.push_back({"/etc/inittab", Device(i), tail});
@@ -644,7 +646,7 @@ namespace {
 
 // A port whose steps did not all succeed: its blocks back (unless AbleProc
 // did that), its getty lines back, and the administrator told.
-void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
+void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
                     const std::vector<GettyEdit> &edits)
 {
     std::string d = Device(i);
@@ -655,7 +657,7 @@ void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
         kept = back.Message() + "\nThe getty line of " + d + " keeps the new speed.\n";
     }
     if (end == PortEnd::Failed) {
-        RestoreAll(table, i);
+        RestoreAll(group, table, i);
         ShowMsg(LastFailure + kept + d + " configuration has not been changed.\n");
     } else if (!kept.empty()) {
         ShowMsg(kept);
@@ -665,73 +667,73 @@ void PortNotApplied(std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
 
 } // namespace
 
-void ApplyPorts(std::array<PortEntry, MAXPORTS> &table)
+void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = WorkW.win;
     mvwaddstr(w, 7, 18, "Please wait...");
     wrefresh(w);
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         PortRec &r = PortRecs[i];
         if (!r.changed && !r.prnchanged)
             continue;
         std::string d = Device(i);
         if (LoggedOn(d)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (r.prnchanged && Bare(r.prnname).empty()) {
             int role = table[i][PT_XPRINT] == 1 ? ROLE_XPRINT : table[i][PT_ROLE];
-            std::string name = DevNameFor(i, role, table[i][PT_TYPE]);
+            std::string name = DevNameFor(group, i, role, table[i][PT_TYPE]);
             r.prnname = name;
             ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
                     " as a default.\n");
         }
         if (r.prnchanged && BadPrinterName(i)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (r.prnchanged && NameInUse(table, i, Bare(r.prnname))) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         if (SpeedRefused(table, i)) {
-            RestoreAll(table, i);
+            RestoreAll(group, table, i);
             continue;
         }
         wattrset(w, Attr(0, 7, 0));
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
         std::vector<GettyEdit> edits;
-        PortEnd end = ApplyPort(table, i, edits);
+        PortEnd end = ApplyPort(group, table, i, edits);
         if (end != PortEnd::Applied)
-            PortNotApplied(table, i, end, edits);
+            PortNotApplied(group, table, i, end, edits);
         wrefresh(w);
     }
 }
 
-void WriteRcScript()
+void WriteRcScript(const ChosenGroup &group)
 {
     const SysLists lists = CurrentLists();
     std::vector<ConfBlock> conf;
-    const ReadFailure cf = ReadConfFile(ConfPath, CurPorts, lists, conf);
+    const ReadFailure cf = ReadConfFile(group.ConfPath, group.CurPorts, lists, conf);
     if (cf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open configuration file for this module.", 48, cf.why);
     if (cf.status != ReadStatus::Ok)
         FatalError("Unable to read print configuration file for this module.", 50,
-                   ShortFileDetail(ConfPath, cf.port, CurPorts));
+                   ShortFileDetail(group.ConfPath, cf.port, group.CurPorts));
     // A print file that cannot be read gives empty texts, as do the ports
     // whose blocks a short one lacks.
     std::vector<PrntBlock> prnt;
-    if (const ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    if (const ReadFailure pf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt);
         pf.status == ReadStatus::OpenFailed)
         HuxTrace("%s\n", pf.why.c_str());
-    prnt.resize(static_cast<size_t>(CurPorts));
+    prnt.resize(static_cast<size_t>(group.CurPorts));
     std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         RcPort port = RcPortTexts(conf[static_cast<size_t>(i)], prnt[static_cast<size_t>(i)]);
         port.device = Device(i);
-        port.xpDevice = DevNameFor(i, ROLE_NONE, table[i][PT_TYPE]);
+        port.xpDevice = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE]);
         HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
                  port.device.c_str());
         if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
@@ -739,15 +741,15 @@ void WriteRcScript()
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }
-    if (Outcome r = ReplaceScript(RcPath, script); !r)
+    if (Outcome r = ReplaceScript(group.RcPath, script); !r)
         FatalError("Unable to open script file for this module.", 49, r.Message());
 
-    std::string hook = RcHookPath(ChosenType);
-    std::string line = RcHookLine(RcPath);
+    std::string hook = RcHookPath(group.ChosenType);
+    std::string line = RcHookLine(group.RcPath);
     std::string old;
     if (Outcome r = ReadFile(hook, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT)
         FatalError("Unable to open script file for this module.", 52, r.Message());
-    if (Holds(old, RcPath))
+    if (Holds(old, group.RcPath))
         return;
     if (!old.empty() && old.back() != '\n')
         old += "\n";

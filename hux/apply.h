@@ -18,7 +18,7 @@ PipeEnd initpipe(const std::string &cmd);
 // Logins and the uucp Devices line of one port by its new settings; then
 // its choices are committed (true), or, when a command failed, its module
 // blocks restored (false).
-bool AbleProc(std::array<PortEntry, MAXPORTS> &table, int port);
+bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int port);
 // Logins enabled or disabled on a device; false (after showing why) when
 // the command failed.
 enum class Logins { Disable, Enable };
@@ -35,7 +35,7 @@ bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, bool printer);
 struct GettyEdit {
     std::string path, device, tail;
 };
-std::vector<GettyEdit> UpdateGetty(std::array<PortEntry, MAXPORTS> &table, int port);
+std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int port);
 // The rewritten getty lines as they read before (the running getty of the
 // /etc/inittab line ended again); what failed, with the file left as it is.
 Outcome PutBackGetty(const std::vector<GettyEdit> &edits);

@@ -11,7 +11,7 @@ constexpr int TITLE_COL = 28;
 constexpr int ADAPTER_ROW = 2, PORTS_ROW = 3, ADAPTER_COL = 27;
 constexpr int QUESTION_ROW = 5, QUESTION_COL = 18, ANSWER_COL = 62;
 
-bool Differs(const PortEntry &now, const std::array<int, 9> &saved)
+bool Differs(const PortEntry &now, const SavedEntry &saved)
 {
     for (size_t c = 0; c < saved.size(); ++c) {
         if (now[c] != saved[c])
@@ -27,7 +27,7 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     bool any = false;
     for (size_t i = 0; i < MAXPORTS; ++i) {
         PortRec &r = PortRecs[i];
-        const std::array<int, 9> &saved = SavedChoices[i];
+        const SavedEntry &saved = SavedChoices[i];
         r.changed = Differs(table[i], saved);
         int was = saved[PT_XPRINT], now = table[i][PT_XPRINT];
         bool modemWas = saved[PT_TYPE] >= T_MIN, modemNow = table[i][PT_TYPE] >= T_MIN;
@@ -40,7 +40,7 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     return any;
 }
 
-Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
+Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = WorkW.win;
     werase(w);
@@ -52,11 +52,12 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     DrawBox(w);
     wattrset(w, static_cast<int>(TitleAttr()));
     mvwaddstr(w, 0, TITLE_COL, " Port Configuration ");
-    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    const BOARDROW &row = BoardTab[static_cast<size_t>(group.ChosenRow)];
     wattrset(w, static_cast<int>(BorderAttr()));
     mvwaddstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
-    std::string first = DevNameFor(0, ROLE_NONE, table[0][PT_TYPE]);
-    std::string last = DevNameFor(CurPorts - 1, ROLE_NONE, table[static_cast<size_t>(CurPorts - 1)][PT_TYPE]);
+    std::string first = DevNameFor(group, 0, ROLE_NONE, table[0][PT_TYPE]);
+    std::string last = DevNameFor(group, group.CurPorts - 1, ROLE_NONE,
+                                  table[static_cast<size_t>(group.CurPorts - 1)][PT_TYPE]);
     mvwaddstr(w, PORTS_ROW, ADAPTER_COL, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();
@@ -76,7 +77,7 @@ Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table)
     mvwaddch(w, QUESTION_ROW, ANSWER_COL, static_cast<chtype>(key));
     if (key == 'y') {
         CloseOpenGroup(); // the files now hold what is being applied
-        ApplyPorts(table);
+        ApplyPorts(group, table);
     }
     wattrset(w, A_NORMAL);
     hide_panel(WorkW.pan);

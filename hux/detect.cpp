@@ -198,9 +198,6 @@ void DetectBoards()
     if (!Exists("/etc/conf/pack.d/trva") && !Exists("/etc/conf/pack.d/pcyy") &&
         !Exists("/etc/conf/pack.d/mcyy") && !Exists("/etc/conf/pack.d/kol"))
         FatalError("/etc/conf/pack.d files are missing.", 36);
-    CurPos = 1;
-    CurLineIdx = 0;
-
     PcyyCount = TrvaCount = KolCount = 0;
     if (DlFd[DL_PCYY] >= 0) {
         int n = 0;
@@ -300,13 +297,13 @@ std::string StatusLetters(const BOARDROW &row, const uint8_t *states)
     return out;
 }
 
-void ConcStatus()
+void ConcStatus(int rowNo)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= BoardTab.size())
+    if (rowNo < 0 || static_cast<size_t>(rowNo) >= BoardTab.size())
         return;
-    BOARDROW &row = BoardTab[static_cast<size_t>(slot)];
+    BOARDROW &row = BoardTab[static_cast<size_t>(rowNo)];
     HuxTrace("boardtype=%d\n", row.BoardType);
     uint8_t states[16] = {};
-    bool ok = ReadBoardMem(DlFd[DL_TRVA], slot - PcyyCount, MEM_CONCSTATE, 16, states);
+    bool ok = ReadBoardMem(DlFd[DL_TRVA], rowNo - PcyyCount, MEM_CONCSTATE, 16, states);
     row.statusLetters = StatusLetters(row, ok ? states : nullptr);
 }

@@ -58,6 +58,7 @@ bool Prepared(const std::string &path) { return WorkFileReady(path); }
 
 class SystemSource : public ExtractSys {
 public:
+    explicit SystemSource(int groupPorts) : ports(groupPorts) {}
     std::vector<std::string> Inittab() override
     {
         std::string text;
@@ -162,21 +163,24 @@ public:
     bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
     {
         SysLists lists = CurrentLists();
-        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", CurPorts, lists, conf);
+        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", ports, lists, conf);
         if (c.status == ReadStatus::OpenFailed)
             FatalError("Unable To Open Configuration File for this module.", 48, c.why);
         if (c.status != ReadStatus::Ok)
             FatalError("Unable to read print configuration file for this module.", 50,
-                       ShortFileDetail(HuxDir + "/screen_conf", c.port, CurPorts));
-        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", CurPorts, lists, prnt);
+                       ShortFileDetail(HuxDir + "/screen_conf", c.port, ports));
+        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", ports, lists, prnt);
         if (p.status == ReadStatus::OpenFailed)
             FatalError("Unable to open configuration file for this module.", 48, p.why);
         if (p.status != ReadStatus::Ok)
             FatalError("Unable To Read Print Configuration File For This Module.", 50,
-                       ShortFileDetail(HuxDir + "/screen_prnt", p.port, CurPorts));
+                       ShortFileDetail(HuxDir + "/screen_prnt", p.port, ports));
         return true;
     }
     void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }
+
+private:
+    int ports; // of the chosen group
 };
 
 void ShowProgress(int port)
@@ -201,45 +205,48 @@ SysLists CurrentLists()
     return l;
 }
 
-std::string DevNameFor(int p, int role, int type, std::string *twin)
+std::string DevNameFor(const ChosenGroup &group, int p, int role, int type, std::string *twin)
 {
     PortEntry &e = PortTable[static_cast<size_t>(p)];
     PortEntry kept = e;
     e[PT_ROLE] = role;
     e[PT_TYPE] = type;
-    MakeDevNames(p, PortTable);
+    MakeDevNames(group, p, PortTable);
     e = kept;
     if (twin)
         *twin = PortRecs[static_cast<size_t>(p)].twin;
     return DevName;
 }
 
-void ExtractConfig()
+void ExtractConfig(const ChosenGroup &group)
 {
     const std::string base = VornLayout() ? "/etc/vorn/" : "/etc/vora/";
     ExtractInput in;
-    in.ports = CurPorts;
+    in.ports = group.CurPorts;
     in.reuse = ReuseFiles;
-    in.oldCopies = access(ConfPath.c_str(), F_OK) == 0 && access(PrntPath.c_str(), F_OK) == 0 &&
-                   CopyFile(ConfPath, base + "screen_conf") && CopyFile(PrntPath, base + "screen_prnt");
+    in.oldCopies = access(group.ConfPath.c_str(), F_OK) == 0 && access(group.PrntPath.c_str(), F_OK) == 0 &&
+                   CopyFile(group.ConfPath, base + "screen_conf") &&
+                   CopyFile(group.PrntPath, base + "screen_prnt");
     for (const GETTYDEF &g : GettyTab)
         in.getty.push_back({g.label, g.datafmt});
     in.lists = CurrentLists();
-    in.names = [](int p, int role, int type, std::string *twin) { return DevNameFor(p, role, type, twin); };
+    in.names = [&group](int p, int role, int type, std::string *twin) {
+        return DevNameFor(group, p, role, type, twin);
+    };
 
-    SystemSource sys;
+    SystemSource sys(group.CurPorts);
     ExtractResult r = ExtractPorts(in, sys, ShowProgress);
     std::string conf, prnt;
-    for (int p = 0; p < CurPorts; ++p) {
+    for (int p = 0; p < group.CurPorts; ++p) {
         conf += ConfBlockText(r.conf[static_cast<size_t>(p)]);
         prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
         PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
     }
-    if (Outcome r = ReplaceFile(ConfPath, conf); !r) {
+    if (Outcome r = ReplaceFile(group.ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open screen configuration file for this module.", 20, r.Message());
     }
-    if (Outcome r = ReplaceFile(PrntPath, prnt); !r) {
+    if (Outcome r = ReplaceFile(group.PrntPath, prnt); !r) {
         HuxTrace("%s\n", r.Message().c_str());
         FatalError("Unable to open print configuration file for this module.", 21, r.Message());
     }
@@ -248,10 +255,10 @@ void ExtractConfig()
     doupdate();
 }
 
-void RestorePort(int p, PortFile which)
+void RestorePort(const ChosenGroup &group, int p, PortFile which)
 {
     const bool conf = which == PortFile::Conf;
-    const std::string &current = conf ? ConfPath : PrntPath;
+    const std::string &current = conf ? group.ConfPath : group.PrntPath;
     const std::string &saved = conf ? ConfSav : PrntSav;
     const char *const open = "Unable to open print configuration file for this module.";
     const char *const read = "Unable to read print configuration file for this module.";
@@ -263,13 +270,13 @@ void RestorePort(int p, PortFile which)
     // The whole block comes from the group's own copy, the printer name too:
     // the name the printer form last read may be another group's.
     std::string merged;
-    switch (MergePortBlock(cur, sav, CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
+    switch (MergePortBlock(cur, sav, group.CurPorts, conf ? CONF_BLOCK_LINES : PRNT_BLOCK_LINES, p,
                            std::nullopt, merged)) {
     case MergeFailure::None: break;
-    case MergeFailure::SavedPort: FatalError(read, 31, ShortFileDetail(saved, p, CurPorts));
-    case MergeFailure::CurrentPort: FatalError(read, 32, ShortFileDetail(current, p, CurPorts));
-    case MergeFailure::CurrentOther: FatalError(read, 33, ShortFileDetail(current, -1, CurPorts));
-    case MergeFailure::SavedOther: FatalError(read, 34, ShortFileDetail(saved, -1, CurPorts));
+    case MergeFailure::SavedPort: FatalError(read, 31, ShortFileDetail(saved, p, group.CurPorts));
+    case MergeFailure::CurrentPort: FatalError(read, 32, ShortFileDetail(current, p, group.CurPorts));
+    case MergeFailure::CurrentOther: FatalError(read, 33, ShortFileDetail(current, -1, group.CurPorts));
+    case MergeFailure::SavedOther: FatalError(read, 34, ShortFileDetail(saved, -1, group.CurPorts));
     }
     if (Outcome r = ReplaceFile(WorkFile, merged); !r)
         FatalError(open, 26, r.Message());

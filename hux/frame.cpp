@@ -31,12 +31,6 @@ bool ReuseFiles = false;
 std::string Version;
 std::FILE *HuxLog = nullptr;
 
-int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
-int GroupOffset = 0;
-bool UbrGroups = false, T1Mode = false, T1Upper = false;
-char CurLetter = 0;
-std::string TtyPrefix, PrnPrefix;
-std::string ConfPath, PrntPath, RcPath;
 
 HuxWin TitleW;
 std::array<HuxWin, KL_COUNT> KeyLineW;
@@ -44,7 +38,7 @@ HuxWin PortKeyW, PortFormW, PrnFormW, AdapterW, SpareW, YovW, KyW, TrvW, WorkW, 
 std::string KeyLine;
 
 std::array<PortEntry, MAXPORTS> PortTable{};
-std::array<std::array<int, 9>, MAXPORTS> SavedChoices{};
+std::array<SavedEntry, MAXPORTS> SavedChoices{};
 std::array<PortRec, MAXPORTS> PortRecs;
 bool FormFresh = false;
 std::string DevName;
@@ -173,56 +167,59 @@ bool EmptyOrMissing(const std::string &path)
 // holds while its copy belongs to the group whose forms are open.
 struct OpenCopies {
     bool conf = false, prnt = false;
+    std::string confPath, prntPath; // the group's .conf and .prnt files
 };
 OpenCopies Opened;
 
 // A group's module port files are built from the system once per run.
 using GroupKey = std::tuple<int, int, int>;
 
-void BuildModuleFiles(std::set<GroupKey> &made, int group)
+void BuildModuleFiles(std::set<GroupKey> &made, const ChosenGroup &group, int portGroup)
 {
-    int k = CurModule;
-    if (T1Mode)
-        k = 2 * CurModule + (CurPorts == 8 ? 1 : 0);
-    else if (ChosenType == BT_SB6400)
-        k = group;
-    const GroupKey key{ChosenRow, CurLine, k};
+    int k = group.CurModule;
+    if (group.T1Mode)
+        k = 2 * group.CurModule + (group.CurPorts == 8 ? 1 : 0);
+    else if (group.ChosenType == BT_SB6400)
+        k = portGroup;
+    const GroupKey key{group.ChosenRow, group.CurLine, k};
     const int entry = made.count(key) ? 1 : 0;
     if (!ReuseFiles) {
-        HuxTrace("1:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
+        HuxTrace("1:maketable[%d][%d][%d] = %d\n", group.ChosenRow, group.CurLine, k, entry);
         if (!entry) {
             made.insert(key);
-            ExtractConfig();
+            ExtractConfig(group);
         }
     } else {
-        HuxTrace("2:maketable[%d][%d][%d] = %d\n", ChosenRow, CurLine, k, entry);
-        if (EmptyOrMissing(ConfPath) && EmptyOrMissing(PrntPath))
-            ExtractConfig();
+        HuxTrace("2:maketable[%d][%d][%d] = %d\n", group.ChosenRow, group.CurLine, k, entry);
+        if (EmptyOrMissing(group.ConfPath) && EmptyOrMissing(group.PrntPath))
+            ExtractConfig(group);
     }
     // A group without its files has no copies to keep.
-    Opened.conf = static_cast<bool>(CopyFile(ConfPath, ConfSav));
-    Opened.prnt = static_cast<bool>(CopyFile(PrntPath, PrntSav));
+    Opened.conf = static_cast<bool>(CopyFile(group.ConfPath, ConfSav));
+    Opened.prnt = static_cast<bool>(CopyFile(group.PrntPath, PrntSav));
+    Opened.confPath = group.ConfPath;
+    Opened.prntPath = group.PrntPath;
 }
 
 enum class Step { Adapter, Group, Forms };
 
 // Group selection by board type; Step::Adapter when the administrator went
-// back, with `group` the port-group result of a large Umbrelix/6400 board.
-Step SelectGroup(int &group)
+// back, with `portGroup` the port-group result of a large Umbrelix/6400 board.
+Step SelectGroup(ChosenGroup &group, int &portGroup)
 {
-    GroupOffset = 0;
-    UbrGroups = false;
-    group = 1;
-    const BOARDROW &row = BoardTab[static_cast<size_t>(ChosenRow)];
+    group.GroupOffset = 0;
+    group.UbrGroups = false;
+    portGroup = 1;
+    const BOARDROW &row = BoardTab[static_cast<size_t>(group.ChosenRow)];
     // A T1 bank chosen on this board reopens first; F4 there goes back to
     // the board's own screen.
-    auto concentrators = [](SelectEnd (*screen)()) {
-        if (T1Mode) {
-            if (T1BankSelect() == SelectEnd::Accept)
+    auto concentrators = [&group](SelectEnd (*screen)(ChosenGroup &)) {
+        if (group.T1Mode) {
+            if (T1BankSelect(group) == SelectEnd::Accept)
                 return true;
-            T1Upper = T1Mode = false;
+            group.T1Upper = group.T1Mode = false;
         }
-        return screen() == SelectEnd::Accept;
+        return screen(group) == SelectEnd::Accept;
     };
     switch (row.BoardType) {
     case BT_KY:
@@ -230,51 +227,51 @@ Step SelectGroup(int &group)
     case BT_TRV:
         return concentrators(TrvSelect) ? Step::Forms : Step::Adapter;
     case BT_YOV:
-        return YovSelect() == SelectEnd::Accept ? Step::Forms : Step::Adapter;
+        return YovSelect(group) == SelectEnd::Accept ? Step::Forms : Step::Adapter;
     default:
         break;
     }
     if (row.BoardType == BT_SB6400 && row.ports > 16) {
-        CurPorts = row.ports;
-        UbrGroups = true;
-        const std::optional<int> r = UBRconf();
+        group.CurPorts = row.ports;
+        group.UbrGroups = true;
+        const std::optional<int> r = UBRconf(group);
         HuxTrace("UBRconf() return = %d\n", r ? *r : KEY_F(4));
         if (!r) {
-            GroupOffset = 0;
-            UbrGroups = false;
+            group.GroupOffset = 0;
+            group.UbrGroups = false;
             return Step::Adapter;
         }
-        group = *r;
-        GroupPorts(group, row.ports, GroupOffset, CurPorts);
+        portGroup = *r;
+        GroupPorts(portGroup, row.ports, group.GroupOffset, group.CurPorts);
     } else {
-        CurLine = CurModule = 1;
-        CurPorts = row.ports;
+        group.CurLine = group.CurModule = 1;
+        group.CurPorts = row.ports;
     }
-    CurPorts = std::min(CurPorts, MAXPORTS);
-    CurBoardNo = row.number;
-    TtyPrefix = row.ttyprefix;
-    PrnPrefix = row.prnprefix;
+    group.CurPorts = std::min(group.CurPorts, MAXPORTS);
+    group.CurBoardNo = row.number;
+    group.TtyPrefix = row.ttyprefix;
+    group.PrnPrefix = row.prnprefix;
     return Step::Forms;
 }
 
 // The forms of the chosen group until it is applied (Step::Adapter) or left
 // (Step::Group for boards with selection screens, else Step::Adapter).
-Step FormCycle()
+Step FormCycle(const ChosenGroup &group)
 {
-    const Step back = (ChosenType == BT_YOV || ChosenType == BT_KY || ChosenType == BT_TRV)
+    const Step back = (group.ChosenType == BT_YOV || group.ChosenType == BT_KY || group.ChosenType == BT_TRV)
                           ? Step::Group : Step::Adapter;
     enum { PORT, PRINTER, CONFIRM } at = PORT;
     for (;;) {
         if (at == PORT) {
-            if (PortForm(PortTable) != FormEnd::SaveConf)
+            if (PortForm(group, PortTable) != FormEnd::SaveConf)
                 return back;
             at = PortTable[0][PT_PRNROWS] ? PRINTER : CONFIRM;
         } else if (at == PRINTER) {
-            at = PrinterForm(PortTable) == FormEnd::SaveConf ? CONFIRM : PORT;
+            at = PrinterForm(group, PortTable) == FormEnd::SaveConf ? CONFIRM : PORT;
         } else {
-            const Confirm a = ApplyChanges(PortTable);
+            const Confirm a = ApplyChanges(group, PortTable);
             if (a == Confirm::Applied) {
-                WriteRcScript();
+                WriteRcScript(group);
                 return Step::Adapter;
             }
             if (a == Confirm::Unchanged) {
@@ -294,10 +291,10 @@ void RestoreOpenGroup()
     const OpenCopies was = Opened;
     CloseOpenGroup();
     if (was.conf)
-        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+        if (Outcome r = CopyFile(ConfSav, was.confPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     if (was.prnt)
-        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+        if (Outcome r = CopyFile(PrntSav, was.prntPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
 }
 
@@ -615,14 +612,15 @@ int HuxMain(int argc, char **argv)
 
     std::set<GroupKey> made;
     Step step = Step::Adapter;
-    int group = 1;
+    ChosenGroup group;
+    int portGroup = 1;
     for (;;) {
         if (step == Step::Adapter) {
             ResetPortState();
-            T1Mode = T1Upper = false; // a bank chosen on one board is no choice on the next
-            if (AdapterSelect() == AdapterPick::Left)
+            group.T1Mode = group.T1Upper = false; // a bank chosen on one board is no choice on the next
+            if (AdapterSelect(group) == AdapterPick::Left)
                 HuxExit(0);
-            if (BoardTab[static_cast<size_t>(ChosenRow)].status.compare(0, 2, "OK") != 0) {
+            if (BoardTab[static_cast<size_t>(group.ChosenRow)].status.compare(0, 2, "OK") != 0) {
                 beep();
                 scr2win(HelpPath("hux_brddn"));
                 update_panels();
@@ -631,17 +629,18 @@ int HuxMain(int argc, char **argv)
             step = Step::Group;
         }
         if (step == Step::Group) {
-            step = SelectGroup(group);
+            step = SelectGroup(group, portGroup);
             if (step != Step::Forms)
                 continue;
-            const std::string base = ModuleBase(ChosenType, CurBoardNo, CurLine, CurModule, T1Mode,
-                                                CurPorts, group, VornLayout());
-            ConfPath = base + ".conf";
-            PrntPath = base + ".prnt";
-            RcPath = base + ".rc";
-            BuildModuleFiles(made, group);
+            const std::string base = ModuleBase(group.ChosenType, group.CurBoardNo, group.CurLine,
+                                                group.CurModule, group.T1Mode, group.CurPorts,
+                                                portGroup, VornLayout());
+            group.ConfPath = base + ".conf";
+            group.PrntPath = base + ".prnt";
+            group.RcPath = base + ".rc";
+            BuildModuleFiles(made, group, portGroup);
         }
-        step = FormCycle();
+        step = FormCycle(group);
         CloseOpenGroup();
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config.h"
+#include "portfile.h"
 
 #include <array>
 #include <cstddef>
@@ -166,19 +167,25 @@ template <typename... Args> void HuxTrace(const char *format, Args... args)
     }
 }
 
-// The chosen group.
-extern int CurBoardNo, CurLine, CurModule, CurPorts;
-extern int GroupOffset;
-extern bool UbrGroups; // the chosen board is edited in port groups
-extern bool T1Mode;    // the chosen concentrator is a T1 modem bank
-extern bool T1Upper;   // its second half (ports 17 to 24) is chosen
-extern char CurLetter;
-extern std::string TtyPrefix, PrnPrefix;
-extern std::string ConfPath, PrntPath, RcPath;
-extern int ChosenRow;     // Adapter Select row of the chosen board
-extern int ChosenType;    // its BoardType
-extern int CorvOrdinal;   // Corvinth rows up to and including the chosen one
-extern int slot;          // highlighted row of the Adapter Select list
+// ---------------------------------------------------------------------------
+// The chosen group: the board picked on Adapter Select and the group of its
+// ports picked on the selection screens, with its module port files. Made by
+// the frame's loop through the selection; the forms, the extraction and the
+// apply take it as an argument.
+struct ChosenGroup {
+    int ChosenRow = 0;   // Adapter Select row of the chosen board
+    int ChosenType = 0;  // its BoardType
+    int CorvOrdinal = 0; // Corvinth rows up to and including the chosen one
+    int CurBoardNo = 0, CurLine = 0, CurModule = 0, CurPorts = 0;
+    int GroupOffset = 0;
+    bool UbrGroups = false; // the chosen board is edited in port groups
+    bool T1Mode = false;    // the chosen concentrator is a T1 modem bank
+    bool T1Upper = false;   // its second half (ports 17 to 24) is chosen
+    char CurLetter = 0;
+    int CurPos = 1, CurLineIdx = 0; // position (from 1) and line (0 or 1) on a concentrator board
+    std::string TtyPrefix, PrnPrefix;
+    std::string ConfPath, PrntPath, RcPath;
+};
 
 // The link kit's init.d file that holds the getty lines of a board type's
 // ports: the driver that serves it (the trva driver serves the Umbrelix and
@@ -302,7 +309,8 @@ const char *BusText(unsigned word);
 std::string ModuleIdText(uint8_t b);
 std::string StatusLetters(const BOARDROW &row, const uint8_t *states);
 void DetectBoards();
-void ConcStatus();
+// Status letters of board row `row` from its concentrator states.
+void ConcStatus(int row);
 
 // The keyword line reader: Next reads lines until one holds a key (a null
 // key is not tested) and says which: key1 gives value1; key2 value2 and
@@ -340,12 +348,10 @@ void ReadYyConf(const std::string &path, int boardType);
 // ---------------------------------------------------------------------------
 // Selection screens and device names.
 
-// Cursor of the concentrator screens: position from 1, line 0 or 1.
-extern int CurPos, CurLineIdx;
-
 // Chosen with Enter, or Left with Esc, q or Q.
 enum class AdapterPick { Chosen, Left };
-AdapterPick AdapterSelect();
+// The board chosen sets ChosenRow, ChosenType and CorvOrdinal of `group`.
+AdapterPick AdapterSelect(ChosenGroup &group);
 // The list's logic: a cursor step with wrap-around over `count` rows (0
 // stays 0); the first row shown so that `cur` is among `rows` shown; the
 // Mod/Conc column.
@@ -355,16 +361,18 @@ std::string ModConcText(const BOARDROW &row);
 // The selection screens end with a group chosen (Enter) or with F4 back to
 // where they were opened from; Esc, q or Q end the program.
 enum class SelectEnd { Accept, PrevPage };
-SelectEnd KySelect();
-SelectEnd TrvSelect();
-SelectEnd YovSelect();
+SelectEnd KySelect(ChosenGroup &group);
+SelectEnd TrvSelect(ChosenGroup &group);
+SelectEnd YovSelect(ChosenGroup &group);
 // A half of the T1 modem bank chosen sets T1Mode, CurPorts and T1Upper.
-SelectEnd T1BankSelect();
+SelectEnd T1BankSelect(ChosenGroup &group);
 // The port group chosen (1 to 4), or nullopt for F4.
-std::optional<int> UBRconf();
+std::optional<int> UBRconf(ChosenGroup &group);
 // Ports of position pos (from 1) on line 0 or 1.
 int PortsByKind(const BOARDROW &row, int pos, int line);
-int PortOffset(int n);
+// Port n of the group on its board line: after the ports that share its
+// letter on the concentrator boards up to the chosen board.
+int PortOffset(const ChosenGroup &group, int n);
 
 // The screens' logic on its own.
 struct Cursor {
@@ -396,7 +404,7 @@ struct DevNames {
     std::string dev, twin;
 };
 // Names of port n of the chosen group for a role and a type index.
-DevNames PortNames(int n, int role, int typeIndex);
+DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex);
 
 // ---------------------------------------------------------------------------
 // Printer models and getty definitions.
@@ -428,11 +436,16 @@ GettyParse ParseGettydefs(std::FILE *f, std::vector<GETTYDEF> &tab, std::vector<
 // The port model of the chosen group (16 ports at most).
 
 constexpr int MAXPORTS = 16;
-enum PortCol { PT_DEVICE, PT_TYPE, PT_LOGIN, PT_SPEED, PT_DATA, PT_SWFLOW, PT_HWFLOW, PT_XPRINT,
-               PT_FBAUD, PT_ROLE, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
+// A port's row of the table: the port form's columns (a choice index each),
+// then the printer state.
+enum PortCol { PT_DEVICE = C_DEVICE, PT_TYPE = C_TYPE, PT_LOGIN = C_LOGIN, PT_SPEED = C_SPEED,
+               PT_DATA = C_DATA, PT_SWFLOW = C_SWFLOW, PT_HWFLOW = C_HWFLOW, PT_XPRINT = C_XPRINT,
+               PT_FBAUD = C_FBAUD, PT_ROLE = CONF_COLS, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
+constexpr int PT_SETTINGS = CONF_COLS; // the port form's columns, saved per port
 using PortEntry = std::array<int, PT_COLS>;
+using SavedEntry = std::array<int, PT_SETTINGS>;
 extern std::array<PortEntry, MAXPORTS> PortTable;
-extern std::array<std::array<int, 9>, MAXPORTS> SavedChoices;
+extern std::array<SavedEntry, MAXPORTS> SavedChoices; // the settings as the group was opened
 
 struct PortRec {
     bool changed = false;    // the .conf settings differ from those saved
@@ -457,17 +470,17 @@ extern std::string DevName; // device name written by MakeDevNames
 
 // Device name of port n (from 0) of the chosen group into DevName, its twin
 // into PortRecs[n].twin.
-void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table);
+void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table);
 
 // ---------------------------------------------------------------------------
 // The group's forms and their application (the module port files).
 
 // Builds the group's module port files from the system.
-void ExtractConfig();
+void ExtractConfig(const ChosenGroup &group);
 // How a form was left: Esc (its edits undone), F4 or F5 (saved).
 enum class FormEnd { Abort, PrevPage, SaveConf };
-FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table);
-FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table);
+FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
 // The open group's module files back to the copies made when it was opened,
 // as Esc from its forms leaves them (for an abandoned run); nothing once the
 // group is closed: left, or its changes being applied.
@@ -476,5 +489,5 @@ void CloseOpenGroup();
 // The confirmation's answer: "y" Applied, "n" Declined (back to the
 // forms), or Unchanged when no port changed (nothing asked).
 enum class Confirm { Applied, Declined, Unchanged };
-Confirm ApplyChanges(std::array<PortEntry, MAXPORTS> &table);
-void WriteRcScript();
+Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+void WriteRcScript(const ChosenGroup &group);

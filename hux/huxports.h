@@ -15,13 +15,13 @@
 SysLists CurrentLists();
 // Device name of port p for a role and Type index (the port table is left
 // as it was); the twin into *twin.
-std::string DevNameFor(int p, int role, int type, std::string *twin = nullptr);
+std::string DevNameFor(const ChosenGroup &group, int p, int role, int type, std::string *twin = nullptr);
 // The module port files of the open group.
 enum class PortFile { Conf, Prnt };
 // Takes port p's block of the file back from its saved copy.
-void RestorePort(int p, PortFile which);
+void RestorePort(const ChosenGroup &group, int p, PortFile which);
 // The getty label that the driver's init.d file holds for the row's device.
-std::string InitdLabel(int row);
+std::string InitdLabel(const ChosenGroup &group, int row);
 // Window rows of the port and printer forms: the column headings, the line
 // under them, the first port or printer row; and the top of the F2 pop-up
 // on the screen.
@@ -66,4 +66,4 @@ int ChoicePopup(int top, int left, const std::vector<std::string> &list, int cur
 // (PortRec changed and prnchanged); true when any did.
 bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table);
 // Applies the marked ports after the administrator said "y".
-void ApplyPorts(std::array<PortEntry, MAXPORTS> &table);
+void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);

@@ -37,16 +37,16 @@ struct PortFormState {
 };
 PortFormState St;
 
-PortRules Rules()
+PortRules Rules(const ChosenGroup &group)
 {
     PortRules r;
-    r.boardType = ChosenType;
+    r.boardType = group.ChosenType;
     r.getty = &GettyTab;
     static std::vector<std::string> labels;
     labels = CurrentLists().labels;
     r.labels = &labels;
-    r.initdLabel = [](int row) { return InitdLabel(row); };
-    r.deviceName = [](int row, int type) { return DevNameFor(row, ROLE_NONE, type); };
+    r.initdLabel = [&group](int row) { return InitdLabel(group, row); };
+    r.deviceName = [&group](int row, int type) { return DevNameFor(group, row, ROLE_NONE, type); };
     return r;
 }
 
@@ -66,35 +66,35 @@ void ShowRow(int row)
 
 void FreeFields() { FreeForm(St.form, St.fields, St.sub); }
 
-void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
+void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     SysLists lists = CurrentLists();
     std::vector<ConfBlock> blocks;
-    ReadFailure rf = ReadConfFile(ConfPath, CurPorts, lists, blocks);
+    ReadFailure rf = ReadConfFile(group.ConfPath, group.CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open screen configuration file for this module.", 4, rf.why);
     if (rf.status == ReadStatus::LineFailed)
         FatalError("Unable to read screen configuration file for this module.", 24,
-                   ShortFileDetail(ConfPath, rf.port, CurPorts));
+                   ShortFileDetail(group.ConfPath, rf.port, group.CurPorts));
     if (rf.status == ReadStatus::EndFailed)
         FatalError("Unable to read screen configuration file for this module.", 5,
-                   ShortFileDetail(ConfPath, rf.port, CurPorts));
+                   ShortFileDetail(group.ConfPath, rf.port, group.CurPorts));
     // Both files are read before any field is made.
     std::vector<PrntBlock> prnt;
-    ReadFailure pf = ReadPrntFile(PrntPath, CurPorts, lists, prnt);
+    ReadFailure pf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt);
     if (pf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 6, pf.why);
     if (pf.status != ReadStatus::Ok)
         FatalError("Unable to read print configuration file for this module.", 7,
-                   ShortFileDetail(PrntPath, pf.port, CurPorts));
+                   ShortFileDetail(group.PrntPath, pf.port, group.CurPorts));
 
     static std::vector<std::string> labels;
     labels = lists.labels;
     const std::vector<std::string> *colList[CONF_COLS] = {
         nullptr, &TypeChoices, &LoginChoices, &labels, &DataChoices,
         &SwflowChoices, &HwflowChoices, &XprintChoices, &FbaudChoices};
-    St.rows.assign(static_cast<size_t>(CurPorts), PortRow{});
-    for (int i = 0; i < CurPorts; ++i) {
+    St.rows.assign(static_cast<size_t>(group.CurPorts), PortRow{});
+    for (int i = 0; i < group.CurPorts; ++i) {
         PortRow &r = St.rows[static_cast<size_t>(i)];
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const ConfBlock &b = blocks[static_cast<size_t>(i)];
@@ -104,7 +104,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
             s.max = static_cast<int>(s.list->size()) - 1;
             s.text = b.at(col).text;
             s.index = b.at(col).index;
-            SetChoice(table, CurPorts, i, col, s.index);
+            SetChoice(table, group.CurPorts, i, col, s.index);
         }
         int type = r[C_TYPE].index;
         if (type == T_PRN || type == T_MOUT) {
@@ -118,7 +118,7 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
         rec.type = r[C_TYPE].text;
         rec.lpflag = type == T_PRN;
         rec.xpflag = table[static_cast<size_t>(i)][PT_ROLE] == ROLE_XPRINT;
-        rec.tty = DevNameFor(i, ROLE_NONE, type);
+        rec.tty = DevNameFor(group, i, ROLE_NONE, type);
         r[C_DEVICE].text = rec.tty;
         r[C_DEVICE].active = false;
         for (int col = 0; col < CONF_COLS; ++col) {
@@ -129,12 +129,12 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
     }
     St.fields.push_back(nullptr);
     for (int i = 0; i < MAXPORTS; ++i) {
-        for (int c = 0; c < 9; ++c)
+        for (int c = 0; c < PT_SETTINGS; ++c)
             SavedChoices[static_cast<size_t>(i)][static_cast<size_t>(c)] =
                 table[static_cast<size_t>(i)][static_cast<size_t>(c)];
     }
 
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
         if (rec.xpflag)
@@ -145,10 +145,10 @@ void BuildPortForm(std::array<PortEntry, MAXPORTS> &table)
 }
 
 
-void WriteConf()
+void WriteConf(const ChosenGroup &group)
 {
     std::string text;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         PortRow &r = St.rows[static_cast<size_t>(i)];
         rec.tty = FieldText(FieldAt(i, C_DEVICE));
@@ -161,7 +161,7 @@ void WriteConf()
         }
         text += ConfBlockText(b);
     }
-    if (Outcome r = ReplaceFile(ConfPath, text); !r)
+    if (Outcome r = ReplaceFile(group.ConfPath, text); !r)
         FatalError("Unable to open screen configuration file for this module.", 22, r.Message());
 }
 
@@ -213,13 +213,13 @@ int SecondKey(int key)
 
 } // namespace
 
-std::string InitdLabel(int row)
+std::string InitdLabel(const ChosenGroup &group, int row)
 {
     std::string text;
-    if (Outcome r = ReadFile(InitdFile(ChosenType), text, SYSTEM_TABLE_MAX); !r)
+    if (Outcome r = ReadFile(InitdFile(group.ChosenType), text, SYSTEM_TABLE_MAX); !r)
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 14, r.Message());
     std::istringstream in(text);
-    std::string dev = DevNameFor(row, ROLE_NONE, St.rows[static_cast<size_t>(row)][C_TYPE].index);
+    std::string dev = DevNameFor(group, row, ROLE_NONE, St.rows[static_cast<size_t>(row)][C_TYPE].index);
     std::string line;
     while (!dev.empty() && std::getline(in, line)) {
         size_t at = line.find(dev);
@@ -414,7 +414,7 @@ FormEnd RunFormKeys(FORM *form, WINDOW *sub, const FormKeys &keys, const std::fu
     }
 }
 
-FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
+FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = PortFormW.win;
     if (FormFresh) {
@@ -430,7 +430,7 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
         mvwaddstr(k, 0, 0, "F1=Help       F2=Choices         F5=SaveConf       F4=PrevPage      F6=gettydefs");
         mvwaddstr(k, 1, 0, "ArrowKey=Move                      Enter=Accept                        Esc=Abort");
         FreeFields();
-        BuildPortForm(table);
+        BuildPortForm(group, table);
         PostForm(w, St.fields, St.form, St.sub);
         std::vector<std::pair<int, const char *>> headings;
         for (const FieldLayout &l : Layout)
@@ -443,13 +443,13 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
     form_driver(St.form, REQ_FIRST_FIELD);
     ShowFormCursor(St.form, St.sub);
 
-    const PortRules rules = Rules();
+    const PortRules rules = Rules(group);
     FormKeys keys;
     keys.cols = CONF_COLS;
     keys.ctrlFKeys = true;
     keys.typing = [](int, int) { return false; };
-    keys.helpTopic = [](int col) {
-        return col == C_FBAUD && ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
+    keys.helpTopic = [&group](int col) {
+        return col == C_FBAUD && group.ChosenType == BT_KY ? "hux_fbaud2" : HelpTopic[col];
     };
     keys.choices = [&](int row, int col) {
         if (col == C_DEVICE)
@@ -482,14 +482,14 @@ FormEnd PortForm(std::array<PortEntry, MAXPORTS> &table)
     };
     const FormEnd end = RunFormKeys(St.form, St.sub, keys, [w] { return HuxGetKey(w); });
     if (end == FormEnd::SaveConf)
-        WriteConf();
+        WriteConf(group);
     hide_panel(PortFormW.pan);
     hide_panel(PortKeyW.pan);
     if (end != FormEnd::SaveConf) {
         ClearForm(St.form);
         FreeFields();
         FormFresh = true;
-        if (Outcome r = CopyFile(ConfSav, ConfPath); !r)
+        if (Outcome r = CopyFile(ConfSav, group.ConfPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     }
     update_panels();

@@ -37,28 +37,28 @@ void Free(PrnFormState &st)
     st = PrnFormState{};
 }
 
-void BuildPrnForm(const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st)
+void BuildPrnForm(const ChosenGroup &group, const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st)
 {
     SysLists lists = CurrentLists();
     std::vector<PrntBlock> blocks;
-    ReadFailure rf = ReadPrntFile(PrntPath, CurPorts, lists, blocks);
+    ReadFailure rf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, blocks);
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 9, rf.why);
     if (rf.status != ReadStatus::Ok) {
         int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
         FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10,
-                   ShortFileDetail(PrntPath, rf.port, CurPorts));
+                   ShortFileDetail(group.PrntPath, rf.port, group.CurPorts));
     }
     static std::vector<std::string> models;
     models = lists.models;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         int role = table[static_cast<size_t>(i)][PT_ROLE];
         if (role == ROLE_NONE)
             continue;
         PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const PrntBlock &b = blocks[static_cast<size_t>(i)];
         PrnRow r;
-        r[PC_DEVICE].text = DevNameFor(i, role == ROLE_XPRINT ? ROLE_XPRINT : ROLE_NONE,
+        r[PC_DEVICE].text = DevNameFor(group, i, role == ROLE_XPRINT ? ROLE_XPRINT : ROLE_NONE,
                                        table[static_cast<size_t>(i)][PT_TYPE]);
         if (role == ROLE_XPRINT)
             rec.xpdev = r[PC_DEVICE].text;
@@ -155,13 +155,13 @@ bool Typable(const PrnRow &r, int col)
     return col == PC_TERM && r[PC_TERM].index == CUSTOM_TERM;
 }
 
-void WritePrnt(PrnFormState &st)
+void WritePrnt(const ChosenGroup &group, PrnFormState &st)
 {
     SysLists lists = CurrentLists();
     TakeFields(st);
     std::string text;
     size_t k = 0;
-    for (int i = 0; i < CurPorts; ++i) {
+    for (int i = 0; i < group.CurPorts; ++i) {
         if (k >= st.rowPort.size() || st.rowPort[k] != i) {
             PrntBlock b = DefaultPrntBlock(lists);
             text += PrntBlockText(b);
@@ -183,19 +183,19 @@ void WritePrnt(PrnFormState &st)
         text += PrntBlockText(PrnRowBlock(r));
         ++k;
     }
-    if (Outcome r = ReplaceFile(PrntPath, text); !r)
+    if (Outcome r = ReplaceFile(group.PrntPath, text); !r)
         FatalError("Unable to open print configuration file for this module.", 23, r.Message());
 }
 
 } // namespace
 
-FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
+FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
 {
     WINDOW *w = PrnFormW.win;
     ShowKeyLine(KL_PRINTER,
                 "F1=Help  Arrows=Move  F2=Choices  Enter=Accept F5=SaveConf F4=PrevPage Esc=Abort");
     PrnFormState st;
-    BuildPrnForm(table, st);
+    BuildPrnForm(group, table, st);
     if (st.rows.empty()) { // no printer rows: nothing to show
         Free(st);
         return FormEnd::SaveConf;
@@ -244,13 +244,13 @@ FormEnd PrinterForm(std::array<PortEntry, MAXPORTS> &table)
     };
     const FormEnd end = RunFormKeys(st.form, st.sub, keys, [w] { return HuxGetKey(w); });
     if (end != FormEnd::Abort)
-        WritePrnt(st);
+        WritePrnt(group, st);
     hide_panel(KeyLineW[KL_PRINTER].pan);
     hide_panel(PrnFormW.pan);
     ClearForm(st.form);
     Free(st);
     if (end == FormEnd::Abort)
-        if (Outcome r = CopyFile(PrntSav, PrntPath); !r)
+        if (Outcome r = CopyFile(PrntSav, group.PrntPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     update_panels();
     doupdate();

@@ -9,8 +9,6 @@
 
 #include <unistd.h>
 
-int CurPos = 1, CurLineIdx = 0;
-
 namespace {
 
 constexpr int ESC = 27;
@@ -216,25 +214,26 @@ char PosLetter(const BOARDROW &row, int line, int pos)
     return pos >= 1 && pos <= l.count() ? l.letters[static_cast<size_t>(pos - 1)] : 'a';
 }
 
-int PortOffset(int n)
+int PortOffset(const ChosenGroup &group, int n)
 {
-    if (ChosenRow < 0 || static_cast<size_t>(ChosenRow) >= BoardTab.size())
+    if (group.ChosenRow < 0 || static_cast<size_t>(group.ChosenRow) >= BoardTab.size())
         return n;
-    const int type = BoardTab[static_cast<size_t>(ChosenRow)].BoardType;
+    const int type = BoardTab[static_cast<size_t>(group.ChosenRow)].BoardType;
     if (type != BT_YOV && type != BT_KY && type != BT_TRV)
         return n;
-    const BOARDROW &chosen = BoardTab[static_cast<size_t>(ChosenRow)];
-    const char letter = PosLetter(chosen, CurLineIdx, CurPos);
+    const BOARDROW &chosen = BoardTab[static_cast<size_t>(group.ChosenRow)];
+    const int curLine = group.CurLineIdx;
+    const char letter = PosLetter(chosen, curLine, group.CurPos);
     int offset = n;
-    for (int r = 0; r <= ChosenRow; r++) {
+    for (int r = 0; r <= group.ChosenRow; r++) {
         const BOARDROW &row = BoardTab[static_cast<size_t>(r)];
         if (row.BoardType != BT_YOV && row.BoardType != BT_KY && row.BoardType != BT_TRV)
             continue;
         for (int l = 0; l < 2; l++) {
             const BoardLine &line = row.lines[static_cast<size_t>(l)];
             int last = line.count();
-            if (r == ChosenRow)
-                last = l < CurLineIdx ? line.count() : l == CurLineIdx ? CurPos - 1 : 0;
+            if (r == group.ChosenRow)
+                last = l < curLine ? line.count() : l == curLine ? group.CurPos - 1 : 0;
             for (int p = 1; p <= last; p++)
                 if (line.letters[static_cast<size_t>(p - 1)] == letter)
                     offset += PortsByKind(row, p, l);
@@ -243,54 +242,54 @@ int PortOffset(int n)
     return offset;
 }
 
-DevNames PortNames(int n, int role, int typeIndex)
+DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
 {
-    const std::string &d0 = role == ROLE_XPRINT ? PrnPrefix : TtyPrefix;
+    const std::string &d0 = role == ROLE_XPRINT ? group.PrnPrefix : group.TtyPrefix;
     const bool modem = typeIndex == 2 || typeIndex == 4;
     DevNames out;
-    switch (ChosenType) {
+    switch (group.ChosenType) {
     case BT_YOV:
     case BT_KY:
     case BT_TRV: {
-        const std::string num = Fmt("%02d", PortOffset(n) + 1 + (T1Upper ? 16 : 0));
-        const char lower = CurLetter;
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(CurLetter)));
+        const std::string num = Fmt("%02d", PortOffset(group, n) + 1 + (group.T1Upper ? 16 : 0));
+        const char lower = group.CurLetter;
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(group.CurLetter)));
         out.dev = d0 + (modem ? upper : lower) + num;
-        out.twin = TtyPrefix + (modem ? lower : upper) + num;
+        out.twin = group.TtyPrefix + (modem ? lower : upper) + num;
         break;
     }
     case BT_CRYY: {
-        const std::string tail = std::string(1, static_cast<char>('0' + CorvOrdinal - 1)) +
-                                 HexChar(PortOffset(n));
+        const std::string tail = std::string(1, static_cast<char>('0' + group.CorvOrdinal - 1)) +
+                                 HexChar(PortOffset(group, n));
         out.dev = d0 + (modem ? "A0" : "a0") + tail;
-        out.twin = TtyPrefix + (modem ? "a0" : "A0") + tail;
+        out.twin = group.TtyPrefix + (modem ? "a0" : "A0") + tail;
         break;
     }
     case BT_SB6400:
-        if (UbrGroups) {
-            const int port = GroupOffset + n + 1;
+        if (group.UbrGroups) {
+            const int port = group.GroupOffset + n + 1;
             const char *base = role == ROLE_XPRINT ? "pr" : "tty";
-            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', CurBoardNo, port);
-            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', CurBoardNo, port);
+            out.dev = Fmt("%s%c%d_%02d", base, modem ? 'H' : 'h', group.CurBoardNo, port);
+            out.twin = Fmt("%s%c%d_%02d", base, modem ? 'h' : 'H', group.CurBoardNo, port);
             break;
         }
         [[fallthrough]];
     default: {
-        const char board = static_cast<char>('0' + CurBoardNo);
+        const char board = static_cast<char>('0' + group.CurBoardNo);
         out.dev = d0 + board + static_cast<char>((modem ? 'A' : 'a') + n);
-        out.twin = TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
+        out.twin = group.TtyPrefix + board + static_cast<char>((modem ? 'a' : 'A') + n);
         break;
     }
     }
     return out;
 }
 
-void MakeDevNames(int n, std::array<PortEntry, MAXPORTS> &table)
+void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table)
 {
     if (n < 0 || n >= MAXPORTS)
         return;
     const PortEntry &e = table[static_cast<size_t>(n)];
-    DevNames names = PortNames(n, e[PT_ROLE], e[PT_TYPE]);
+    DevNames names = PortNames(group, n, e[PT_ROLE], e[PT_TYPE]);
     DevName = names.dev;
     PortRecs[static_cast<size_t>(n)].twin = names.twin;
 }
@@ -301,8 +300,6 @@ namespace {
 
 const std::vector<std::string> SELECT_KEYS = {"F1=Help", "<ESC>=Abort", "F4=PrevPage", "Enter=Accept",
                                              "Arrows=Selection"};
-
-BOARDROW &Chosen() { return BoardRow(ChosenRow); }
 
 // The screens' places in their window: the adapter line under the title;
 // the positions in boxes POS_STEP apart from FIRST_POS_COL (K/Y, TRV/Y) or
@@ -423,12 +420,12 @@ constexpr int YOV_SHOWN = 5;
 using LineView = std::array<int, 2>;
 std::map<int, LineView> KyFirst, TrvFirst, YovFirst;
 
-LineView &ViewOf(std::map<int, LineView> &views, int start)
+LineView &ViewOf(std::map<int, LineView> &views, int rowNo, int start)
 {
-    return views.try_emplace(ChosenRow, LineView{start, start}).first->second;
+    return views.try_emplace(rowNo, LineView{start, start}).first->second;
 }
 
-void DrawKy(const BOARDROW &row, Cursor c)
+void DrawKy(int rowNo, const BOARDROW &row, Cursor c)
 {
     WINDOW *w = KyW.win;
     Frame(KyW, " K/Y Module Select ");
@@ -439,7 +436,7 @@ void DrawKy(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(ItemAttr()));
         mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const BoardLine &line = row.lines[static_cast<size_t>(l)];
-        int &first = ViewOf(KyFirst, 1)[static_cast<size_t>(l)];
+        int &first = ViewOf(KyFirst, rowNo, 1)[static_cast<size_t>(l)];
         if (c.line == l)
             first = FirstInView(first, c.pos, KY_SHOWN);
         for (int p = first; p <= line.count() && p < first + KY_SHOWN; p++) {
@@ -454,7 +451,7 @@ void DrawKy(const BOARDROW &row, Cursor c)
     }
 }
 
-void DrawTrv(const BOARDROW &row, Cursor c)
+void DrawTrv(int rowNo, const BOARDROW &row, Cursor c)
 {
     WINDOW *w = TrvW.win;
     Frame(TrvW, " TRV/Y Module Select ");
@@ -464,7 +461,7 @@ void DrawTrv(const BOARDROW &row, Cursor c)
         wattrset(w, static_cast<int>(ItemAttr()));
         mvwaddstr(w, y, LINE_LABEL_COL, Fmt("Line %d", l + 1).c_str());
         const auto cols = Columns(row.lines[static_cast<size_t>(l)]);
-        int &first = ViewOf(TrvFirst, 0)[static_cast<size_t>(l)];
+        int &first = ViewOf(TrvFirst, rowNo, 0)[static_cast<size_t>(l)];
         if (c.line == l && !cols.empty()) {
             const int col = ColumnOf(cols, c.pos).first;
             first = FirstShown(first, col, TRV_COLS);
@@ -502,7 +499,7 @@ std::string DetectedId(const BOARDROW &row, int pos)
     return pos >= 1 && pos <= 4 ? row.module_id[static_cast<size_t>(pos - 1)] : std::string("????");
 }
 
-void DrawYov(const BOARDROW &row, int pos)
+void DrawYov(int rowNo, const BOARDROW &row, int pos)
 {
     WINDOW *w = YovW.win;
     Frame(YovW, " Yov Module Select ");
@@ -512,7 +509,7 @@ void DrawYov(const BOARDROW &row, int pos)
     wattrset(w, static_cast<int>(ItemAttr()));
     mvwaddstr(w, HOST_ROW, HOST_COL, host.c_str());
     const BoardLine &mods = row.lines[0];
-    int &first = ViewOf(YovFirst, 1)[0];
+    int &first = ViewOf(YovFirst, rowNo, 1)[0];
     first = FirstInView(first, pos, YOV_SHOWN);
     for (int p = first; p <= mods.count() && p < first + YOV_SHOWN; p++) {
         const int x = PosCol(p - first, YOV_FIRST_COL);
@@ -532,11 +529,11 @@ bool Probe(const std::string &path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-void TakeRow(const BOARDROW &row)
+void TakeRow(ChosenGroup &group, const BOARDROW &row)
 {
-    CurBoardNo = row.number;
-    TtyPrefix = row.ttyprefix;
-    PrnPrefix = row.prnprefix;
+    group.CurBoardNo = row.number;
+    group.TtyPrefix = row.ttyprefix;
+    group.PrnPrefix = row.prnprefix;
 }
 
 void DownWarning(const BOARDROW &row, Cursor c)
@@ -549,31 +546,31 @@ void DownWarning(const BOARDROW &row, Cursor c)
 
 // The T1 modem bank behind the chosen concentrator, when there is one: true
 // when the group is chosen, false when F4 came back from the bank screen.
-bool T1Bank(char letter)
+bool T1Bank(ChosenGroup &group, char letter)
 {
-    T1Upper = false;
+    group.T1Upper = false;
     if (!Probe(Fmt("/dev/t1mb%c31", letter)))
         return true;
-    if (T1BankSelect() == SelectEnd::Accept)
+    if (T1BankSelect(group) == SelectEnd::Accept)
         return true;
-    T1Mode = false;
+    group.T1Mode = false;
     return false;
 }
 
 // The shared loop of the K/Y and TRV/Y screens.
-SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
+SelectEnd ConcScreen(ChosenGroup &group, const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     Cursor c = OpenCursor(row, saved);
-    CurPos = c.pos;
-    CurLineIdx = c.line;
-    ConcStatus();
+    group.CurPos = c.pos;
+    group.CurLineIdx = c.line;
+    ConcStatus(group.ChosenRow);
     Open(win, keys);
     for (;;) {
         if (trv)
-            DrawTrv(row, c);
+            DrawTrv(group.ChosenRow, row, c);
         else
-            DrawKy(row, c);
+            DrawKy(group.ChosenRow, row, c);
         Show();
         const int k = HuxGetKey(win.win);
         if (CommonKey(k, win, keys))
@@ -589,26 +586,26 @@ SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
                 continue;
             }
             saved = c;
-            CurPos = c.pos;
-            CurLineIdx = c.line;
+            group.CurPos = c.pos;
+            group.CurLineIdx = c.line;
             const char letter = PosLetter(row, c.line, c.pos);
             const std::string dev = "/dev/" + row.ttyprefix + letter;
-            CurLine = c.line + 1;
+            group.CurLine = c.line + 1;
             if (trv) {
-                CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
-                CurModule = c.pos - 1;
+                group.CurPorts = TrvPorts([&dev](const char *s) { return Probe(dev + s); });
+                group.CurModule = c.pos - 1;
             } else {
-                CurPorts = Probe(dev + "09") ? 16 : 8;
-                CurModule = c.pos;
+                group.CurPorts = Probe(dev + "09") ? 16 : 8;
+                group.CurModule = c.pos;
             }
-            TakeRow(row);
+            TakeRow(group, row);
             DownWarning(row, c);
-            CurLetter = letter;
-            if (T1Bank(letter)) {
+            group.CurLetter = letter;
+            if (T1Bank(group, letter)) {
                 Close(win, keys);
                 return SelectEnd::Accept;
             }
-            ConcStatus();
+            ConcStatus(group.ChosenRow);
             Open(win, keys);
             continue;
         }
@@ -623,20 +620,20 @@ SelectEnd ConcScreen(const HuxWin &win, KeyLineId keys, Cursor &saved, bool trv)
 
 } // namespace
 
-SelectEnd KySelect() { return ConcScreen(KyW, KL_SELECT, KySaved, false); }
+SelectEnd KySelect(ChosenGroup &group) { return ConcScreen(group, KyW, KL_SELECT, KySaved, false); }
 
-SelectEnd TrvSelect() { return ConcScreen(TrvW, KL_TRV, TrvSaved, true); }
+SelectEnd TrvSelect(ChosenGroup &group) { return ConcScreen(group, TrvW, KL_TRV, TrvSaved, true); }
 
-SelectEnd YovSelect()
+SelectEnd YovSelect(ChosenGroup &group)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     const int n = row.lines[0].count();
     int pos = n == 0 ? 1 : std::clamp(YovSaved.pos, 1, n);
-    CurLineIdx = 0;
-    CurPos = pos;
+    group.CurLineIdx = 0;
+    group.CurPos = pos;
     Open(YovW, KL_YOV);
     for (;;) {
-        DrawYov(row, pos);
+        DrawYov(group.ChosenRow, row, pos);
         Show();
         const int k = HuxGetKey(YovW.win);
         if (CommonKey(k, YovW, KL_YOV))
@@ -652,14 +649,14 @@ SelectEnd YovSelect()
                 continue;
             }
             YovSaved.pos = pos;
-            CurPos = pos;
-            CurModule = pos;
-            CurLine = 1;
+            group.CurPos = pos;
+            group.CurModule = pos;
+            group.CurLine = 1;
             const std::string id = DetectedId(row, pos);
             HuxTrace("module = %s\n", id.c_str());
-            CurPorts = YovPorts(id);
-            TakeRow(row);
-            CurLetter = PosLetter(row, 0, pos);
+            group.CurPorts = YovPorts(id);
+            TakeRow(group, row);
+            group.CurLetter = PosLetter(row, 0, pos);
             Close(YovW, KL_YOV);
             return SelectEnd::Accept;
         }
@@ -702,11 +699,11 @@ std::optional<int> ItemScreen(int count, int &saved,
 
 } // namespace
 
-SelectEnd T1BankSelect()
+SelectEnd T1BankSelect(ChosenGroup &group)
 {
-    T1Mode = true;
-    BOARDROW &row = Chosen();
-    const Cursor c{CurPos, CurLineIdx};
+    group.T1Mode = true;
+    BOARDROW &row = BoardRow(group.ChosenRow);
+    const Cursor c{group.CurPos, group.CurLineIdx};
     const char letter = PosLetter(row, c.line, c.pos);
     const bool down = PosDown(row, c.line, c.pos);
     const std::string &p = row.ttyprefix;
@@ -721,15 +718,15 @@ SelectEnd T1BankSelect()
     });
     if (!item)
         return SelectEnd::PrevPage;
-    CurLine = c.line + 1;
-    T1Upper = *item == 2;
-    CurPorts = T1Upper ? 8 : 16;
-    TakeRow(row);
+    group.CurLine = c.line + 1;
+    group.T1Upper = *item == 2;
+    group.CurPorts = group.T1Upper ? 8 : 16;
+    TakeRow(group, row);
     if (down) {
         beep();
         scr2win(HelpPath("hux_concdn"));
     }
-    CurLetter = letter;
+    group.CurLetter = letter;
     return SelectEnd::Accept;
 }
 
@@ -745,9 +742,9 @@ std::vector<std::pair<std::string, std::string>> UbrLabels(const std::string &pr
     return out;
 }
 
-std::optional<int> UBRconf()
+std::optional<int> UBRconf(ChosenGroup &group)
 {
-    BOARDROW &row = Chosen();
+    BOARDROW &row = BoardRow(group.ChosenRow);
     const auto labels = UbrLabels(row.ttyprefix, row.number, row.ports);
     const int groups = static_cast<int>(labels.size());
     const std::optional<int> item = ItemScreen(groups, UbrSaved, [&](WINDOW *w, int cur) {
@@ -762,8 +759,8 @@ std::optional<int> UBRconf()
     });
     if (!item)
         return item;
-    CurLine = 1;
-    CurModule = *item;
-    TakeRow(row);
+    group.CurLine = 1;
+    group.CurModule = *item;
+    TakeRow(group, row);
     return item;
 }

@@ -142,58 +142,59 @@ TEST(HuxSelect, DeviceNames)
     trv.lines[0].letters = "abcaef";
     trv.lines[1].letters = "ga";
     BoardTab.push_back(trv);
-    ChosenRow = 1;
-    ChosenType = BT_TRV;
-    TtyPrefix = "tty";
-    PrnPrefix = "pr";
-    T1Upper = false;
+    ChosenGroup group;
+    group.ChosenRow = 1;
+    group.ChosenType = BT_TRV;
+    group.TtyPrefix = "tty";
+    group.PrnPrefix = "pr";
+    group.T1Upper = false;
 
-    CurLineIdx = 1;
-    CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
-    CurLetter = 'a';
-    EXPECT_EQ(64, PortOffset(0));
-    DevNames d = PortNames(0, 0, 0);
+    group.CurLineIdx = 1;
+    group.CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
+    group.CurLetter = 'a';
+    EXPECT_EQ(64, PortOffset(group, 0));
+    DevNames d = PortNames(group, 0, 0, 0);
     EXPECT_EQ("ttya65", d.dev);
     EXPECT_EQ("ttyA65", d.twin);
-    d = PortNames(1, 0, 2); // Min: the modem device first
+    d = PortNames(group, 1, 0, 2); // Min: the modem device first
     EXPECT_EQ("ttyA66", d.dev);
     EXPECT_EQ("ttya66", d.twin);
-    d = PortNames(2, 1, 0); // transparent print
+    d = PortNames(group, 2, 1, 0); // transparent print
     EXPECT_EQ("pra67", d.dev);
     EXPECT_EQ("ttyA67", d.twin);
 
-    CurLineIdx = 0;
-    CurPos = 1;
-    T1Upper = true;
-    EXPECT_EQ("ttya49", PortNames(0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
+    group.CurLineIdx = 0;
+    group.CurPos = 1;
+    group.T1Upper = true;
+    EXPECT_EQ("ttya49", PortNames(group, 0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
 
-    T1Upper = false;
+    group.T1Upper = false;
     BoardTab[1].BoardType = BT_CRYY;
-    ChosenType = BT_CRYY;
-    CorvOrdinal = 2;
-    d = PortNames(11, 0, 4);
+    group.ChosenType = BT_CRYY;
+    group.CorvOrdinal = 2;
+    d = PortNames(group, 11, 0, 4);
     EXPECT_EQ("ttyA01b", d.dev);
     EXPECT_EQ("ttya01b", d.twin);
-    EXPECT_EQ("ttya01b", PortNames(11, 0, 0).dev);
+    EXPECT_EQ("ttya01b", PortNames(group, 11, 0, 0).dev);
 
-    ChosenType = BT_PCYY;
-    CurBoardNo = 2;
-    d = PortNames(3, 0, 2);
+    group.ChosenType = BT_PCYY;
+    group.CurBoardNo = 2;
+    d = PortNames(group, 3, 0, 2);
     EXPECT_EQ("tty2D", d.dev);
     EXPECT_EQ("tty2d", d.twin);
-    EXPECT_EQ("pr2d", PortNames(3, 1, 0).dev);
+    EXPECT_EQ("pr2d", PortNames(group, 3, 1, 0).dev);
 
-    ChosenType = BT_SB6400;
-    UbrGroups = true;
-    GroupOffset = 16;
-    CurBoardNo = 1;
-    d = PortNames(0, 0, 0);
+    group.ChosenType = BT_SB6400;
+    group.UbrGroups = true;
+    group.GroupOffset = 16;
+    group.CurBoardNo = 1;
+    d = PortNames(group, 0, 0, 0);
     EXPECT_EQ("ttyh1_17", d.dev);
     EXPECT_EQ("ttyH1_17", d.twin);
-    d = PortNames(13, 1, 4);
+    d = PortNames(group, 13, 1, 4);
     EXPECT_EQ("prH1_30", d.dev);
     EXPECT_EQ("prh1_30", d.twin);
-    UbrGroups = false;
-    GroupOffset = 0;
-    EXPECT_EQ("tty1a", PortNames(0, 0, 0).dev);
+    group.UbrGroups = false;
+    group.GroupOffset = 0;
+    EXPECT_EQ("tty1a", PortNames(group, 0, 0, 0).dev);
 }
