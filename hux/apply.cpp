@@ -275,10 +275,9 @@ void RemovePrinter(const std::string &name)
 }
 
 // /usr/lib/uucp/Devices without the lines holding the name; its previous
-// form kept in Devices.vorn.
-bool DropDevicesLines(const std::string &name)
+// form kept in Devices.vorn and in `old`.
+bool DropDevicesLines(const std::string &name, std::string &old)
 {
-    std::string old;
     if (Outcome r = ReadFile(Devices, old, SYSTEM_TABLE_MAX); !r && r.err != ENOENT) {
         LastFailure = r.Message() + ".\n";
         return false;
@@ -300,15 +299,31 @@ bool Disable(const std::string &device)
     return initpipe("disable " + ShellWord(device) + " 2>&1 >/dev/null") == PipeEnd::Quiet;
 }
 
+// What the steps of a port changed before a later step failed, to be put
+// back with its getty lines: the previous Devices text, the devices whose
+// logins were disabled.
+struct PortUndo {
+    std::optional<std::string> devices;
+    std::vector<std::string> disabled;
+};
+
 // How the steps of a port ended: applied; a step failed (the caller
 // restores the port and says why); or AbleProc restored it after saying why.
 enum class PortEnd { Applied, Failed, Restored };
 
 // The changes of one port that is not refused. The getty lines it rewrote
-// go to `edits`, so that a port that is not applied gets them back.
+// go to `edits` and the other changes made before its cadel commands to
+// `undo`, so that a port that is not applied gets them back. A printer that
+// the port stops being goes only once those commands succeeded.
 PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i,
-                  std::vector<GettyEdit> &edits)
+                  std::vector<GettyEdit> &edits, PortUndo &undo)
 {
+    auto disable = [&](const std::string &device) {
+        if (!Disable(device))
+            return false;
+        undo.disabled.push_back(device);
+        return true;
+    };
     auto updateGetty = [&] {
         std::vector<GettyEdit> e = UpdateGetty(group, table, i);
         edits.insert(edits.end(), e.begin(), e.end());
@@ -328,21 +343,19 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
     if (wasDialOut) {
         std::string written;
         DevNameFor(group, i, ROLE_NONE, saved[PT_TYPE], &written);
-        if (!DropDevicesLines(Bare(written)))
+        std::string old;
+        if (!DropDevicesLines(Bare(written), old))
             return PortEnd::Failed;
+        undo.devices = old;
     }
 
     if (!r.prnchanged && r.changed) {
-        if (r.lpflag && type != T_PRN) {
-            RemovePrinter(Bare(r.lpname));
-            r.lpflag = false;
-        }
-        if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !Disable(d))
+        if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !disable(d))
             return PortEnd::Failed;
         if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && WorkFileReady(HuxErr())) {
             int status = StatusInto({"/usr/bin/cadel", "-a", d}, HuxErr(), Into::OutAndErr);
             if (status == 2 && !Holds(ReadAll(HuxErr()), "DSR+")) {
-                if (!Disable(d))
+                if (!disable(d))
                     return PortEnd::Failed;
                 GettyWait(d);
             }
@@ -351,6 +364,10 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
             updateGetty();
         if (!PortCadel(i, table, type == T_PRN))
             return PortEnd::Failed;
+        if (r.lpflag && type != T_PRN) {
+            RemovePrinter(Bare(r.lpname));
+            r.lpflag = false;
+        }
     } else if (r.prnchanged) {
         r.prnchanged = false;
         if (r.xpflag && Bare(r.xprint) != "Yes") {
@@ -361,7 +378,7 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
             if (!r.lpflag && saved[PT_LOGIN] == 1) {
                 bool wasModem = saved[PT_TYPE] == T_MIN || saved[PT_TYPE] == T_MIO;
                 updateGetty();
-                if (!Disable(wasModem ? w : d))
+                if (!disable(wasModem ? w : d))
                     return PortEnd::Failed;
             }
             if (!pradmin(i, table) || !PortCadel(i, table, true))
@@ -373,7 +390,7 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
             }
             if (saved[PT_LOGIN] == 1) {
                 updateGetty();
-                if (!Disable(d))
+                if (!disable(d))
                     return PortEnd::Failed;
                 GettyWait(d);
             }
@@ -645,9 +662,11 @@ bool pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
 namespace {
 
 // A port whose steps did not all succeed: its blocks back (unless AbleProc
-// did that), its getty lines back, and the administrator told.
+// did that), its getty lines back, and the administrator told. A port whose
+// step failed also gets back its Devices lines and the logins it lost; what
+// cannot be put back is said.
 void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
-                    const std::vector<GettyEdit> &edits)
+                    const std::vector<GettyEdit> &edits, const PortUndo &undo)
 {
     std::string d = Device(i);
     Outcome back = PutBackGetty(edits);
@@ -657,6 +676,14 @@ void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &t
         kept = back.Message() + "\nThe getty line of " + d + " keeps the new speed.\n";
     }
     if (end == PortEnd::Failed) {
+        if (undo.devices) {
+            HuxTrace("%s put back\n", Devices);
+            if (Outcome r = ReplaceFile(Devices, *undo.devices, 0644); !r)
+                kept += r.Message() + "\nThe Direct line of " + d + " is not in " + Devices + ".\n";
+        }
+        for (auto it = undo.disabled.rbegin(); it != undo.disabled.rend(); ++it)
+            if (initpipe("enable " + ShellWord(*it) + " 2>&1 >/dev/null") != PipeEnd::Quiet)
+                kept += "Logins on " + *it + " stay disabled.\n";
         RestoreAll(group, table, i);
         ShowMsg(LastFailure + kept + d + " configuration has not been changed.\n");
     } else if (!kept.empty()) {
@@ -704,9 +731,10 @@ void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table
         mvwaddstr(w, 7, 18, Fmt("%-56s", Fmt("Configuring port %s, please wait...", d.c_str()).c_str()).c_str());
         wrefresh(w);
         std::vector<GettyEdit> edits;
-        PortEnd end = ApplyPort(group, table, i, edits);
+        PortUndo undo;
+        PortEnd end = ApplyPort(group, table, i, edits, undo);
         if (end != PortEnd::Applied)
-            PortNotApplied(group, table, i, end, edits);
+            PortNotApplied(group, table, i, end, edits, undo);
         wrefresh(w);
     }
 }

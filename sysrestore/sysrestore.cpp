@@ -9,6 +9,7 @@
 #include "textfmt.h"
 #include "ttytables.h"
 #include "shellquote.h"
+#include "imagemembers.h"
 #include "tmpguard.h"
 
 #include <cerrno>
@@ -21,7 +22,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,62 +86,6 @@ static std::string Untrusted(int fd, const struct stat &named)
     if (st.st_nlink != 1)
         return Fmt("has %u links", static_cast<unsigned>(st.st_nlink));
     return "";
-}
-
-// The device nodes an image holds: those of the package's drivers and ports.
-static bool PortNode(const std::string &name)
-{
-    static const char *const Nodes[] = {"trvadl", "pcyydl", "pcytdl", "mcyydl", "tty[3-6][a-zA-Z]",
-                                        "tty[3-6][a-zA-Z][a-fA-F]", "tty[a-zA-Z][0-9][0-9]", "prt[3-6][a-zA-Z]",
-                                        "prt[3-6][a-zA-Z][a-fA-F]", "pr[a-zA-Z][0-9][0-9]", "lty[0-9][0-9][0-9]"};
-    if (name.compare(0, 5, "/dev/") != 0)
-        return false;
-    const std::string base = name.substr(name.rfind('/') + 1);
-    for (const char *pattern : Nodes)
-        if (fnmatch(pattern, base.c_str(), 0) == 0)
-            return true;
-    return false;
-}
-
-// An absolute path without empty, "." or ".." parts.
-static bool PlainPath(const std::string &name)
-{
-    if (name.size() < 2 || name[0] != '/' || name.back() == '/')
-        return false;
-    for (size_t at = 1; at <= name.size();) {
-        size_t end = name.find('/', at);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string part = name.substr(at, end - at);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        at = end + 1;
-    }
-    return true;
-}
-
-// Why a member of the image is not restored, "" when it is: the package's
-// files and folders at plain absolute paths, without set-user or set-group
-// bits (the package ships none), and the device nodes of its ports.
-static std::string Unshipped(const ArchiveMember &m)
-{
-    if (!PlainPath(m.name))
-        return m.name + " is not a plain absolute path";
-    if (m.setId())
-        return m.name + " has a set-user or set-group bit (" + m.mode + ")";
-    switch (m.type()) {
-    case '-':
-    case 'd':
-        return "";
-    case 'c':
-        return PortNode(m.name) ? "" : m.name + " is a device node that the package does not make";
-    case 'b':
-        return m.name + " is a device node that the package does not make";
-    case 'l':
-        return m.name + " is a symbolic link";
-    default:
-        return m.name + " is neither a file, a folder nor a port's device node";
-    }
 }
 
 // A folder of this run's own (mode 0700, a fresh name), removed with what

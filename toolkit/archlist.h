@@ -49,6 +49,19 @@ inline Outcome CopyToNew(int in, const std::string &from, const std::string &to)
     return r;
 }
 
+// The diskette in `drive` read once into the new file `to`: what is listed
+// and checked is then what is extracted, whatever is written to the drive
+// meanwhile.
+inline Outcome CopyDisk(const std::string &drive, const std::string &to)
+{
+    const int in = open(drive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return Outcome::Errno("read " + drive, errno);
+    const Outcome r = CopyToNew(in, drive, to);
+    close(in);
+    return r;
+}
+
 struct ArchiveMember {
     std::string mode; // "drwxr-xr-x", "-rwsr-xr-x", "lrwxrwxrwx", "crw-rw-rw-", ...
     std::string name;

@@ -1,5 +1,6 @@
 // zel: the diskette image of the installed package, made and restored.
 #include "zel.h"
+#include "archlist.h"
 #include "colours.h"
 #include "files.h"
 #include "formfields.h"
@@ -10,11 +11,14 @@
 #include "terminal.h"
 #include "textfmt.h"
 #include "viewers.h"
+#include "imagemembers.h"
 #include "tmpguard.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +30,6 @@ const char *const LIST = "/tmp/vorn.cpio.list";
 const char *const FINDLIST = "/tmp/vorn.find.list";
 const char *const RESTORER = "/tmp/sysrestore";
 const char *const ARCHIVE = "/tmp/archive";
-const char *const GETINITTAB = "/tmp/getinittab";
 
 const MENTRY ImageTable[] = {
     {"Make", "- Make an Image"},
@@ -93,17 +96,18 @@ Outcome WriteWorkFile(const std::string &path, const std::string &text)
     return WriteTmpFile(path, text) ? Outcome() : Outcome::Errno("write " + path, errno);
 }
 
-// Runs the script text as /tmp/archive on the plain terminal, then repaints
-// the whole screen over what the script printed.
-Outcome ArchiveStep(const std::string &script, WINDOW *imgWin)
+// Runs the script text as the file `script` (in the folder `cwd`, "" the
+// current one) on the plain terminal, then repaints the whole screen over
+// what the script printed.
+Outcome ArchiveStep(const std::string &script, const std::string &text, const std::string &cwd, WINDOW *imgWin)
 {
     clear();
     refresh();
     savetty();
     reset_shell_mode();
-    Outcome r = WriteWorkFile(ARCHIVE, script);
+    Outcome r = WriteWorkFile(script, text);
     if (r)
-        r = RunCmd({"sh", ARCHIVE}, {"", CmdOut::Terminal});
+        r = RunCmd({"sh", script}, {cwd, CmdOut::Terminal});
     resetty();
     clearok(curscr, TRUE);
     RedrawAll({SysWin, imgWin});
@@ -314,7 +318,7 @@ bool CreateImage(const std::string &drive)
                             " 2>&1;echo $? > " + RTNLOG;
     std::string status;
     if ((r = WriteWorkFile(RTNLOG, "")))
-        r = ArchiveStep("echo COPYING FILES TO DISK...\n" + tar + "\n", w);
+        r = ArchiveStep(ARCHIVE, "echo COPYING FILES TO DISK...\n" + tar + "\n", "", w);
     const bool copied = r && ReadFirstLine(RTNLOG, status, 98) && status == "0";
     const std::string tooLarge = copied ? "" : TooLarge(drive, cpioZ);
     ProgressLine(w, 7, "Removing temporary image file...");
@@ -331,6 +335,80 @@ bool CreateImage(const std::string &drive)
     return true;
 }
 
+namespace {
+
+// A folder of this restore's own under /tmp (mode 0700, a fresh name): the
+// diskette is read into it, extracted and uncompressed there, and it goes
+// with what it holds at the end.
+struct ImageFolder {
+    std::string path;
+    Outcome made;
+    ImageFolder()
+    {
+        std::string templ = "/tmp/vornimage.XXXXXX";
+        if (mkdtemp(&templ[0]))
+            path = templ;
+        else
+            made = Outcome::Errno("create " + templ, errno);
+    }
+    ~ImageFolder()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    ImageFolder(const ImageFolder &) = delete;
+    ImageFolder &operator=(const ImageFolder &) = delete;
+};
+
+bool IsRegular(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The image's own member `file` of /tmp under any of the names tar gives it.
+bool ImageName(const std::string &name, const std::string &file)
+{
+    for (const char *prefix : {"/tmp/", "./tmp/", "tmp/"})
+        if (name == prefix + file)
+            return true;
+    return false;
+}
+
+// Why a member of the diskette is refused, "" when it is taken: only
+// regular files, without set-user or set-group bits.
+std::string NotAFile(const ArchiveMember &m)
+{
+    switch (m.type()) {
+    case '-':
+        return m.setId() ? m.name + " has a set-user or set-group bit (" + m.mode + ")" : "";
+    case 'l':
+        return m.name + " is a symbolic link";
+    case 'h':
+        return m.name + " is a hard link";
+    case 'c':
+    case 'b':
+        return m.name + " is a device node";
+    default:
+        return m.name + " is not a regular file";
+    }
+}
+
+// The tar step failed: said with where to look, then a key read.
+void TarFailed(WINDOW *w)
+{
+    beep();
+    RedrawAll({SysWin, w});
+    mvwaddstr(w, 2, 2, "Error encounted when executing the tar command.");
+    mvwaddstr(w, 3, 2, "Please refer to /tmp/tarlog and /tmp/rtnlog for more detail.");
+    mvwaddstr(w, 5, 2, "Press any key to go back:");
+    wrefresh(w);
+    ReadKey(w);
+}
+
+} // namespace
+
 bool InstallImage(const std::string &drive)
 {
     if (!KnownDrive(drive))
@@ -346,70 +424,87 @@ bool InstallImage(const std::string &drive)
     MsgBox("Insert the diskette in drive: " + drive);
     wattrset(w, static_cast<int>(TextAttr()));
     mvwaddstr(w, 1, 2, ("Extracting the image from: " + drive).c_str());
-    // The image's own members, not whatever an earlier run left in /tmp.
     const std::string cpioZ = std::string(CPIO) + ".Z";
+    auto refused = [](const std::string &what) {
+        MsgBox(what + "\nNothing has been restored.");
+        return false;
+    };
     if (!WriteWorkFile(RTNLOG, "")) {
         MsgBox(std::string("Error opening the file: ") + RTNLOG);
         return false;
     }
-    if (Outcome r = RemoveFile(cpioZ); !r) {
-        MsgBox(r.Message() + "\nNothing has been restored.");
+    // The diskette (any user can write one) is read once into a folder of
+    // this run's own; its members are listed and checked there (the image's
+    // own files only) and extracted from that copy into the folder.
+    const ImageFolder dir;
+    if (!dir.made)
+        return refused(dir.made.Message());
+    const std::string disk = dir.path + "/diskette";
+    if (Outcome r = CopyDisk(drive, disk); !r)
+        return refused(r.Message());
+    const Outcome listed = RunCmd({"tar", "tf", disk}, {dir.path, CmdOut::Capture});
+    const Outcome verbose = RunCmd({"tar", "tvf", disk}, {dir.path, CmdOut::Capture});
+    std::vector<ArchiveMember> members;
+    if (!listed || !verbose || !PairListings(verbose.output, listed.output, members)) {
+        TarFailed(w);
         return false;
     }
-    const TmpGuard tmp;
-    const Outcome extracted = ArchiveStep("tar xvf " + drive + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", w);
-    if (!tmp.Kept()) {
-        const std::string left = RemoveWorkFiles({cpioZ, RESTORER});
-        MsgBox("The diskette changed /tmp; it has been set back.\nNothing has been restored." + left);
+    bool image = false;
+    for (const ArchiveMember &m : members) {
+        if (const std::string why = NotAFile(m); !why.empty())
+            return refused("The diskette is refused: " + why + ".");
+        image = image || ImageName(m.name, "vorn.cpio.Z");
+    }
+    if (!image) {
+        MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
         return false;
     }
+    for (const ArchiveMember &m : members)
+        if (!ImageName(m.name, "vorn.cpio.Z") && !ImageName(m.name, "sysrestore"))
+            return refused("The diskette is refused: " + m.name + " is not a file of the image.");
+    const Outcome extracted =
+        ArchiveStep(dir.path + "/archive", "tar xvf " + disk + " 2>&1;echo $? > " + RTNLOG + "\n\n\n", dir.path, w);
     std::string line;
     if (!extracted || (ReadFirstLine(RTNLOG, line, 98) && line != "0")) {
-        beep();
-        RedrawAll({SysWin, w});
-        mvwaddstr(w, 2, 2, "Error encounted when executing the tar command.");
-        mvwaddstr(w, 3, 2, "Please refer to /tmp/tarlog and /tmp/rtnlog for more detail.");
-        mvwaddstr(w, 5, 2, "Press any key to go back:");
-        wrefresh(w);
-        ReadKey(w);
+        TarFailed(w);
         return false;
     }
     if (!Exists("/usr/bin/compress")) {
         MsgBox("/usr/bin/compress does not exist, please install this and retry!");
         return false;
     }
-    if (!Exists(cpioZ)) {
+    const std::string archive = dir.path + CPIO;
+    if (!IsRegular(archive + ".Z")) {
         MsgBox(std::string("The image file: ") + CPIO + ".Z does not exist!\n");
         return false;
     }
     // A damaged image changes nothing: it is uncompressed and read through
-    // before anything is replaced.
-    auto damaged = [&](const std::string &what) {
-        const std::string left = RemoveWorkFiles({CPIO, cpioZ});
-        MsgBox(what + "\nNothing has been restored." + left);
-        return false;
-    };
-    if (Outcome r = RemoveFile(CPIO); !r)
-        return damaged(r.Message());
-    if (!RunCmd({"/usr/bin/compress", "-d", CPIO}, {"", CmdOut::Discard}) || !Exists(CPIO))
-        return damaged(std::string("The image file ") + cpioZ + " cannot be uncompressed.");
-    if (!RunShell(std::string("cpio -itc < ") + CPIO + " >/dev/null 2>&1"))
-        return damaged(std::string("The image archive ") + CPIO + " is damaged.");
+    // before anything is replaced; a member that the package does not ship
+    // refuses the whole image.
+    if (!RunCmd({"/usr/bin/compress", "-d", archive}, {"", CmdOut::Discard}) || !IsRegular(archive))
+        return refused(std::string("The image file ") + cpioZ + " cannot be uncompressed.");
+    const Outcome names = RunShell("cpio -itc < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
+    const Outcome longNames = RunShell("cpio -itcv < " + archive + " 2>/dev/null", {"", CmdOut::Capture});
+    std::vector<ArchiveMember> files;
+    if (!names || !longNames || !PairListings(longNames.output, names.output, files))
+        return refused(std::string("The image archive ") + CPIO + " is damaged.");
+    for (const ArchiveMember &m : files)
+        if (const std::string why = Unshipped(m); !why.empty())
+            return refused(std::string("The image archive ") + CPIO + " is refused: " + why + ".");
     mvwaddstr(w, 2, 1, " Copying /unix to /unix.vorn...");
     wrefresh(w);
     if (!CopyFile("/unix", "/unix.vorn"))
-        return damaged("/unix could not be saved as /unix.vorn.");
+        return refused("/unix could not be saved as /unix.vorn.");
     mvwaddstr(w, 3, 1, " Extracting new files...");
     wrefresh(w);
     if (!WriteWorkFile(RTNLOG, "")) {
-        const std::string left = RemoveWorkFiles({CPIO});
-        MsgBox(std::string("Error opening the file: ") + RTNLOG + left);
+        MsgBox(std::string("Error opening the file: ") + RTNLOG);
         return false;
     }
-    const Outcome restored = RunShell(std::string("cpio -icdum < ") + CPIO + "; echo $? > " + RTNLOG);
+    const TmpGuard tmp;
+    const Outcome restored = RunShell("cpio -icdum < " + archive + "; echo $? > " + RTNLOG);
     if (!tmp.Kept()) {
-        const std::string left = RemoveWorkFiles({CPIO});
-        MsgBox("The image changed /tmp; it has been set back." + left);
+        MsgBox("The image changed /tmp; it has been set back.");
         return false;
     }
     int status = 0;
@@ -431,19 +526,10 @@ bool InstallImage(const std::string &drive)
     std::string trouble = RemoveWorkFiles({CPIO, "/tmp/tmp.list", "/tmp/vnlist.script"});
     if (!trouble.empty())
         trouble.erase(0, 1);
-    // The init table from the restored link kit.
-    Outcome r = WriteWorkFile(GETINITTAB,
-                              "/etc/conf/bin/idmkinit -i /etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d\n"
-                              "chown root /etc/conf/cf.d/inittab\n"
-                              "chgrp audit /etc/conf/cf.d/inittab\n"
-                              "chmod 0664 /etc/conf/cf.d/inittab\n"
-                              "cp /etc/conf/cf.d/inittab /etc/inittab\n");
-    if (r)
-        r = RunCmd({"sh", GETINITTAB}, {"", CmdOut::Discard});
-    if (!r)
+    // The init table from the restored link kit; the built table stays
+    // where idmkinit built it.
+    if (Outcome r = RebuildInittab("/etc/conf/cf.d/inittab"); !r)
         trouble = "/etc/inittab was not rebuilt: " + r.Message();
-    if (Outcome gone = RemoveFile(GETINITTAB); !gone && trouble.empty())
-        trouble = gone.Message();
     mvwaddstr(w, 6, 2, "You have successfully restored the image.");
     mvwaddstr(w, 7, 2, "You need to reboot the system with /unix.");
     if (!trouble.empty())

@@ -135,19 +135,6 @@ std::string Refused(const ArchiveMember &m)
     }
 }
 
-// The diskette in `drive` read once into the new file `to`: what is listed
-// and checked is then what is extracted, whatever is written to the drive
-// meanwhile.
-Outcome CopyDisk(const std::string &drive, const std::string &to)
-{
-    const int in = open(drive.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return Outcome::Errno("read " + drive, errno);
-    const Outcome r = CopyToNew(in, drive, to);
-    close(in);
-    return r;
-}
-
 // Installs the file `from` as `to` through ReplaceFile (a running program's
 // file is replaced, not rewritten): the target keeps its mode, a new one gets
 // `mode`. "" or what failed.

@@ -61,9 +61,26 @@ void Leave(Term &t)
     EXPECT_EQ(t.wait(), 0);
 }
 
+// Keys typed on the forms: a key name, "type:TEXT" typed as it stands, or
+// "wait:TEXT" to wait for on the screen.
+void Steps(Term &t, const std::vector<std::string> &steps)
+{
+    for (const std::string &s : steps) {
+        if (s.compare(0, 5, "type:") == 0) {
+            t.type(s.substr(5));
+        } else if (s.compare(0, 5, "wait:") == 0) {
+            ASSERT_TRUE(t.waitFor(s.substr(5))) << t.screen();
+        } else {
+            t.key(s);
+        }
+    }
+}
+
 // A port whose commands fail after its new speed was written into the getty
-// lines: the message says it was not changed, and it was not, in the module
-// file and in both getty files.
+// lines, its logins were disabled, its Devices line was dropped or its lp
+// printer was due to go: the message says it was not changed, and it was
+// not, in the module file, in both getty files, in the uucp Devices file and
+// in the spooler.
 TEST(HuxRestore, FailedPortKeepsItsGettyLines)
 {
     struct Case {
@@ -72,35 +89,65 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
         const char *port;            // a hardware line for the port, or none
         bool login;                  // Login also turned to Enable
         std::vector<std::string> shown;
+        const char *setup = nullptr;          // run before hux
+        std::vector<std::string> first = {};  // a first run, applied with cadel working
+        std::vector<std::string> steps = {};  // instead of Login and Speed
+        std::vector<std::string> block = {"Term,0", "Disable,0", "m,0"}; // port 2's Type, Login, Speed after
     };
+    const std::vector<std::string> cadelFailed = {"cadel failed four times:",
+                                                  "ttya02 configuration has not been changed."};
     const Case cases[] = {
-        {"cadel fails", "cadel.status", "1", nullptr, false,
-         {"cadel failed four times:", "ttya02 configuration has not been changed."}},
-        {"the port does not open", nullptr, nullptr, "port ttya02 fail=open\n", false,
-         {"cadel failed four times:", "ttya02 configuration has not been changed."}},
+        {"cadel fails", "cadel.status", "1", nullptr, false, cadelFailed},
+        {"the port does not open", nullptr, nullptr, "port ttya02 fail=open\n", false, cadelFailed},
         {"enable fails", "enable.status", "1", nullptr, true,
          {"enable: cannot change the port (status 1)",
           "ttya02 configuration has not been changed."}},
+        {"logins disabled, then cadel fails", "cadel.status", "1", nullptr, false, cadelFailed, "enable ttya02", {},
+         {"Right", "type: ", "Right", "type: ", "wait:ttya02   Term Disable  sc_m"},
+         {"Term,0", "Enable,1", "m,0"}},
+        {"lp printer to Term, then cadel fails", "cadel.status", "1", nullptr, false, cadelFailed,
+         "/usr/lib/lpadmin -p lpx -v/dev/ttya02 -m standard", {}, {"type:    ", "wait:ttya02   Term"},
+         {"Prn,1", "N/A,2", "9600,8"}},
+        {"dial-out to Term, then cadel fails", "cadel.status", "1", nullptr, false, cadelFailed, nullptr,
+         {"type:   ", "wait:ttya02   Mout"}, {"wait:ttya02   Mout", "type:  ", "wait:ttya02   Term"}, {"Mout,3", "Disable,0", "9600,8"}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(Installed(sim));
+        if (k.setup) {
+            ASSERT_EQ(sim.sh(k.setup), 0);
+        }
+        if (!k.first.empty()) {
+            Term t(sim, {"/usr/bin/hux"});
+            ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
+            t.key("Down");
+            ASSERT_NO_FATAL_FAILURE(Steps(t, k.first));
+            ASSERT_NO_FATAL_FAILURE(Apply(t));
+            ASSERT_NO_FATAL_FAILURE(Leave(t));
+        }
         if (k.setting)
             sim.setting(k.setting, k.value);
         if (k.port)
             sim.write("/etc/simsys/hardware", sim.read("/etc/simsys/hardware.derived") + k.port);
         const std::string inittab = sim.read("/etc/inittab"), initd = sim.read(INITD);
+        const std::string devices = sim.read("/usr/lib/uucp/Devices");
+        std::string printers;
+        sim.sh("lpstat -v", &printers);
         Term t(sim, {"/usr/bin/hux"});
         ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
         t.key("Down");
-        t.key("Right");
-        if (k.login)
+        if (k.steps.empty()) {
+            t.key("Right");
+            if (k.login)
+                t.type(" ");
+            t.key("Right");
             t.type(" ");
-        t.key("Right");
-        t.type(" ");
-        ASSERT_TRUE(t.waitFor(std::string("ttya02   Term ") + (k.login ? "Enable   sc_m" : "Disable  sc_m")))
-            << t.screen();
+            ASSERT_TRUE(t.waitFor(std::string("ttya02   Term ") + (k.login ? "Enable   sc_m" : "Disable  sc_m")))
+                << t.screen();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Steps(t, k.steps));
+        }
         ASSERT_NO_FATAL_FAILURE(Apply(t));
         for (const std::string &s : k.shown)
             ASSERT_TRUE(t.waitFor(s, 60000)) << t.screen();
@@ -109,7 +156,11 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
         EXPECT_EQ(sim.read("/etc/inittab"), inittab);
         EXPECT_EQ(sim.read(INITD), initd);
         EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
-        EXPECT_EQ(Block(sim, CONF_A, 9, 3), (std::vector<std::string>{"Term,0", "Disable,0", "m,0"}));
+        EXPECT_EQ(Block(sim, CONF_A, 9, 3), k.block);
+        EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices);
+        std::string after;
+        sim.sh("lpstat -v", &after);
+        EXPECT_EQ(after, printers);
     }
 }
 
@@ -200,21 +251,6 @@ TEST(HuxRestore, RefusalKeepsThePrinterNameOfItsOwnGroup)
     EXPECT_EQ(Block(sim, CONF_B, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
 }
 
-// Keys typed on the forms: a key name, "type:TEXT" typed as it stands, or
-// "wait:TEXT" to wait for on the screen.
-void Steps(Term &t, const std::vector<std::string> &steps)
-{
-    for (const std::string &s : steps) {
-        if (s.compare(0, 5, "type:") == 0) {
-            t.type(s.substr(5));
-        } else if (s.compare(0, 5, "wait:") == 0) {
-            ASSERT_TRUE(t.waitFor(s.substr(5))) << t.screen();
-        } else {
-            t.key(s);
-        }
-    }
-}
-
 // A port's printer follows its Type, Xprint and name: the printer it had is
 // disabled and taken out of the spooler when the port stops being that
 // printer, a port with logins that becomes a printer loses its logins first,
@@ -244,6 +280,15 @@ TEST(HuxRestore, PrintersFollowThePort)
           "/usr/lib/lpadmin -p lpy -v/dev/ttya02 -m standard (/)", "/bin/enable lpy (/)",
           "/usr/lib/accept lpy (/)"},
          "device for lpy: /dev/ttya02\n"},
+        // The lp printer goes; the transparent printer comes under its own name.
+        {"Prn to Min with a transparent printer", lpx, "ttya02   Prn  N/A",
+         {"type: ", "wait:ttyA02   Min", "Right", "Right", "Right", "Right", "Right", "Right", "type: ",
+          "wait:ttyA02   Min  Disable  m             8-1-N  xon/-xoff  none    Yes", "F5",
+          "wait:Printer Configuration", "Right", "type:xp2", "wait:xp2"},
+         {"/usr/bin/cadel -printer ttya02 (/)", "/bin/disable lpx (/)", "/usr/lib/lpadmin -x lpx (/)",
+          "/usr/lib/lpadmin -p xp2 -v/dev/prA02 -m standard (/)", "/bin/enable xp2 (/)", "/usr/lib/accept xp2 (/)",
+          "/bin/disable ttyA02 (/)", "/bin/disable ttya02 (/)"},
+         "device for xp2: /dev/prA02\n"},
         {"Xprint Yes to No", "/usr/lib/lpadmin -p xp1 -v/dev/pra02 -m standard",
          "ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes",
          {"Right", "Right", "Right", "Right", "Right", "Right", "type: ",

@@ -307,8 +307,8 @@ TEST(ZelImage, DamagedImageChangesNothing)
     }
 }
 
-// A diskette whose entry for /tmp itself is open to all: /tmp keeps its
-// sticky bit, and nothing is restored.
+// A diskette whose entry for /tmp itself is open to all: it is refused,
+// /tmp keeps its sticky bit, and nothing is restored.
 TEST(ZelImage, DisketteCannotChangeTmp)
 {
     Sim sim;
@@ -318,7 +318,7 @@ TEST(ZelImage, DisketteCannotChangeTmp)
                         "chmod 0777 /tmp && /usr/lib/simsys/orig/tar cPf /dev/fd0135ds18 --no-recursion /tmp "
                         "/tmp/vorn.cpio.Z; s=$?; chmod 1777 /tmp; rm /tmp/vorn.cpio.Z; exit $s"));
     Term t(sim, Zel());
-    ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, "The diskette changed /tmp; it has been set back."));
+    ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, "The diskette is refused: /tmp/ is not a regular file."));
     EXPECT_TRUE(t.waitFor("Nothing has been restored.")) << t.screen();
     t.type(" ");
     ASSERT_NO_FATAL_FAILURE(Leave(t));
@@ -327,6 +327,133 @@ TEST(ZelImage, DisketteCannotChangeTmp)
     EXPECT_EQ("1777\n", mode);
     EXPECT_FALSE(sim.exists("/unix.vorn"));
     EXPECT_FALSE(sim.exists("/tmp/vorn.cpio.Z"));
+}
+
+
+// The text of the message box, its rows joined by blanks.
+std::string MessageText(const Term &t)
+{
+    int top, tc;
+    if (!t.find(" Message ", &top, &tc))
+        return "";
+    int left = tc, right = tc + 9;
+    while (left > 0 && t.cell(top, left).codepoint != 201 && t.cell(top, left).codepoint != 218)
+        left--;
+    while (right < t.cols() && t.cell(top, right).codepoint != 187 && t.cell(top, right).codepoint != 191)
+        right++;
+    std::string text;
+    for (int r = top + 1; r < t.rows(); r++) {
+        const unsigned cp = t.cell(r, left).codepoint;
+        if (cp == 200 || cp == 192)
+            break;
+        std::string line = t.cells(r, left + 1, right - left - 1);
+        line.erase(line.find_last_not_of(' ') + 1);
+        line.erase(0, line.find_first_not_of(' '));
+        if (!line.empty())
+            text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+}
+
+// Writes the old portable ASCII cpio archive argv[1] from the lines of its
+// input: "name octal-mode uid octal-rdev data" (data: a file's text or a
+// link's target).
+const char MakeCpio[] = R"(import sys
+out = open(sys.argv[1], 'wb')
+def member(ino, name, mode, uid, rdev, data):
+    n = name.encode() + b'\0'
+    out.write(b'070707' + b''.join(b'%06o' % v for v in (0, ino, mode, uid, 0, 1, rdev)) +
+              b'%011o' % 0 + b'%06o' % len(n) + b'%011o' % len(data) + n + data)
+ino = 1
+for line in sys.stdin:
+    name, mode, uid, rdev, data = line.rstrip('\n').split(' ', 4)
+    member(ino, name, int(mode, 8), int(uid), int(rdev, 8), data.encode())
+    ino += 1
+member(0, 'TRAILER!!!', 0, 0, 0, b'')
+)";
+
+// A diskette that a user (uid 1000) wrote to the drive: the archive of
+// `members` (lines for MakeCpio) as /tmp/vorn.cpio.Z and a restorer as
+// /tmp/sysrestore, made in /var/tmp/u/tmp; `extra` runs there before tar
+// takes tmp/vorn.cpio.Z, tmp/sysrestore and `more` with the names of tmp/
+// stored as /tmp/ (GNU tar's transform `names` further on).
+void UsersImage(const Sim &sim, const std::string &members, const std::string &extra, const std::string &more,
+                const std::string &names)
+{
+    sim.write("/var/tmp/u/mkcpio.py", MakeCpio);
+    sim.write("/var/tmp/u/members", members);
+    ASSERT_EQ(0, sim.sh("mkdir -p /var/tmp/u/tmp && chown -R 1000:1000 /var/tmp/u"));
+    std::string out;
+    ASSERT_EQ(0, sim.run({"/usr/bin/setpriv", "--reuid=1000", "--regid=1000", "--clear-groups", "/bin/sh", "-c",
+                          "cd /var/tmp/u && python3 mkcpio.py tmp/vorn.cpio <members && compress -f tmp/vorn.cpio && "
+                          "printf '#!/bin/sh\\n' >tmp/sysrestore && chmod 755 tmp/sysrestore && " + extra +
+                              " && /usr/lib/simsys/orig/tar -cPf /dev/fd0135ds18 --transform 's,^tmp/,/tmp/,'" + names +
+                              " tmp/vorn.cpio.Z tmp/sysrestore " + more},
+                         &out))
+        << out;
+}
+
+// A diskette that a user wrote (the drives are open to all) with a member
+// that leads elsewhere, in the diskette's tar or in the image's cpio: a
+// link, a `../` name, a set-user-ID file, a device node. Restore Image
+// refuses it with the member named; nothing is restored, nothing of the
+// diskette is written outside the restore's own folder, and the folder goes.
+TEST(ZelImage, UsersDisketteWithMembersThatLeadElsewhereIsRefused)
+{
+    const std::string conf = "/etc/vorn/trva/trvaconf 100644 0 0 image conf\n";
+    struct Case {
+        const char *name;
+        std::string members; // of the cpio archive
+        const char *extra;   // shell commands in /var/tmp/u before tar
+        const char *more;    // further names for tar
+        const char *names;   // further transforms for tar
+        const char *says;
+    };
+    const Case cases[] = {
+        {"tar: a link, then a file through it", conf, "ln -s /etc tmp/lnk && echo x >PW", "tmp/lnk PW",
+         " --transform 's,^PW$,/tmp/lnk/PWNED_BY_DISKETTE,'", "The diskette is refused: /tmp/lnk is a symbolic link."},
+        {"tar: ../", conf, "echo x >PW", "PW", " --transform 's,^PW$,/tmp/../etc/PWNED_BY_DISKETTE,'",
+         "The diskette is refused: /tmp/../etc/PWNED_BY_DISKETTE is not a file of the image."},
+        {"tar: set-user-ID restorer", conf, "chmod 4755 tmp/sysrestore", "", "",
+         "The diskette is refused: /tmp/sysrestore has a set-user or set-group bit (-rwsr-xr-x)."},
+        {"cpio: set-user-ID root shell", conf + "/usr/bin/rootsh_planted 104755 0 0 #!/bin/sh\n", "true", "", "",
+         "The image archive /tmp/vorn.cpio is refused: /usr/bin/rootsh_planted has a set-user or set-group bit "
+         "(-rwsr-xr-x)."},
+        {"cpio: a link, then a file through it",
+         conf + "/etc/vorn/lnk 120777 0 0 /etc\n/etc/vorn/lnk/PWNED_BY_DISKETTE 100644 0 0 x\n", "true", "", "",
+         "The image archive /tmp/vorn.cpio is refused: /etc/vorn/lnk is a symbolic link."},
+        {"cpio: ../", conf + "../../../../../../etc/PWNED_BY_DISKETTE 100644 0 0 x\n", "true", "", "",
+         "The image archive /tmp/vorn.cpio is refused: ../../../../../../etc/PWNED_BY_DISKETTE is not a plain "
+         "absolute path."},
+        {"cpio: device node", conf + "/usr/bin/rootsh_planted 020666 0 0401 \n", "true", "", "",
+         "The image archive /tmp/vorn.cpio is refused: /usr/bin/rootsh_planted is a device node that the package "
+         "does not make."},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Sim sim("ZelImage.UsersDisketteWithMembersThatLeadElsewhereIsRefused");
+        StandIns(sim);
+        ASSERT_NO_FATAL_FAILURE(Package(sim));
+        sim.write("/etc/vorn/trva/trvaconf", "installed\n");
+        ASSERT_NO_FATAL_FAILURE(UsersImage(sim, k.members, k.extra, k.more, k.names));
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(RestoreRoad(t, " Message "));
+        EXPECT_TRUE(t.waitUntil("the refusal in the message box", [&] {
+            return MessageText(t) == std::string(k.says) + " Nothing has been restored. Press ANY key to continue";
+        })) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitGone(" Message ")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        EXPECT_EQ(std::string::npos, t.output().find("The image has been made successfully."));
+        EXPECT_EQ("installed\n", sim.read("/etc/vorn/trva/trvaconf"));
+        EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
+        for (const char *p : {"/etc/PWNED_BY_DISKETTE", "/etc/vorn/lnk", "/usr/bin/rootsh_planted", "/tmp/lnk",
+                              "/tmp/sysrestore", "/tmp/vorn.cpio.Z", "/tmp/vorn.cpio", "/unix.vorn"})
+            EXPECT_FALSE(sim.exists(p)) << p;
+        std::string left;
+        sim.sh("ls -d /tmp/vornimage.* 2>/dev/null", &left);
+        EXPECT_EQ("", left);
+    }
 }
 
 } // namespace
