@@ -4,6 +4,8 @@
 #include "colours.h"
 #include "files.h"
 #include "formfields.h"
+#include "imagemembers.h"
+#include "linkwork.h"
 #include "menus.h"
 #include "panels.h"
 #include "runner.h"
@@ -11,7 +13,6 @@
 #include "terminal.h"
 #include "textfmt.h"
 #include "viewers.h"
-#include "imagemembers.h"
 #include "tmpguard.h"
 
 #include <cerrno>
@@ -491,6 +492,12 @@ bool InstallImage(const std::string &drive)
     for (const ArchiveMember &m : files)
         if (const std::string why = Unshipped(m); !why.empty())
             return refused(std::string("The image archive ") + CPIO + " is refused: " + why + ".");
+    // The restored link-kit files are written while no other program changes
+    // the link kit.
+    const LinkKitLock lock(LinkKitWait(w, 2));
+    ClearWait(w, 2);
+    if (!lock)
+        return refused(lock.Status().Message());
     mvwaddstr(w, 2, 1, " Copying /unix to /unix.vorn...");
     wrefresh(w);
     if (!CopyFile("/unix", "/unix.vorn"))

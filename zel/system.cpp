@@ -340,21 +340,9 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         return UpdateEnd::Closed;
     }
     // The driver objects go into the link kit while no other program changes
-    // it; the wait is said on the rows below the progress, cleared after it.
-    bool waited = false;
-    const LinkKitLock lock([w, &waited](const std::string &text) {
-        int row = 6;
-        for (const std::string &line : MsgLines(text, static_cast<size_t>(std::max(getmaxx(w) - 4, 1))))
-            ProgressLine(w, row++, line);
-        waited = true;
-    });
-    if (waited) {
-        for (int row = 6; row <= 7; row++) {
-            wmove(w, row, 2);
-            for (int c = 2; c < getmaxx(w) - 1; c++)
-                waddch(w, ' ');
-        }
-    }
+    // it; the wait is said on the rows below the progress.
+    const LinkKitLock lock(LinkKitWait(w, 6));
+    ClearWait(w, 6);
     if (!lock) {
         UpdateFailed(w, log, {lock.Status().Message(), "Nothing has been changed."});
         return UpdateEnd::Closed;
@@ -451,6 +439,25 @@ std::vector<std::string> MsgLines(const std::string &text, size_t width)
         start = end + 1;
     }
     return lines;
+}
+
+std::function<void(const std::string &)> LinkKitWait(WINDOW *w, int row)
+{
+    return [w, row](const std::string &text) {
+        int at = row;
+        for (const std::string &line : MsgLines(text, static_cast<size_t>(std::max(getmaxx(w) - 4, 1))))
+            if (at <= row + 1)
+                ProgressLine(w, at++, line);
+    };
+}
+
+void ClearWait(WINDOW *w, int row)
+{
+    for (int r = row; r <= row + 1; r++) {
+        wmove(w, r, 2);
+        for (int c = 2; c < getmaxx(w) - 1; c++)
+            waddch(w, ' ');
+    }
 }
 
 void TitledBox(WINDOW *w, const std::string &title)

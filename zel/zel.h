@@ -97,6 +97,10 @@ std::string UpdateChoices(FORM *form, const std::string &text);
 // DrawBox's border around w and title centred on its top line in bold white
 // on blue (the border's colour set by the caller for OpenServer 5's box).
 void TitledBox(WINDOW *w, const std::string &title);
+// The wait for the link kit's lock said in w on rows row and row + 1
+// (wrapped at the window's width); ClearWait blanks those rows again.
+std::function<void(const std::string &)> LinkKitWait(WINDOW *w, int row);
+void ClearWait(WINDOW *w, int row);
 // Shows text in a centred " Message " box and waits for a key; a line end
 // starts a new line, and a line wider than the screen is wrapped at blanks.
 void MsgBox(const std::string &text);

@@ -2,8 +2,13 @@
 // and restored from it.
 #include "zelkit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -607,3 +612,57 @@ TEST(ZelShipped, ImageFitsOnADiskette)
     for (const std::string &p : programs)
         EXPECT_NE(std::string::npos, members.find(p + "\n")) << p << "\n" << members;
 }
+
+namespace {
+
+// The restore writes the link kit's files only when no other program changes
+// the link kit: it waits for an installer at its relink, naming it, restores
+// nothing while it waits, and restores once the installer is done.
+TEST(ZelImage, RestoreWaitsForTheProgramThatHoldsTheLinkKit)
+{
+    Sim sim;
+    LargeDrives(sim);
+    // An image of one link-kit file, the file then gone from the system.
+    sim.write("/etc/conf/sdevice.d/trva", "trva\tY\t1\n");
+    ASSERT_EQ(0, sim.sh("mkdir -p /root/disk/tmp && "
+                        "echo /etc/conf/sdevice.d/trva | cpio -oc >/root/disk/tmp/vorn.cpio 2>/dev/null && "
+                        "compress -f /root/disk/tmp/vorn.cpio && rm /etc/conf/sdevice.d/trva && "
+                        "printf '#!/bin/sh\\n' >/root/disk/tmp/sysrestore && chmod 755 /root/disk/tmp/sysrestore && "
+                        "cd /root/disk && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 tmp/vorn.cpio.Z tmp/sysrestore"));
+    sim.setting("link_unix.delay", "4");
+    // The installer starts beside zel when the test writes into /tmp/go.
+    Term t(sim, {"/bin/sh", "-c",
+                 "mkfifo /tmp/go; (read x </tmp/go; exec sh -c 'echo $$ >/tmp/holder; "
+                 "exec /etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1') & " +
+                     Zel()[2]});
+    ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+    t.type("r");
+    ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
+    ASSERT_TRUE(t.waitIdle()) << t.screen();
+    {
+        const int go = open((sim.stateDir() + "/tmp/go").c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(go, 0) << std::strerror(errno);
+        ASSERT_EQ(1, ::write(go, "\n", 1));
+        close(go);
+    }
+    ASSERT_TRUE(sim.waitFileHas("/var/log/simsys/commands", "./link_unix", 30000));
+    std::string pid = sim.read("/tmp/holder");
+    pid.erase(pid.find_last_not_of('\n') + 1);
+    // The installer relinks for a while: keys are typed without waiting for
+    // zel to be idle, which it is not while the relink sleeps.
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+    EXPECT_FALSE(sim.exists("/etc/conf/sdevice.d/trva"));
+    ASSERT_TRUE(t.waitFor("You have successfully restored the image.", 30000)) << t.screen();
+    EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));
+    EXPECT_EQ("Kernel rebuild successful\n", sim.read("/tmp/h.out"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The image has been made successfully.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The image has been made successfully."));
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
+}
+
+} // namespace
