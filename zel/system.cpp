@@ -61,7 +61,7 @@ std::vector<std::string> FoundDrivers()
 
 void SysKeyHelp()
 {
-    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
     if (wmove(BackWin, BottomRow, 0) == OK)
         waddstr(BackWin, " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ");
 }
@@ -211,7 +211,7 @@ void UpdateError(WINDOW *w, Log &log, const std::string &line)
     log.put("the return code from tar command is " + line + "\n");
     beep();
     RedrawAll({SysWin, w});
-    wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+    wattrset(w, static_cast<int>(ErrorAttr()));
     mvwaddstr(w, 5, 2, "Error encounted when executing the tar command.");
     mvwaddstr(w, 6, 2, "Please refer to /tmp/tarlog and /tmp/updatelog for more detail.");
     if (!log.trouble)
@@ -230,7 +230,7 @@ void UpdateFailed(WINDOW *w, Log &log, std::vector<std::string> failures)
     if (!log.trouble && std::find(failures.begin(), failures.end(), log.trouble.Message()) == failures.end())
         failures.push_back(log.trouble.Message());
     beep();
-    wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+    wattrset(w, static_cast<int>(ErrorAttr()));
     int row = 7;
     mvwaddnstr(w, row++, 2, "The update is not complete:", getmaxx(w) - 4);
     for (const std::string &f : failures)
@@ -251,7 +251,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     WINDOW *w = work.win;
     DrawBox(w);
     keypad(w, TRUE);
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     update_panels();
     doupdate();
     if (!Exists("/usr/bin/compress")) {
@@ -269,7 +269,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     }
     const std::string pack = "/etc/conf/pack.d/" + d;
     if (!IsDir(pack)) {
-        wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+        wattrset(w, static_cast<int>(TextAttr()));
         mvwaddstr(w, 4, 2, ("The " + d + " device driver is not in your system.").c_str());
         mvwaddstr(w, 6, 2, "Please press any key to return: ");
         wrefresh(w);
@@ -391,13 +391,13 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         UpdateFailed(w, log, failures);
         return UpdateEnd::Closed;
     }
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
+    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0))); // the step left to the user: bold white on black
     mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
     log.put("Complete the update.\n");
     if (!log.trouble) {
-        wattrset(w, static_cast<int>(Attr(0, 7, 4)));
+        wattrset(w, static_cast<int>(ErrorAttr()));
         mvwaddnstr(w, 10, 2, log.trouble.Message().c_str(), getmaxx(w) - 4);
     }
     ProgressLine(w, 11, "Press any key to continue:");
@@ -413,7 +413,7 @@ void SetBottomRow() { BottomRow = LINES < 24 ? 24 : LINES - 1; }
 
 void FormKeyHelp()
 {
-    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
     if (wmove(BackWin, BottomRow, 0) == OK)
         waddstr(BackWin, " Space=NextChoice ArrowKeys=NextField  F1=Help  F2=Choices F5=Ready <ESC>=Abort ");
 }
@@ -463,7 +463,7 @@ void ClearWait(WINDOW *w, int row)
 void TitledBox(WINDOW *w, const std::string &title)
 {
     DrawBox(w);
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    wattrset(w, static_cast<int>(TitleAttr()));
     mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
 }
 
@@ -481,12 +481,12 @@ void MsgBox(const std::string &text)
     if (!box.ok())
         return;
     WINDOW *w = box.win;
-    wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+    wattrset(w, static_cast<int>(BorderAttr()));
     TitledBox(w, " Message ");
-    wattrset(w, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(w, static_cast<int>(TextAttr()));
     for (int i = 0; i < n; i++)
         mvwaddstr(w, 2 + i, 4, lines[static_cast<size_t>(i)].c_str());
-    wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    wattrset(w, static_cast<int>(KeyHelpAttr()));
     mvwaddstr(w, 3 + n, width / 2 - 12, "Press ANY key to continue");
     keypad(w, TRUE);
     update_panels();
@@ -511,7 +511,7 @@ std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const 
     }
     set_menu_mark(menu, " ");
     menu_opts_off(menu, O_NONCYCLIC);
-    wattrset(BackWin, static_cast<int>(Attr(A_BOLD, 7, 4)));
+    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
     if (wmove(BackWin, BottomRow, 0) == OK)
         waddstr(BackWin, " ArrowKeys=Select                     <ENTER>=Accept                     Q=Quit ");
     int rows = 0, cols = 0;
@@ -525,9 +525,9 @@ std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const 
         set_menu_win(menu, w);
         WINDOW *sub = derwin(w, rows, cols, 1, 1);
         set_menu_sub(menu, sub);
-        set_menu_fore(menu, Attr(A_BOLD, 7, 4));
-        set_menu_back(menu, Attr(0, 2, 0));
-        wattrset(w, static_cast<int>(Attr(0, 6, 0)));
+        set_menu_fore(menu, KeyHelpAttr());
+        set_menu_back(menu, ItemAttr());
+        wattrset(w, static_cast<int>(BorderAttr()));
         if (border == Border::Drawn)
             DrawBox(w);
         else
@@ -676,7 +676,7 @@ UpdateEnd updatescreen()
     set_field_buffer(fields[2], 0, "From the drive:");
     for (int i : {0, 2}) {
         field_opts_off(fields[i], O_ACTIVE);
-        set_field_back(fields[i], Attr(0, 2, 0));
+        set_field_back(fields[i], ItemAttr());
     }
     set_field_type(fields[1], TYPE_ENUM, const_cast<char **>(drvList.data()), 0, 0);
     set_field_buffer(fields[1], 0, drvList[0]);
@@ -684,8 +684,8 @@ UpdateEnd updatescreen()
     set_field_buffer(fields[3], 0, DriveList[0]);
     for (int i : {1, 3}) {
         field_opts_on(fields[i], O_VISIBLE | O_ACTIVE);
-        set_field_back(fields[i], Attr(0, 6, 0));
-        set_field_fore(fields[i], Attr(0, 6, 0));
+        set_field_back(fields[i], BorderAttr());
+        set_field_fore(fields[i], BorderAttr());
     }
     FORM *form = new_form(fields);
     set_field_init(form, FieldEnter);

@@ -17,6 +17,8 @@ inline chtype KeyHelpAttr() { return Attr(A_BOLD, 7, 4); } // key help, the curr
 inline chtype ItemAttr() { return Attr(0, 2, 0); }        // menu items, form labels: green on black
 inline chtype BorderAttr() { return Attr(0, 6, 0); }      // work window borders, form fields: brown on black
 inline chtype TextAttr() { return Attr(0, 7, 0); }        // messages and questions: white on black
+inline chtype ErrorAttr() { return Attr(0, 7, 4); }       // what failed: white on red
+inline chtype TitleAttr() { return Attr(A_BOLD, 7, 1); }  // a box's title: bold white on blue
 
 // main.cpp
 extern const char *ProgName;  // argv[0]
