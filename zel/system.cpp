@@ -206,6 +206,12 @@ std::string InstallDriver(const std::string &object, const std::string &pack)
     return InstallFile(object, o, 0644);
 }
 
+// The update's work window, inside margins of the screen.
+constexpr int WORK_TOP = 5, WORK_BOTTOM = 4, WORK_SIDE = 7;
+// Its rows: the progress on CHECK_ROW and COPY_ROW, the wait for the link
+// kit's lock on the two rows from WAIT_ROW, the outcome from RESULT_ROW.
+constexpr int CHECK_ROW = 3, COPY_ROW = 5, WAIT_ROW = 6, RESULT_ROW = 7;
+
 void UpdateError(WINDOW *w, Log &log, const std::string &line)
 {
     log.put("the return code from tar command is " + line + "\n");
@@ -231,7 +237,7 @@ void UpdateFailed(WINDOW *w, Log &log, std::vector<std::string> failures)
         failures.push_back(log.trouble.Message());
     beep();
     wattrset(w, static_cast<int>(ErrorAttr()));
-    int row = 7;
+    int row = RESULT_ROW;
     mvwaddnstr(w, row++, 2, "The update is not complete:", getmaxx(w) - 4);
     for (const std::string &f : failures)
         for (const std::string &line : MsgLines(f, static_cast<size_t>(std::max(getmaxx(w) - 4, 1))))
@@ -245,7 +251,7 @@ void UpdateFailed(WINDOW *w, Log &log, std::vector<std::string> failures)
 // The update of driver d from drive v (F5).
 UpdateEnd RunUpdate(const std::string &d, const std::string &v)
 {
-    PanelWin work(LINES - 9, COLS - 14, 5, 7);
+    PanelWin work(LINES - WORK_TOP - WORK_BOTTOM, COLS - 2 * WORK_SIDE, WORK_TOP, WORK_SIDE);
     if (!work.ok())
         FatalExit("Error return from newwin in updatescreen().", "system");
     WINDOW *w = work.win;
@@ -261,7 +267,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     mvwaddstr(w, 1, 2, "Please insert the media then press any key to continue: ");
     wrefresh(w);
     ReadKey(w);
-    ProgressLine(w, 3, "Checking the media...");
+    ProgressLine(w, CHECK_ROW, "Checking the media...");
     Log log(UPDATELOG);
     if (!log.trouble) {
         UpdateFailed(w, log, {log.trouble.Message(), "Nothing has been changed."});
@@ -293,7 +299,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         UpdateError(w, log, line);
         return UpdateEnd::Closed;
     }
-    ProgressLine(w, 5, "Copying the new driver and associated files to the system...");
+    ProgressLine(w, COPY_ROW, "Copying the new driver and associated files to the system...");
     log.put("OK...buf=" + line + "\n");
 
     // The diskette goes into a folder of this run's own, never into /tmp
@@ -341,8 +347,8 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     }
     // The driver objects go into the link kit while no other program changes
     // it; the wait is said on the rows below the progress.
-    const LinkKitLock lock(LinkKitWait(w, 6));
-    ClearWait(w, 6);
+    const LinkKitLock lock(LinkKitWait(w, WAIT_ROW));
+    ClearWait(w, WAIT_ROW);
     if (!lock) {
         UpdateFailed(w, log, {lock.Status().Message(), "Nothing has been changed."});
         return UpdateEnd::Closed;
@@ -392,7 +398,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         return UpdateEnd::Closed;
     }
     wattrset(w, static_cast<int>(TextAttr()));
-    mvwaddstr(w, 7, 2, ("The " + d + " device driver has been updated.").c_str());
+    mvwaddstr(w, RESULT_ROW, 2, ("The " + d + " device driver has been updated.").c_str());
     wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0))); // the step left to the user: bold white on black
     mvwaddstr(w, 9, 2, ("Please rebuild the kernel with the new " + d + " driver.").c_str());
     log.put("Complete the update.\n");
@@ -467,17 +473,22 @@ void TitledBox(WINDOW *w, const std::string &title)
     mvwaddstr(w, 0, CenterCol(w, static_cast<int>(title.size())), title.c_str());
 }
 
+// The message box: its text from MSG_TEXT_ROW with MSG_MARGIN blank columns
+// on either side, the key prompt one row below the text, the border below it.
+constexpr int MSG_TEXT_ROW = 2, MSG_MARGIN = 4;
+
 void MsgBox(const std::string &text)
 {
     int bh = 0, bw = 0;
     getmaxyx(BackWin, bh, bw);
-    const std::vector<std::string> lines = MsgLines(text, static_cast<size_t>(std::max(bw - 8, 1)));
+    const std::vector<std::string> lines = MsgLines(text, static_cast<size_t>(std::max(bw - 2 * MSG_MARGIN, 1)));
     size_t longest = 0;
     for (const std::string &l : lines)
         longest = std::max(longest, l.size());
     const int n = static_cast<int>(lines.size());
-    const int width = static_cast<int>(longest) + 8;
-    PanelWin box(5 + n, width, bh / 2 - 3, bw / 2 - width / 2);
+    const int width = static_cast<int>(longest) + 2 * MSG_MARGIN;
+    const int promptRow = MSG_TEXT_ROW + n + 1;
+    PanelWin box(promptRow + 2, width, bh / 2 - 3, bw / 2 - width / 2);
     if (!box.ok())
         return;
     WINDOW *w = box.win;
@@ -485,15 +496,21 @@ void MsgBox(const std::string &text)
     TitledBox(w, " Message ");
     wattrset(w, static_cast<int>(TextAttr()));
     for (int i = 0; i < n; i++)
-        mvwaddstr(w, 2 + i, 4, lines[static_cast<size_t>(i)].c_str());
+        mvwaddstr(w, MSG_TEXT_ROW + i, MSG_MARGIN, lines[static_cast<size_t>(i)].c_str());
     wattrset(w, static_cast<int>(KeyHelpAttr()));
-    mvwaddstr(w, 3 + n, width / 2 - 12, "Press ANY key to continue");
+    const std::string prompt = "Press ANY key to continue";
+    mvwaddstr(w, promptRow, width / 2 - static_cast<int>(prompt.size()) / 2, prompt.c_str());
     keypad(w, TRUE);
     update_panels();
     doupdate();
     wrefresh(w);
     ReadKey(w);
 }
+
+// A choice list's window stands on the screen LIST_DOWN rows below the
+// field's row in its form, LIST_RIGHT columns and its own width right of
+// the field's column.
+constexpr int LIST_DOWN = 10, LIST_RIGHT = 20;
 
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
                        Border border)
@@ -519,7 +536,7 @@ std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const 
     int frow = 0, fcol = 0, h, wd, off, nb;
     field_info(current_field(form), &h, &wd, &frow, &fcol, &off, &nb);
     std::string result = text;
-    WINDOW *w = newwin(rows + 2, cols + 2, frow + 10, fcol + 20 + cols);
+    WINDOW *w = newwin(rows + 2, cols + 2, frow + LIST_DOWN, fcol + LIST_RIGHT + cols);
     if (w) {
         PANEL *p = new_panel(w);
         set_menu_win(menu, w);
@@ -653,6 +670,13 @@ void RunForm(FORM *form, WINDOW *w, const FormRoad &road)
     }
 }
 
+// The update form: the driver's label and field on DRIVER_ROW, the drive's
+// on DRIVE_ROW, each label as wide as its text.
+constexpr int DRIVER_ROW = 1, DRIVER_LABEL_COL = 2, DRIVER_COL = 35, DRIVER_WIDTH = 4;
+constexpr int DRIVE_ROW = 3, DRIVE_LABEL_COL = 6, DRIVE_COL = 23, DRIVE_WIDTH = 16;
+// The form's window, inside margins of the screen.
+constexpr int FORM_TOP = 10, FORM_BOTTOM = 6, FORM_LEFT = 18, FORM_RIGHT = 16;
+
 UpdateEnd updatescreen()
 {
     SetBottomRow();
@@ -667,13 +691,14 @@ UpdateEnd updatescreen()
     drvList.push_back(nullptr);
 
     FIELD *fields[5];
-    fields[0] = new_field(1, 32, 1, 2, 0, 0);
-    fields[1] = new_field(1, 4, 1, 35, 0, 0);
-    fields[2] = new_field(1, 15, 3, 6, 0, 0);
-    fields[3] = new_field(1, 16, 3, 23, 0, 0);
+    const std::string driverLabel = "The Device Driver to be updated:", driveLabel = "From the drive:";
+    fields[0] = new_field(1, static_cast<int>(driverLabel.size()), DRIVER_ROW, DRIVER_LABEL_COL, 0, 0);
+    fields[1] = new_field(1, DRIVER_WIDTH, DRIVER_ROW, DRIVER_COL, 0, 0);
+    fields[2] = new_field(1, static_cast<int>(driveLabel.size()), DRIVE_ROW, DRIVE_LABEL_COL, 0, 0);
+    fields[3] = new_field(1, DRIVE_WIDTH, DRIVE_ROW, DRIVE_COL, 0, 0);
     fields[4] = nullptr;
-    set_field_buffer(fields[0], 0, "The Device Driver to be updated:");
-    set_field_buffer(fields[2], 0, "From the drive:");
+    set_field_buffer(fields[0], 0, driverLabel.c_str());
+    set_field_buffer(fields[2], 0, driveLabel.c_str());
     for (int i : {0, 2}) {
         field_opts_off(fields[i], O_ACTIVE);
         set_field_back(fields[i], ItemAttr());
@@ -695,7 +720,7 @@ UpdateEnd updatescreen()
 
     UpdateEnd result = UpdateEnd::Closed;
     {
-        PanelWin fw(LINES - 16, COLS - 34, 10, 18);
+        PanelWin fw(LINES - FORM_TOP - FORM_BOTTOM, COLS - FORM_LEFT - FORM_RIGHT, FORM_TOP, FORM_LEFT);
         if (!fw.ok())
             FatalExit("Update: Failed to open a window in updatescreen().", "system");
         WINDOW *w = fw.win;
