@@ -217,6 +217,10 @@ void UpdateError(WINDOW *w, Log &log, const std::string &line)
     log.put("the return code from tar command is " + line + "\n");
     beep();
     RedrawAll({SysWin, w});
+    // The rows below the check are blanked first: the progress line that
+    // stood there is longer than the error.
+    ClearWait(w, 5);
+    ClearWait(w, 7);
     wattrset(w, static_cast<int>(ErrorAttr()));
     mvwaddstr(w, 5, 2, "Error encounted when executing the tar command.");
     mvwaddstr(w, 6, 2, "Please refer to /tmp/tarlog and /tmp/updatelog for more detail.");

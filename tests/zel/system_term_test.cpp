@@ -119,6 +119,12 @@ TEST(ZelSystem, FailedUpdateKeepsTheInstalledDriver)
         t.type(" ");
         ASSERT_TRUE(t.waitFor("Error encounted when executing the tar command.")) << t.screen();
         EXPECT_TRUE(t.waitFor("Please refer to /tmp/tarlog and /tmp/updatelog for more detail."));
+        // The error stands alone on its row, over the progress line that was there.
+        int r = 0, c = 0;
+        ASSERT_TRUE(t.find("Error encounted when executing the tar command.", &r, &c));
+        const std::string copying = "Copying the new driver and associated files to the system...";
+        EXPECT_EQ("Error encounted when executing the tar command." + std::string(copying.size() - 47, ' '),
+                  t.cells(r, c, static_cast<int>(copying.size())));
         EXPECT_EQ(std::string::npos, t.screen().find("has been updated"));
         EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
         EXPECT_FALSE(sim.exists(PACK + "Driver.old"));
