@@ -54,7 +54,7 @@ void DispalyHeader();
 void MakeProgWin();
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
-bool TrvaInstall();
+bool TrvaInstall(ProgressWin &win);
 // What a completed build commits, once (the family's marker and
 // configuration; the old module port files go): called by the build before
 // its relink question, and again (doing nothing more) by the screens.

@@ -239,18 +239,18 @@ bool BuildDrivers()
     // A configuration the build would refuse goes back to the screen before
     // any driver is installed.
     if (!AnswersKept) {
-        ReportBuildFailure("The Lumivistra answers could not be kept: " + AnswersKept.Message() +
+        ReportBuildFailure(BuildWin, "The Lumivistra answers could not be kept: " + AnswersKept.Message() +
                            ". Nothing has been installed.");
         BuildWin.Hide();
         return false;
     }
-    if (!BuildAllowed()) {
+    if (!BuildAllowed(BuildWin)) {
         BuildWin.Hide();
         return false;
     }
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-        if (!LvisInstall()) {
+        if (!LvisInstall(BuildWin)) {
             BuildWin.Hide();
             return false;
         }
@@ -258,7 +258,7 @@ bool BuildDrivers()
     }
     // Only a completed build ends the screens; after a failed one the
     // administrator stays where F5 was pressed.
-    const bool built = TrvaInstall();
+    const bool built = TrvaInstall(BuildWin);
     if (!built)
         BuildWin.Hide();
     return built;

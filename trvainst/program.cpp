@@ -398,7 +398,7 @@ int TrvaMain(int argc, char **argv)
                 MakeProgWin();
             // A build that failed commits nothing: no family is left marked
             // by this run and the module port files stay.
-            if (!TrvaInstall())
+            if (!TrvaInstall(BuildWin))
                 EarlyExit(1);
             CommitBuild();
             if (BatchMode) {
