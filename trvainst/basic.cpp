@@ -62,7 +62,7 @@ bool CheckBasicCount(int board, int field, bool isKy, CountSave save, const std:
     return result;
 }
 
-ScreenEnd BasicConf(int board, bool isKy)
+ScreenEnd BasicConf(ProgressWin &win, int board, bool isKy)
 {
     Unconfigured = CountUnconfigured() != 0;
     FORMSLOT &s = Slot();
@@ -137,7 +137,7 @@ ScreenEnd BasicConf(int board, bool isKy)
                 break;
             hide_panel(s.panel);
             UpdateScreen();
-            const ScreenEnd r = LineConf(board);
+            const ScreenEnd r = LineConf(win, board);
             if (r == ScreenEnd::Built)
                 return r;
             show_panel(s.panel);

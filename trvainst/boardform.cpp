@@ -390,8 +390,9 @@ void Picture()
     Refresh();
 }
 
-// F5: Built when a screen completed the build, else Back.
-ScreenEnd Continue()
+// F5: Built when a screen completed the build (its progress in win), else
+// Back.
+ScreenEnd Continue(ProgressWin &win)
 {
     form_driver(Slot().form, REQ_VALIDATION);
     int page = CurPage();
@@ -413,17 +414,17 @@ ScreenEnd Continue()
     UpdateScreen();
     if (IsKyType(type)) {
         DeferRemoval("rm -f /etc/vorn/trva/KY*");
-        answer = custom ? KyCustomConf(page) : BasicConf(page, true);
+        answer = custom ? KyCustomConf(win, page) : BasicConf(win, page, true);
     } else if (IsTrvType(type)) {
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.prnt");
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.conf");
         DeferRemoval("rm -f /etc/vorn/trva/TRV*.rc");
-        answer = custom ? TrvCustomConf(page) : BasicConf(page, false);
+        answer = custom ? TrvCustomConf(win, page) : BasicConf(win, page, false);
     } else if (IsYovType(type)) {
         set_form_page(Slot().form, page);
         int count = std::atoi(FieldText(FieldOn(page, FK_MODULES)).c_str());
         DeferRemoval("rm -f /etc/vorn/trva/YOV*");
-        answer = YovConf(page, count);
+        answer = YovConf(win, page, count);
     }
     if (answer == ScreenEnd::Built)
         return answer;
@@ -495,7 +496,7 @@ int CountUnconfigured()
     return n;
 }
 
-ScreenEnd BoardLoop()
+ScreenEnd BoardLoop(ProgressWin &win)
 {
     if (!BoardConf(BoardCount))
         FatalExit("Create panel1 failed in trvainst.", ProgName.c_str());
@@ -532,7 +533,7 @@ ScreenEnd BoardLoop()
             Picture();
             break;
         case KEY_F(5):
-            if (Continue() == ScreenEnd::Built)
+            if (Continue(win) == ScreenEnd::Built)
                 return ScreenEnd::Built;
             break;
         case 27:

@@ -226,7 +226,7 @@ void BuildFields(const CUSTOM &cs)
     }
 }
 
-ScreenEnd Run(const CUSTOM &cs)
+ScreenEnd Run(ProgressWin &win, const CUSTOM &cs)
 {
     Unconfigured = CountUnconfigured() != 0;
     FORMSLOT &s = Slot();
@@ -294,7 +294,7 @@ ScreenEnd Run(const CUSTOM &cs)
             Store(cs);
             hide_panel(s.panel);
             UpdateScreen();
-            const ScreenEnd r = LineConf(cs.board);
+            const ScreenEnd r = LineConf(win, cs.board);
             if (r == ScreenEnd::Built)
                 return r;
             show_panel(s.panel);
@@ -341,6 +341,6 @@ void KyCableChange(int board, int field, const std::string &text, int typeCode)
     Store({board, true, typeCode});
 }
 
-ScreenEnd TrvCustomConf(int board) { return Run({board, false, TypeOf(board)}); }
+ScreenEnd TrvCustomConf(ProgressWin &win, int board) { return Run(win, {board, false, TypeOf(board)}); }
 
-ScreenEnd KyCustomConf(int board) { return Run({board, true, TypeOf(board)}); }
+ScreenEnd KyCustomConf(ProgressWin &win, int board) { return Run(win, {board, true, TypeOf(board)}); }

@@ -41,20 +41,18 @@ extern bool LvisWanted;            // Lumivistra answer
 extern int LvisCount;              // Lumivistra devices
 extern int BoardCount;             // boards on the Board Configuration form
 
-// Progress window of the build and of the 6400 dialogue.
-extern ProgressWin BuildWin;
-
 // The main routine (main.cpp only calls it).
 int TrvaMain(int argc, char **argv);
 // Whether the kernel is the Altos one (the Haltkeep driver serves it).
 bool IsAltos();
 void FirstMsg();
 void DispalyHeader();
-// Opens BuildWin (its rows to the key help) in place of the one made before.
-void MakeProgWin();
+// Opens win, the progress window of the build and of the 6400 dialogue (its
+// rows to the key help), in place of the one made before.
+void MakeProgWin(ProgressWin &win);
 
 // The TRVA driver build (trvabuild*.cpp): true when it installed the driver.
-bool TrvaInstall();
+bool TrvaInstall(ProgressWin &win);
 // What a completed build commits, once (the family's marker and
 // configuration; the old module port files go): called by the build before
 // its relink question, and again (doing nothing more) by the screens.
@@ -208,15 +206,16 @@ bool PageIsCustom(int page);
 void ShowBoard(int n);
 void SetConfigured(int page);
 int CountUnconfigured();
-// The key loop of the board form: Built when a screen completed the build,
-// Quit when the run is abandoned.
-ScreenEnd BoardLoop();
+// The key loop of the board form: Built when a screen completed the build
+// (its progress in win), Quit when the run is abandoned.
+ScreenEnd BoardLoop(ProgressWin &win);
 
-// The screens that F5 opens: Built when the build completed, else Back.
-ScreenEnd BasicConf(int board, bool isKy);
-ScreenEnd KyCustomConf(int board);
-ScreenEnd TrvCustomConf(int board);
-ScreenEnd YovConf(int board, int n);
+// The screens that F5 opens: Built when the build completed (its progress in
+// win), else Back.
+ScreenEnd BasicConf(ProgressWin &win, int board, bool isKy);
+ScreenEnd KyCustomConf(ProgressWin &win, int board);
+ScreenEnd TrvCustomConf(ProgressWin &win, int board);
+ScreenEnd YovConf(ProgressWin &win, int board, int n);
 // The board's module records rebuilt for n modules from the screen's fields
 // (or, away from the screen, from the records).
 void SaveYov(int board, int n);

@@ -415,7 +415,7 @@ void SaveTrvLineInfo(int board)
         Info[index[j]].node = fields[j].node;
 }
 
-ScreenEnd LineConf(int board)
+ScreenEnd LineConf(ProgressWin &win, int board)
 {
     Board = board;
     FORMSLOT &s = Slot();
@@ -498,7 +498,7 @@ ScreenEnd LineConf(int board)
             RefreshConcTable(board);
             hide_panel(s.panel);
             UpdateScreen();
-            if (LvisConf() == LvisEnd::Saved && BuildDrivers())
+            if (LvisConf() == LvisEnd::Saved && BuildDrivers(win))
                 return ScreenEnd::Built;
             show_panel(s.panel);
             KeyRows();

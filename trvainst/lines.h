@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "progresswin.h"
 #include "trva.h"
 
 // ------------------------------------------------------------ ConcTable
@@ -109,7 +110,7 @@ void SaveBasic(int board, bool isKy);
 
 // The line screen: Built after the driver builds, Back after F4 (the page
 // saved), Quit after Esc, q or Q (the screen itself saves nothing).
-ScreenEnd LineConf(int board);
+ScreenEnd LineConf(ProgressWin &win, int board);
 void SaveTrvLineInfo(int board);
 int CountDevices();
 // The model rules for the text of a model or module field (the speeds of
@@ -134,6 +135,7 @@ void ModuleChain(int board);
 enum class LvisEnd { Saved, Back, Quit };
 LvisEnd LvisConf();
 
-// The build that F5 on the last screen leads to, after LvisConf saved:
-// true when the driver was built (the screen ends with 0), false to stay.
-bool BuildDrivers();
+// The build that F5 on the last screen leads to, after LvisConf saved, its
+// progress in win: true when the driver was built (the screen ends with 0),
+// false to stay.
+bool BuildDrivers(ProgressWin &win);

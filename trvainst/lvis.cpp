@@ -231,35 +231,35 @@ LvisEnd LvisConf()
 
 bool LvisBuilt = false;
 
-bool BuildDrivers()
+bool BuildDrivers(ProgressWin &win)
 {
     KeysClear();
-    MakeProgWin();
+    MakeProgWin(win);
     UpdateScreen();
     // A configuration the build would refuse goes back to the screen before
     // any driver is installed.
     if (!AnswersKept) {
-        ReportBuildFailure("The Lumivistra answers could not be kept: " + AnswersKept.Message() +
+        ReportBuildFailure(win, "The Lumivistra answers could not be kept: " + AnswersKept.Message() +
                            ". Nothing has been installed.");
-        BuildWin.Hide();
+        win.Hide();
         return false;
     }
-    if (!BuildAllowed()) {
-        BuildWin.Hide();
+    if (!BuildAllowed(win)) {
+        win.Hide();
         return false;
     }
     if (LvisWanted) {
         ReadLvisSize("/etc/vorn/lvis/lvis.siz");
-        if (!LvisInstall()) {
-            BuildWin.Hide();
+        if (!LvisInstall(win)) {
+            win.Hide();
             return false;
         }
         LvisBuilt = true;
     }
     // Only a completed build ends the screens; after a failed one the
     // administrator stays where F5 was pressed.
-    const bool built = TrvaInstall();
+    const bool built = TrvaInstall(win);
     if (!built)
-        BuildWin.Hide();
+        win.Hide();
     return built;
 }

@@ -35,7 +35,6 @@ std::string ConfPath;
 bool HaltkeepOn = false;
 bool LvisWanted = false;
 int LvisCount = 0;
-ProgressWin BuildWin;
 SCREENREC *ScreenRec = nullptr;
 
 namespace {
@@ -194,8 +193,9 @@ void CommitBuild()
 
 namespace {
 
-// The board form of the TRVA family; comes back only when it completed.
-void RunBoardForm()
+// The board form of the TRVA family, the build shown in win; comes back only
+// when it completed.
+void RunBoardForm(ProgressWin &win)
 {
     ScreenRec = new (std::nothrow) SCREENREC();
     if (!ScreenRec)
@@ -205,7 +205,7 @@ void RunBoardForm()
         AddDefaultBoard();
         BoardCount = 1;
     }
-    const ScreenEnd r = BoardLoop();
+    const ScreenEnd r = BoardLoop(win);
     hide_panel(ScreenRec->board.panel);
     if (r == ScreenEnd::Built) {
         CommitBuild();
@@ -223,23 +223,24 @@ void RunBoardForm()
     std::exit(1);
 }
 
-// The -A run: the 6400 board form of pmcyyinst, then the auxiliary program.
-void Run6400()
+// The -A run: the 6400 board form of pmcyyinst, then the auxiliary program,
+// the closing dialogue in win.
+void Run6400(ProgressWin &win)
 {
-    MakeProgWin();
+    MakeProgWin(win);
     RunScreenProgram(ChangeMode ? "/etc/vorn/pmcyyinst -c -A" : "/etc/vorn/pmcyyinst -i -A");
     clearok(curscr, TRUE);
     if (Marker("ABORT"))
         return;
     RunScreenProgram("/etc/vorn/sb6400 -cb");
     clearok(curscr, TRUE);
-    wattrset(BuildWin.win, TextAttr());
-    mvwaddstr(BuildWin.win, DONE_ROW, PROG_TEXT_COL, "Sorrelband Yw configuration complete. ");
-    bool yes = AskYesNo(BuildWin.win, [] {
-        mvwaddstr(BuildWin.win, RELINK_ROW, PROG_TEXT_COL, "Do you want to rebuild the kernel now (y/n)? ");
-        touchwin(BuildWin.win);
+    wattrset(win.win, TextAttr());
+    mvwaddstr(win.win, DONE_ROW, PROG_TEXT_COL, "Sorrelband Yw configuration complete. ");
+    bool yes = AskYesNo(win.win, [&win] {
+        mvwaddstr(win.win, RELINK_ROW, PROG_TEXT_COL, "Do you want to rebuild the kernel now (y/n)? ");
+        touchwin(win.win);
     });
-    werase(BuildWin.win);
+    werase(win.win);
     UpdateScreen();
     if (yes || RelinkNow)
         RelinkKernel();
@@ -295,14 +296,17 @@ void DispalyHeader()
     OpenTitleHeader(line, "Error return from newwin in DispalyHeader", ProgName.c_str());
 }
 
-void MakeProgWin()
+void MakeProgWin(ProgressWin &win)
 {
-    BuildWin.Open(BottomRow - 6, "Error return from newwin.", "trva_install");
+    win.Open(BottomRow - 6, "Error return from newwin.", "trva_install");
 }
 
 int TrvaMain(int argc, char **argv)
 {
     ProgName = argv[0];
+    // The progress window of the build and of the 6400 dialogue, kept for
+    // the whole run.
+    ProgressWin win;
     if (getuid() != 0)
         FatalExit("You must be the super-user to execute this program!", ProgName.c_str());
     // The commands run before the screen starts get the same search path
@@ -375,9 +379,9 @@ int TrvaMain(int argc, char **argv)
     BoardCount = CountBoards();
 
     if (FamilyOpt[FAM_TRVA]) {
-        RunBoardForm();
+        RunBoardForm(win);
     } else if (FamilyOpt[FAM_SB6400] && !FamilyOpt[FAM_PCYT] && !FamilyOpt[FAM_CORV]) {
-        Run6400();
+        Run6400(win);
         NormalEnd();
     } else {
         if (FamilyOpt[FAM_PCYT]) {
@@ -395,10 +399,10 @@ int TrvaMain(int argc, char **argv)
                 DropMarker("SB6400");
         } else {
             if (!BatchMode)
-                MakeProgWin();
+                MakeProgWin(win);
             // A build that failed commits nothing: no family is left marked
             // by this run and the module port files stay.
-            if (!TrvaInstall())
+            if (!TrvaInstall(win))
                 EarlyExit(1);
             CommitBuild();
             if (BatchMode) {

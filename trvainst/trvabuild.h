@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "progresswin.h"
 #include "trva.h"
 
 // Highest device number of a TTY ID letter: ports are named with two places,
@@ -32,18 +33,18 @@ int AltpinOf(const std::string &family);
 int LetterPorts(char id);
 
 // Builds and installs the trva driver for every family of the driver, updates
-// the terminal line files and offers the relink. True when installed (relinked
-// or the relink due); false when a step failed and was reported (in the build
-// window, or printed in BatchMode). After a failure the screens stay where
-// they are and nothing is committed (no family marker, no copy of
-// trvaconf.bak); a run without screens ends with 1. A failed build leaves
-// ConfList as it found it. The refusals (more than 7
-// boards, a TTY ID letter of more than 99 ports, no size file) come before
-// anything is installed by it.
-bool TrvaInstall();
+// the terminal line files and offers the relink, the progress shown in win.
+// True when installed (relinked or the relink due); false when a step failed
+// and was reported (in win, or printed in BatchMode). After a failure the
+// screens stay where they are and nothing is committed (no family marker, no
+// copy of trvaconf.bak); a run without screens ends with 1. A failed build
+// leaves ConfList as it found it. The refusals (more than 7 boards, a TTY ID
+// letter of more than 99 ports, no size file) come before anything is
+// installed by it.
+bool TrvaInstall(ProgressWin &win);
 // The same refusals over the records as they stand, before any driver of
 // the run is built: false when one was reported.
-bool BuildAllowed();
+bool BuildAllowed(ProgressWin &win);
 // Set when this run installed the Lumivistra driver.
 extern bool LvisBuilt;
 
@@ -55,7 +56,7 @@ void ReadLvisSize(const std::string &path);
 void ReadLvisSizeFrom(std::istream &in);
 // True when installed; false when a step failed (reported, as a failed
 // TrvaInstall is).
-bool LvisInstall();
-// Says why the build stopped (the build window, or printed in BatchMode),
+bool LvisInstall(ProgressWin &win);
+// Says why the build stopped (in win, or printed in BatchMode),
 // logs it in the build log and closes that log.
-void ReportBuildFailure(const std::string &why);
+void ReportBuildFailure(ProgressWin &win, const std::string &why);

@@ -83,28 +83,28 @@ bool Checked(const Outcome &r)
 bool Quiet() { return QuietMode || BatchMode; }
 
 // A progress line at column 2 of the next row.
-void Progress(const std::string &text)
+void Progress(ProgressWin &win, const std::string &text)
 {
     if (Quiet())
         return;
-    BuildWin.Line(text);
+    win.Line(text);
 }
 
-void TitleOn(const char *title)
+void TitleOn(ProgressWin &win, const char *title)
 {
     int len = static_cast<int>(std::strlen(title));
-    wattrset(BuildWin.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
-    mvwaddstr(BuildWin.win, 0, CenterCol(BuildWin.win, len), title);
-    wattrset(BuildWin.win, static_cast<int>(Attr(0, 7, 0)));
+    wattrset(win.win, static_cast<int>(Attr(A_BOLD, 7, 1)));
+    mvwaddstr(win.win, 0, CenterCol(win.win, len), title);
+    wattrset(win.win, static_cast<int>(Attr(0, 7, 0)));
 }
 
 // A full window starts again at row 1 under its own title.
-void ResetCheck()
+void ResetCheck(ProgressWin &win)
 {
-    if (Quiet() || BuildWin.row < 12)
+    if (Quiet() || win.row < 12)
         return;
-    BuildWin.Restart();
-    TitleOn(" Driver Installation ");
+    win.Restart();
+    TitleOn(win, " Driver Installation ");
     update_panels();
     doupdate();
 }
@@ -150,23 +150,23 @@ std::vector<std::string> Wrapped(const std::string &text, size_t width)
 
 }  // namespace
 
-void ReportBuildFailure(const std::string &why)
+void ReportBuildFailure(ProgressWin &win, const std::string &why)
 {
     Log(Fmt("\t%s\n", why.c_str()));
     if (BatchMode) {
         std::printf("%s\n", why.c_str());
         std::fflush(stdout);
     } else {
-        werase(BuildWin.win);
-        DrawBox(BuildWin.win);
-        TitleOn(" Driver Install ");
+        werase(win.win);
+        DrawBox(win.win);
+        TitleOn(win, " Driver Install ");
         int row = 2;
-        for (const std::string &line : Wrapped(why, static_cast<size_t>(std::max(getmaxx(BuildWin.win) - 4, 20))))
-            ProgressLine(BuildWin.win, row++, line);
-        ProgressLine(BuildWin.win, row, "The driver installation has not been completed.");
-        ProgressLine(BuildWin.win, row + 2, "Please press any key to continue: ");
-        ReadKey(BuildWin.win);
-        werase(BuildWin.win);
+        for (const std::string &line : Wrapped(why, static_cast<size_t>(std::max(getmaxx(win.win) - 4, 20))))
+            ProgressLine(win.win, row++, line);
+        ProgressLine(win.win, row, "The driver installation has not been completed.");
+        ProgressLine(win.win, row + 2, "Please press any key to continue: ");
+        ReadKey(win.win);
+        werase(win.win);
         update_panels();
         doupdate();
     }
@@ -176,9 +176,9 @@ void ReportBuildFailure(const std::string &why)
 namespace {
 
 // Reports a failed step; the answer of a build that installed nothing.
-bool BuildFailed(const std::string &why)
+bool BuildFailed(ProgressWin &win, const std::string &why)
 {
-    ReportBuildFailure(why);
+    ReportBuildFailure(win, why);
     return false;
 }
 
@@ -197,22 +197,22 @@ std::string StoppedAt(const Outcome &r) { return "The build stopped: " + r.Messa
 
 // A log that cannot be written stops the build before its next step: true
 // when it did (the failure has been reported).
-bool LogFailed()
+bool LogFailed(ProgressWin &win)
 {
     if (BuildLog.Status())
         return false;
-    ReportBuildFailure(StoppedAt(BuildLog.Status()));
+    ReportBuildFailure(win, StoppedAt(BuildLog.Status()));
     return true;
 }
 
 // A line said after the driver is in: in the window, or on standard error
 // in BatchMode.
-void Note(const std::string &text)
+void Note(ProgressWin &win, const std::string &text)
 {
     if (BatchMode)
         std::fprintf(stderr, "%s\n", text.c_str());
     else
-        BuildWin.Line(text);
+        win.Line(text);
 }
 
 // Package files are made anew in the work folder.
@@ -369,11 +369,11 @@ std::optional<std::string> RemoveOldEntries()
     return std::nullopt;
 }
 
-void MajorLine(const std::string &text)
+void MajorLine(ProgressWin &win, const std::string &text)
 {
     if (Quiet())
         return;
-    BuildWin.Line(text);
+    win.Line(text);
 }
 
 int InstanceCount()
@@ -388,7 +388,7 @@ std::string InstanceName(int i) { return Fmt("trv%c", InstanceLetters[i]); }
 
 // A major number and configure entry for each instance of the driver; the
 // name of one the link kit refused.
-std::optional<std::string> ConfigureInstances(int instances)
+std::optional<std::string> ConfigureInstances(ProgressWin &win, int instances)
 {
     for (int i = 0; i < instances; i++) {
         std::string name = InstanceName(i);
@@ -398,7 +398,7 @@ std::optional<std::string> ConfigureInstances(int instances)
             continue;
         }
         Log(Fmt("\tMajor device number for %s is %s.\n\n", name.c_str(), major->c_str()));
-        MajorLine(Fmt("Major device number for %s is %s.", name.c_str(), major->c_str()));
+        MajorLine(win, Fmt("Major device number for %s is %s.", name.c_str(), major->c_str()));
         std::vector<std::string> args = {"-c", "-m", *major, "-a"};
         for (const std::string &f : EntryPoints(name))
             args.push_back(f);
@@ -410,7 +410,7 @@ std::optional<std::string> ConfigureInstances(int instances)
 }
 
 // The stub's configure entry; false when the link kit refused it.
-bool ConfigureStub()
+bool ConfigureStub(ProgressWin &win)
 {
     std::optional<std::string> major = NextMajor();
     if (!major) {
@@ -418,7 +418,7 @@ bool ConfigureStub()
         return true;
     }
     Log(Fmt("\tMajor device number is %s.\n\n", major->c_str()));
-    MajorLine(Fmt("Major device number for trv1 is %s.", major->c_str()));
+    MajorLine(win, Fmt("Major device number for trv1 is %s.", major->c_str()));
     std::vector<std::string> args = {"-c", "-m", *major, "-a"};
     for (const std::string &f : EntryPoints("trv1"))
         args.push_back(f);
@@ -427,7 +427,7 @@ bool ConfigureStub()
 
 // The download daemon's start script; a script already in place is kept and
 // the new one put beside the package.
-Outcome StartScript()
+Outcome StartScript(ProgressWin &win)
 {
     const char rcPath[] = "/etc/rc.d/5/vorndl";
     const char copyPath[] = "/etc/vorn/vorndl";
@@ -445,9 +445,9 @@ Outcome StartScript()
     if (Exists(copyPath)) {
         const bool same = RunCmd({"diff", "-b", rcPath, copyPath}, {"", CmdOut::Discard}).ok;
         if (!same && !Quiet()) {
-            BuildWin.row++;
-            BuildWin.Line("A modified /etc/rc.d/5/vorndl was detected.");
-            BuildWin.Line("Putting new copy in /etc/vorn/vorndl.");
+            win.row++;
+            win.Line("A modified /etc/rc.d/5/vorndl was detected.");
+            win.Line("Putting new copy in /etc/vorn/vorndl.");
         }
     }
     return Outcome();
@@ -489,10 +489,10 @@ void RemoveOldNodes()
 
 // The terminal types of the run's families out of /etc/ttytype and in again.
 // The edited copy replaces /etc/ttytype only when every step succeeded.
-void TerminalTypes(const std::string &trvaTty, const std::string &ytTty, const std::string &corvTty,
+void TerminalTypes(ProgressWin &win, const std::string &trvaTty, const std::string &ytTty, const std::string &corvTty,
                    const std::string &sbTty)
 {
-    Progress("Removing old TRVA entries from /etc/ttytype...");
+    Progress(win, "Removing old TRVA entries from /etc/ttytype...");
     Log("\tRemoving old TRVA entries from /etc/ttytype...\n");
     bool ok = Checked(CopyFile("/etc/ttytype", "/etc/ttytype.vorn"));
     std::string letters;
@@ -594,17 +594,17 @@ void DropPackageFiles(bool node)
 }
 
 // The relink question: y or n; any other key beeps and the question comes again.
-bool AskRelink()
+bool AskRelink(ProgressWin &win)
 {
     // A key that is no answer asks again on a cleared window.
     bool again = false;
-    bool yes = AskYesNo(BuildWin.win, [&again] {
+    bool yes = AskYesNo(win.win, [&again, &win] {
         if (again)
-            werase(BuildWin.win);
+            werase(win.win);
         again = true;
-        BuildWin.Ask("Do you want to rebuild the kernel now (y/n)? ");
+        win.Ask("Do you want to rebuild the kernel now (y/n)? ");
     });
-    werase(BuildWin.win);
+    werase(win.win);
     update_panels();
     doupdate();
     return yes;
@@ -612,25 +612,25 @@ bool AskRelink()
 
 }  // namespace
 
-bool TrvaInstall()
+bool TrvaInstall(ProgressWin &win)
 {
     // The link kit is changed by one program at a time.
-    if (Outcome r = HoldLinkKit(Note); !r)
-        return BuildFailed("The link kit cannot be locked: " + r.Message() + ". Nothing has been installed.");
+    if (Outcome r = HoldLinkKit([&win](const std::string &text) { Note(win, text); }); !r)
+        return BuildFailed(win, "The link kit cannot be locked: " + r.Message() + ". Nothing has been installed.");
     if (FamilyOpt[FAM_TRVA]) {
         if (Outcome r = WriteBackup(); !r)
-            return BuildFailed("Cannot keep the configuration: " + r.Message() + ". Nothing has been installed.");
+            return BuildFailed(win, "Cannot keep the configuration: " + r.Message() + ". Nothing has been installed.");
     }
     BoardCount = CountBoards();
     MergedFamilies merged;
     ReadOtherFamilies();
 
-    BuildWin.row = 1;
+    win.row = 1;
     BoardCount = CountBoards();
     if (std::optional<std::string> why = Refusal(false)) {
         if (!BatchMode && BoardCount > MAX_BOARDS)
             ShowFile(TRV2BIG);
-        return BuildFailed(*why + (LvisBuilt ? " The Lumivistra driver has been installed; the TRVA driver has not."
+        return BuildFailed(win, *why + (LvisBuilt ? " The Lumivistra driver has been installed; the TRVA driver has not."
                                              : " Nothing has been installed."));
     }
 
@@ -641,18 +641,18 @@ bool TrvaInstall()
 
     if (!BatchMode) {
         if (!QuietMode) {
-            TitleOn(" Driver Install ");
-            BuildWin.Line("Configuring device driver...");
+            TitleOn(win, " Driver Install ");
+            win.Line("Configuring device driver...");
         } else {
-            TitleOn(" REMOVE DRIVER ");
-            BuildWin.Line("Updating system files...");
+            TitleOn(win, " REMOVE DRIVER ");
+            win.Line("Updating system files...");
         }
     }
 
     // The package files are made where no one else can reach them.
     const WorkFolder folder;
     if (!folder)
-        return BuildFailed(StoppedAt(folder.Status()) + " Nothing has been installed.");
+        return BuildFailed(win, StoppedAt(folder.Status()) + " Nothing has been installed.");
     Pkg = &folder;
     struct Unset {
         ~Unset() { Pkg = nullptr; }
@@ -661,24 +661,24 @@ bool TrvaInstall()
     BuildLog = LogFile(TRVALOG);
     Log("BEGIN:\ttrva installation.\n\n");
     Log("\tcp /etc/vorn/trva/Driver.o /tmp/Driver.o\n");
-    if (LogFailed())
+    if (LogFailed(win))
         return false;
     if (Outcome r = CopyObject("/etc/vorn/trva/Driver.o"); !r)
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
 
-    Progress("Creating Space.c file...");
+    Progress(win, "Creating Space.c file...");
     Log("\tCreating Space.c file...\n");
     const auto space = [](std::ostream &out) { return WriteTrvaSpace(out); };
     if (Outcome r = WritePackageFile(PkgFile("Space.c"), space, "the driver's size file cannot be read"); !r)
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
     if (Outcome r = WritePackageFile(PkgFile("Node"), WriteTrvaNode, "the text could not be made"); !r)
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
     Log("\tCreating /etc/conf/init.d/trva file...\n");
     if (Outcome r = WritePackageFile(PkgFile("Init"), WriteTrvaInit, "the text could not be made"); !r)
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
 
     if (Exists("/etc/conf/init.d/trva")) {
-        Progress("Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
+        Progress(win, "Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
         int r = edit_init("trva", Pkg->Path());
         if (r != 0)
             Log(Fmt("Return from edit_init: %d", r));
@@ -686,7 +686,7 @@ bool TrvaInstall()
 
     std::string merge;
     if (Outcome r = ReadFile("/etc/vorn/trva/merge", merge); !r || !(r = AppendTmp(PkgFile("Space.c"), merge)))
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
     std::optional<std::string> release = GetOsRelease();
     if (release && release->substr(0, 80).find("3.2v2") != std::string::npos) {
         // The merge controls off (sed's p flag doubles each changed line).
@@ -696,42 +696,42 @@ bool TrvaInstall()
         if (r)
             r = MoveFile(PkgFile("Space2.c"), PkgFile("Space.c"));
         if (!r)
-            return BuildFailed(StoppedAt(r));
+            return BuildFailed(win, StoppedAt(r));
     }
 
-    if (LogFailed())
+    if (LogFailed(win))
         return false;
     if (std::optional<std::string> entry = RemoveOldEntries())
-        return BuildFailed(Fmt("The link kit could not remove the old %s entry.", entry->c_str()));
-    ResetCheck();
+        return BuildFailed(win, Fmt("The link kit could not remove the old %s entry.", entry->c_str()));
+    ResetCheck(win);
     const int instances = InstanceCount();
-    if (LogFailed())
+    if (LogFailed(win))
         return false;
-    if (std::optional<std::string> entry = ConfigureInstances(instances))
-        return BuildFailed(Fmt("The link kit could not configure the %s driver.", entry->c_str()));
-    ResetCheck();
-    if (LogFailed())
+    if (std::optional<std::string> entry = ConfigureInstances(win, instances))
+        return BuildFailed(win, Fmt("The link kit could not configure the %s driver.", entry->c_str()));
+    ResetCheck(win);
+    if (LogFailed(win))
         return false;
-    if (!ConfigureStub())
-        return BuildFailed("The link kit could not configure the trv1 driver.");
+    if (!ConfigureStub(win))
+        return BuildFailed(win, "The link kit could not configure the trv1 driver.");
 
-    if (LogFailed())
+    if (LogFailed(win))
         return false;
-    if (Outcome r = StartScript(); !r)
-        return BuildFailed("The download start script could not be written: " + r.Message() + ".");
+    if (Outcome r = StartScript(win); !r)
+        return BuildFailed(win, "The download start script could not be written: " + r.Message() + ".");
     RemoveOldNodes();
     Checked(RemoveFile("/dev/trvadl"));
     if (Outcome r = AppendTmp(PkgFile("Node"), "trv1 trvadl c 0\n"); !r)
-        return BuildFailed(StoppedAt(r));
+        return BuildFailed(win, StoppedAt(r));
 
     if (Outcome r = RemoveIxany(); !r)
         Log("\t/etc/gettydefs could not be edited (" + r.Message() + "); it is left as it was.\n");
 
-    if (LogFailed())
+    if (LogFailed(win))
         return false;
-    TerminalTypes(trvaTty, ytTty, corvTty, sbTty);
+    TerminalTypes(win, trvaTty, ytTty, corvTty, sbTty);
 
-    Progress("Creating Master and System files...");
+    Progress(win, "Creating Master and System files...");
     Log("\tCreating Master and System files...\n");
     for (int i = 0; i < instances; i++) {
         std::string name = InstanceName(i);
@@ -740,15 +740,15 @@ bool TrvaInstall()
             r = CopyObject(i > 0 ? "/etc/vorn/trva/stubDriver.o"
                                  : HaltkeepOn ? "/etc/vorn/trva/Driver.s" : "/etc/vorn/trva/Driver.o");
         if (!r)
-            return BuildFailed(StoppedAt(r));
+            return BuildFailed(win, StoppedAt(r));
         if (i > 0)
             DropPackageFiles(true);
-        if (LogFailed())
+        if (LogFailed(win))
             return false;
         if (!LinkKit(name))
-            return BuildFailed(Fmt("The link kit could not install the %s driver.", name.c_str()));
+            return BuildFailed(win, Fmt("The link kit could not install the %s driver.", name.c_str()));
     }
-    Progress("TRVA device drivers installed.");
+    Progress(win, "TRVA device drivers installed.");
 
     Outcome stub = WriteTmp(PkgFile("Master"), "trv1\tIocrwi\ticH\t\ttrv1\t0\t0\t1\t16\t-1\n");
     if (stub)
@@ -760,39 +760,39 @@ bool TrvaInstall()
     if (stub)
         stub = WriteTmp(PkgFile("Node"), "trv1 trvadl c 0\n");
     if (!stub)
-        return BuildFailed(StoppedAt(stub));
-    if (LogFailed())
+        return BuildFailed(win, StoppedAt(stub));
+    if (LogFailed(win))
         return false;
     if (!LinkKit("trv1"))
-        return BuildFailed("The link kit could not install the trv1 driver.");
+        return BuildFailed(win, "The link kit could not install the trv1 driver.");
     // The driver is in: a log that failed at its last lines is only said.
     if (!BuildLog.Close())
-        Note(BuildLog.Status().Message());
+        Note(win, BuildLog.Status().Message());
     BuildLog = LogFile();
 
     if (!Quiet()) {
-        BuildWin.row++;
-        ResetCheck();
+        win.row++;
+        ResetCheck(win);
     }
     // What was built is recorded before the question, so that a run that
     // ends there leaves the family committed and the relink due.
     merged.Keep();
     if (Outcome r = WriteRelinkFlag(true); !r)
-        Note(r.Message());
+        Note(win, r.Message());
     CommitBuild();
-    bool relink = !BatchMode && AskRelink();
+    bool relink = !BatchMode && AskRelink(win);
     if (relink || RelinkNow)
         RelinkKernel();
     return true;
 }
 
-bool BuildAllowed()
+bool BuildAllowed(ProgressWin &win)
 {
     std::optional<std::string> why = Refusal(LvisWanted);
     if (!why)
         return true;
     if (!BatchMode && CountBoards() > MAX_BOARDS)
         ShowFile(TRV2BIG);
-    BuildFailed(*why + " Nothing has been installed.");
+    BuildFailed(win, *why + " Nothing has been installed.");
     return false;
 }

@@ -24,10 +24,10 @@ namespace {
 bool Quiet() { return QuietMode || BatchMode; }
 
 // Ends LvisInstall: the window is cleared, border included.
-void Finish()
+void Finish(ProgressWin &win)
 {
-    if (!BatchMode && BuildWin.win) {
-        werase(BuildWin.win);
+    if (!BatchMode && win.win) {
+        werase(win.win);
         update_panels();
         doupdate();
     }
@@ -57,36 +57,36 @@ void ReadLvisSize(const std::string &path)
     ReadLvisSizeFrom(in);
 }
 
-bool LvisInstall()
+bool LvisInstall(ProgressWin &win)
 {
     int R = 1;
     BuildLines lines;
     if (!Quiet()) {
-        ProgressLine(BuildWin.win, R++, "Configuring lvis device driver...");
-        lines.progress = [&R](const std::string &text) { ProgressLine(BuildWin.win, R++, text); };
-        lines.major = [&R](const std::string &major) {
-            wattrset(BuildWin.win, static_cast<int>(Attr(0, 7, 0)));
-            mvwaddstr(BuildWin.win, R++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
+        ProgressLine(win.win, R++, "Configuring lvis device driver...");
+        lines.progress = [&R, &win](const std::string &text) { ProgressLine(win.win, R++, text); };
+        lines.major = [&R, &win](const std::string &major) {
+            wattrset(win.win, static_cast<int>(Attr(0, 7, 0)));
+            mvwaddstr(win.win, R++, 2, Fmt("Major device number is %s.", major.c_str()).c_str());
             update_panels();
             doupdate();
         };
     }
-    lines.note = [&R](const std::string &text) {
+    lines.note = [&R, &win](const std::string &text) {
         if (BatchMode)
             std::fprintf(stderr, "%s\n", text.c_str());
         else
-            ProgressLine(BuildWin.win, R++, text);
+            ProgressLine(win.win, R++, text);
     };
     if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r) {
-        ReportBuildFailure("The Lumivistra driver could not be installed: " + r.Message() +
+        ReportBuildFailure(win, "The Lumivistra driver could not be installed: " + r.Message() +
                            ". Nothing has been installed.");
         return false;
     }
     if (!Quiet()) {
-        ProgressLine(BuildWin.win, R, "Lvis driver configuration completed.");
-        ProgressLine(BuildWin.win, R + 2, "Please press any key to continue: ");
-        ReadKey(BuildWin.win);
+        ProgressLine(win.win, R, "Lvis driver configuration completed.");
+        ProgressLine(win.win, R + 2, "Please press any key to continue: ");
+        ReadKey(win.win);
     }
-    Finish();
+    Finish(win);
     return true;
 }

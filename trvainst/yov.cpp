@@ -237,7 +237,7 @@ void ModuleChain(int board)
     touchwin(w);
 }
 
-ScreenEnd YovConf(int board, int n)
+ScreenEnd YovConf(ProgressWin &win, int board, int n)
 {
     Unconfigured = CountUnconfigured() != 0;
     const bool unconfigured = Unconfigured;
@@ -307,7 +307,7 @@ ScreenEnd YovConf(int board, int n)
             hide_panel(s.panel);
             UpdateScreen();
             const LvisEnd r = LvisConf();
-            if (r == LvisEnd::Saved && BuildDrivers())
+            if (r == LvisEnd::Saved && BuildDrivers(win))
                 return ScreenEnd::Built;
             show_panel(s.panel);
             if (r == LvisEnd::Back)
