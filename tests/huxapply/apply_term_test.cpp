@@ -112,9 +112,7 @@ TEST(HuxApply, TerminalLoginApplied)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1b   Term Enable")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.read(HOOK), "sh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n");
     EXPECT_NE(sim.read("/etc/inittab").find("D1b:23:respawn:/etc/getty ttyi1b m\n"), std::string::npos);
 }
@@ -227,9 +225,7 @@ TEST(HuxApply, PrinterAdded)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("lp1       standard   Yes")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.calls(PortCommands),
               (std::vector<std::string>{
                   "/bin/who -r (/)", "/bin/who (/)", "/bin/lpstat -v lp1 (/)",
@@ -351,9 +347,7 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
         t.key("Right");
         t.type(" ");
         ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     }
     EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/enable", "/bin/disable"}),
               (std::vector<std::string>{"/bin/disable ttyi1a (/)", "/bin/enable ttyi1A (/)"}));
@@ -367,9 +361,7 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
     ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices);
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices + "Direct ttyi1a - 9600 direct\n");
 }
@@ -390,9 +382,7 @@ TEST(HuxApply, SpeedChangeRewritesTheGettyLines)
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  sc_m")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     std::string want = inittab;
     std::string from = "/etc/getty ttyi1a m\n";
     ASSERT_NE(want.find(from), std::string::npos);
@@ -415,12 +405,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     sim.clearCommandLog();
     Term t(sim, {"/usr/bin/hux"});
     ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-    for (int i = 0; i < 6; ++i)
-        t.key("Right");
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("none    Yes")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(TransparentPrintForm(t, "none    Yes"));
     ASSERT_TRUE(t.waitFor("ansi")) << t.screen();
     // A custom terminal makes the type and its strings typable: Space steps
     // Term Type to it, then the type, Onstr and the name are typed.
@@ -437,9 +422,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     t.type("x");
     t.key("Right");
     t.type("xp1");
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     std::vector<std::string> term = sim.calls("/usr/bin/cadel term");
     ASSERT_EQ(term.size(), 1u);
     EXPECT_EQ(term[0], "/usr/bin/cadel term '>/tmp/p onstr '>/tmp/q offstr x /dev/ttyi1a (/)");
@@ -622,8 +605,7 @@ TEST(HuxApply, SpeedChangeReplacesTheRunningGetty)
     t.key("Right");
     t.type("  ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Apply(t));
     // One getty, a new process with the new label.
     const std::string pid = old.substr(0, old.find('/'));
     EXPECT_TRUE(t.waitUntil("the getty started again", [&] {

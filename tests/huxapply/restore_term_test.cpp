@@ -175,12 +175,7 @@ TEST(HuxRestore, InvalidPrinterNameRefusesThePortWhole)
     Term t(sim, {"/usr/bin/hux"});
     ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
     t.key("Down");
-    for (int i = 0; i < 6; ++i)
-        t.key("Right");
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(TransparentPrintForm(t, "ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes"));
     ASSERT_TRUE(t.waitFor("pra02")) << t.screen();
     t.key("Right");
     t.type("x$(id)");
