@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using termtest::Sim;
 using termtest::Term;
@@ -48,6 +53,31 @@ inline std::vector<std::string> Zel(const std::string &args = "")
 {
     return {"/bin/sh", "-c",
             "cp -a /root/stand/. / 2>/dev/null; [ -f /root/layout.sh ] && . /root/layout.sh; exec /usr/bin/zel " + args};
+}
+
+// zel started by the shell line zel with an installer beside it that waits
+// for StartInstaller: pmcyyinst -b -p -l, its process id in /tmp/holder,
+// its output in /tmp/h.out.
+inline std::vector<std::string> BesideAnInstaller(const std::string &zel)
+{
+    return {"/bin/sh", "-c",
+            "mkfifo /tmp/go; (read x </tmp/go; exec sh -c 'echo $$ >/tmp/holder; "
+            "exec /etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1') & " +
+                zel};
+}
+
+// Lets the installer beside zel start (a line into /tmp/go) and waits for
+// its relink; pid is its process id.
+inline void StartInstaller(const Sim &sim, std::string &pid)
+{
+    const int go = open((sim.stateDir() + "/tmp/go").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(go, 0) << std::strerror(errno);
+    const ssize_t put = ::write(go, "\n", 1);
+    close(go);
+    ASSERT_EQ(1, put);
+    ASSERT_TRUE(sim.waitFileHas("/var/log/simsys/commands", "./link_unix", 30000));
+    pid = sim.read("/tmp/holder");
+    pid.erase(pid.find_last_not_of('\n') + 1);
 }
 
 // Logged calls that begin with prefix.
