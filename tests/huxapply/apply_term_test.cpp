@@ -4,6 +4,7 @@
 // files, the command log and a new run.
 #include "applykit.h"
 #include "sysfile.h"
+#include "unreadable.h"
 
 #include <gtest/gtest.h>
 
@@ -626,16 +627,7 @@ namespace {
 TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
 {
     const std::string p = "/usr/lib/uucp/Devices", saved = "/usr/lib/uucp/Devices.vorn";
-    const std::string over = std::to_string(SYSTEM_TABLE_MAX + 1);
-    const struct {
-        std::string make, kept, detail;
-    } kinds[] = {
-        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file."},
-        {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file."},
-        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
-         "read " + p + ": larger than " + std::to_string(SYSTEM_TABLE_MAX) + " bytes."},
-    };
-    for (const auto &k : kinds) {
+    for (const termtest::UnreadableFile &k : termtest::UnreadableFiles(p, SYSTEM_TABLE_MAX)) {
         SCOPED_TRACE(k.make);
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(Board(sim));
@@ -654,7 +646,7 @@ TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
         t.type("    ");
         ASSERT_TRUE(t.waitFor("ttyi1A   Mio")) << t.screen();
         ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor(k.detail, 60000)) << t.screen();
+        ASSERT_TRUE(t.waitFor(k.detail + ".", 60000)) << t.screen();
         EXPECT_TRUE(t.waitFor(p + " has not been changed.")) << t.screen();
         t.type(" ");
         ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
