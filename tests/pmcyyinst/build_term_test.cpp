@@ -51,6 +51,17 @@ testing::AssertionResult ShowsUnderHeader(Term &t, const std::string &text, cons
     });
 }
 
+// From the two boards' form (its second page, where F5 goes on) to the
+// options screen.
+void ToOptionsScreen(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F3");
+    t.press("F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+}
+
 TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
 {
     Sim sim;
@@ -171,11 +182,7 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
     sim.setting("idinstall.pcyy.status", "1");
     Term t(sim, {"/etc/vorn/pmcyyinst", "-c", "-p"}, 24, 80, "ansi");
-    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.press("F3");
-    t.press("F5");
-    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
     t.press("Space");
     t.press("F5");
     ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
@@ -687,11 +694,7 @@ TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
         sim.fullDisk({full});
         if (k.screen) {
             Term t(sim, {"/bin/sh", "-c", prog + "-i -p"}, 24, 80, "ansi");
-            ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-            ASSERT_TRUE(t.waitIdle());
-            t.press("F3");
-            t.press("F5");
-            ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+            ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
             t.press("Space"); // no Lumivistra
             t.press("F5");
             if (k.stubInstalled) {
@@ -742,11 +745,7 @@ TEST(PcyyBuild, FullDiskUnderTheOptionsScreensFiles)
         sim.write("/etc/vorn/lvis/lvisinstall", "No");
         sim.fullDisk({k.full});
         Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
-        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-        ASSERT_TRUE(t.waitIdle());
-        t.press("F3");
-        t.press("F5");
-        ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
         ASSERT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
         t.press("F5");
         ASSERT_TRUE(t.waitUntil(std::string("the failed step under ") + k.shown, [&] {
@@ -786,11 +785,7 @@ TEST(PcyyBuild, HangupAtTheRelinkQuestionKeepsWhatWasBuilt)
     FamilyFiles(sim);
     sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
     Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
-    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.press("F3");
-    t.press("F5");
-    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
     t.press("Space"); // no Lumivistra
     t.press("F5");
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
