@@ -631,14 +631,8 @@ TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
         SCOPED_TRACE(k.make);
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(Board(sim));
-        {
-            // The group's files, extracted while Devices is whole.
-            Term t(sim, {"/usr/bin/hux"});
-            ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-            t.key("Esc");
-            ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-            Leave(t);
-        }
+        // The group's files, extracted while Devices is whole.
+        ASSERT_NO_FATAL_FAILURE(ExtractGroup(sim));
         sim.write(saved, "Direct tty1a - 9600 direct\n");
         ASSERT_EQ(0, sim.sh(k.make));
         Term t(sim, {"/usr/bin/hux", "-n"});

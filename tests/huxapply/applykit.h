@@ -100,11 +100,30 @@ inline void Leave(Term &t)
     EXPECT_EQ(t.wait(), 0);
 }
 
+// A run of hux that opens the group and leaves it unchanged: the group's
+// files are extracted into the module files.
+inline void ExtractGroup(const Sim &sim)
+{
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    Leave(t);
+}
+
+// Waits for the Adapter Select list (an apply may still run), then leaves
+// hux.
+inline void LeaveWhenListed(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+}
+
 // The group applied, then hux left.
 inline void ApplyAndLeave(Term &t)
 {
-    ASSERT_NO_FATAL_FAILURE(Apply(t));
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
 }
 
 // Transparent print turned on for the port under the cursor (six fields to

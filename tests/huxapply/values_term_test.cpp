@@ -119,13 +119,7 @@ TEST(HuxValues, ModuleFileSpeedStaysOutOfTheStartUpScript)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Board(sim));
-    {
-        Term t(sim, {"/usr/bin/hux"});
-        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-        Leave(t);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExtractGroup(sim));
     std::vector<std::string> conf = Lines(sim.read(CONF));
     ASSERT_EQ(conf.size(), 72u);
     conf[9] = "Prn,1";
