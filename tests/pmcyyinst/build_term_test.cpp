@@ -2,6 +2,7 @@
 // road from the board form, the batch runs, and the packages the link kit
 // receives.
 #include "pmcyykit.h"
+#include "signalend.h"
 #include "sysfile.h"
 
 #include <gtest/gtest.h>
@@ -791,10 +792,7 @@ TEST(PcyyBuild, HangupAtTheRelinkQuestionKeepsWhatWasBuilt)
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
     t.press("x");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    ASSERT_TRUE(t.signal(SIGHUP));
-    EXPECT_EQ(1, t.wait(20000));
-    EXPECT_TRUE(t.lineModeSane());
+    ASSERT_NO_FATAL_FAILURE(termtest::EndsOnSignal(t, SIGHUP));
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/pcyy/Driver.o"));
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
     EXPECT_EQ(sim.read("/etc/vorn/pcyy/pcyyconf.bak"), sim.read("/etc/vorn/pcyy/pcyyconf"));
