@@ -637,12 +637,7 @@ TEST(ZelImage, RestoreWaitsForTheProgramThatHoldsTheLinkKit)
     ASSERT_TRUE(t.waitIdle()) << t.screen();
     std::string pid;
     ASSERT_NO_FATAL_FAILURE(StartInstaller(sim, pid));
-    // The installer relinks for a while: keys are typed without waiting for
-    // zel to be idle, which it is not while the relink sleeps.
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(F5WaitsForTheInstaller(t, "Insert the diskette in drive: /dev/fd0135ds18", pid));
     EXPECT_FALSE(sim.exists("/etc/conf/sdevice.d/trva"));
     ASSERT_TRUE(t.waitFor("You have successfully restored the image.", 30000)) << t.screen();
     EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));

@@ -423,12 +423,7 @@ TEST(ZelSystem, UpdateWaitsForTheProgramThatHoldsTheLinkKit)
     ASSERT_EQ("trva", t.cells(13, 55, 4)) << t.screen();
     std::string pid;
     ASSERT_NO_FATAL_FAILURE(StartInstaller(sim, pid));
-    // The installer relinks for a while: keys are typed without waiting for
-    // zel to be idle, which it is not while the relink sleeps.
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(F5WaitsForTheInstaller(t, "Please insert the media then press any key to continue: ", pid));
     EXPECT_TRUE(t.waitFor("it to finish..."));
     EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
     ASSERT_TRUE(t.waitFor("The trva device driver has been updated.", 30000)) << t.screen();

@@ -80,6 +80,18 @@ inline void StartInstaller(const Sim &sim, std::string &pid)
     pid.erase(pid.find_last_not_of('\n') + 1);
 }
 
+// With the installer beside zel at its relink, F5 and a key at the media
+// prompt: zel says it waits for the installer by name and process.
+inline void F5WaitsForTheInstaller(Term &t, const std::string &prompt, const std::string &pid)
+{
+    // The installer relinks for a while: keys are typed without waiting for
+    // zel to be idle, which it is not while the relink sleeps.
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(prompt)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+}
+
 // Logged calls that begin with prefix.
 inline std::vector<std::string> Calls(const Sim &sim, const std::string &prefix)
 {
