@@ -11,6 +11,7 @@
 #include "shellquote.h"
 #include "imagemembers.h"
 #include "tmpguard.h"
+#include "tmpfolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,26 +89,6 @@ static std::string Untrusted(int fd, const struct stat &named)
     return "";
 }
 
-// A folder of this run's own (mode 0700, a fresh name), removed with what
-// is in it at the end.
-struct WorkDir {
-    std::string path;
-    WorkDir()
-    {
-        std::string templ = "/tmp/vornrestore.XXXXXX";
-        if (mkdtemp(&templ[0]))
-            path = templ;
-    }
-    ~WorkDir()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    WorkDir(const WorkDir &) = delete;
-    WorkDir &operator=(const WorkDir &) = delete;
-};
-
 int main(int, char **argv)
 {
     const char *name = argv[0] ? argv[0] : "sysrestore";
@@ -147,11 +128,11 @@ int main(int, char **argv)
         close(fd);
         return Refused("The image file " + imageZ + " " + why + ".");
     }
-    const WorkDir work;
-    if (work.path.empty()) {
-        const int e = errno;
+    // A folder of this run's own, removed with what is in it at the end.
+    const TmpFolder work("/tmp/vornrestore.XXXXXX");
+    if (!work.made) {
         close(fd);
-        Failed(Outcome::Errno("create /tmp/vornrestore.XXXXXX", e));
+        Failed(Outcome::Errno("create /tmp/vornrestore.XXXXXX", work.made.err));
         return Refused("The image cannot be taken in.");
     }
     const std::string archive = work.path + "/vorn.cpio";

@@ -4,6 +4,7 @@
 // one) and checked member by member before it is extracted from that file.
 #pragma once
 
+#include "runner.h"
 #include "sysfile.h"
 
 #include <cerrno>
@@ -88,4 +89,13 @@ inline bool PairListings(const std::string &verbose, const std::string &names, s
         members.push_back({line.substr(0, 10), name});
     }
     return !std::getline(v, line);
+}
+
+// The tar archive `archive` listed, plainly and verbosely (tar run in
+// `dir`), into its members; false when a listing fails or they do not pair.
+inline bool ListTar(const std::string &archive, const std::string &dir, std::vector<ArchiveMember> &members)
+{
+    const Outcome listed = RunCmd({"tar", "tf", archive}, {dir, CmdOut::Capture});
+    const Outcome verbose = RunCmd({"tar", "tvf", archive}, {dir, CmdOut::Capture});
+    return listed && verbose && PairListings(verbose.output, listed.output, members);
 }

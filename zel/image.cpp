@@ -13,6 +13,7 @@
 #include "terminal.h"
 #include "textfmt.h"
 #include "viewers.h"
+#include "tmpfolder.h"
 #include "tmpguard.h"
 
 #include <cerrno>
@@ -338,30 +339,6 @@ bool CreateImage(const std::string &drive)
 
 namespace {
 
-// A folder of this restore's own under /tmp (mode 0700, a fresh name): the
-// diskette is read into it, extracted and uncompressed there, and it goes
-// with what it holds at the end.
-struct ImageFolder {
-    std::string path;
-    Outcome made;
-    ImageFolder()
-    {
-        std::string templ = "/tmp/vornimage.XXXXXX";
-        if (mkdtemp(&templ[0]))
-            path = templ;
-        else
-            made = Outcome::Errno("create " + templ, errno);
-    }
-    ~ImageFolder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    ImageFolder(const ImageFolder &) = delete;
-    ImageFolder &operator=(const ImageFolder &) = delete;
-};
-
 bool IsRegular(const std::string &path)
 {
     struct stat st;
@@ -437,16 +414,16 @@ bool InstallImage(const std::string &drive)
     // The diskette (any user can write one) is read once into a folder of
     // this run's own; its members are listed and checked there (the image's
     // own files only) and extracted from that copy into the folder.
-    const ImageFolder dir;
+    // A folder of this restore's own: the diskette is read into it,
+    // extracted and uncompressed there, and it goes with what it holds.
+    const TmpFolder dir("/tmp/vornimage.XXXXXX");
     if (!dir.made)
         return refused(dir.made.Message());
     const std::string disk = dir.path + "/diskette";
     if (Outcome r = CopyDisk(drive, disk); !r)
         return refused(r.Message());
-    const Outcome listed = RunCmd({"tar", "tf", disk}, {dir.path, CmdOut::Capture});
-    const Outcome verbose = RunCmd({"tar", "tvf", disk}, {dir.path, CmdOut::Capture});
     std::vector<ArchiveMember> members;
-    if (!listed || !verbose || !PairListings(verbose.output, listed.output, members)) {
+    if (!ListTar(disk, dir.path, members)) {
         TarFailed(w);
         return false;
     }

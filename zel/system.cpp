@@ -14,6 +14,7 @@
 #include "terminal.h"
 #include "textfmt.h"
 #include "viewers.h"
+#include "tmpfolder.h"
 #include "archlist.h"
 #include "shellquote.h"
 
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -159,26 +159,11 @@ Outcome PrepareLogs()
 // The folder the diskette is extracted into: made anew, root's alone, and
 // removed with everything in it at the end of the update (a failure to
 // remove it goes into the update log).
-struct WorkDir {
-    std::string path;
-    Outcome made;
-    Log &log;
-    explicit WorkDir(Log &updateLog) : log(updateLog)
+struct WorkDir : TmpFolder {
+    explicit WorkDir(Log &log)
+        : TmpFolder("/tmp/vornupd.XXXXXX", [&log](const std::string &failed) { log.put(failed + "\n"); })
     {
-        std::string templ = "/tmp/vornupd.XXXXXX";
-        if (mkdtemp(&templ[0]))
-            path = templ;
-        else
-            made = Outcome::Errno("create " + templ, errno);
     }
-    ~WorkDir()
-    {
-        std::error_code ec;
-        if (!path.empty() && std::filesystem::remove_all(path, ec) == static_cast<std::uintmax_t>(-1))
-            log.put("remove " + path + ": " + ec.message() + "\n");
-    }
-    WorkDir(const WorkDir &) = delete;
-    WorkDir &operator=(const WorkDir &) = delete;
     std::string tmp(const std::string &name) const { return path + "/tmp/" + name; }
 };
 
@@ -319,10 +304,8 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         UpdateFailed(w, log, {r.Message(), "Nothing has been changed."});
         return UpdateEnd::Closed;
     }
-    const Outcome listed = RunCmd({"tar", "tf", disk}, {dir.path, CmdOut::Capture});
-    const Outcome verbose = RunCmd({"tar", "tvf", disk}, {dir.path, CmdOut::Capture});
     std::vector<ArchiveMember> members;
-    if (!listed || !verbose || !PairListings(verbose.output, listed.output, members)) {
+    if (!ListTar(disk, dir.path, members)) {
         UpdateFailed(w, log, {"The diskette cannot be listed.", "Nothing has been changed."});
         return UpdateEnd::Closed;
     }
@@ -332,7 +315,6 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
             return UpdateEnd::Closed;
         }
     }
-    const std::string &listing = listed.output;
     if (!(r = RunShell("cd " + ShellQuote(dir.path) + ";tar xvf " + ShellQuote(disk) +
                        " ./tmp > /tmp/tarlog 2>&1 ;echo $? > /tmp/rtnlog"))) {
         UpdateFailed(w, log, {r.Message()});
@@ -383,9 +365,8 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     // The release notes of the driver (RNOTE*.e for trva, .r pcyt, .p pcyy, .m mcyy).
     if (IsDir("/etc/vorn/" + d)) {
         const std::string suffix = d == "trva" ? ".e" : d == "pcyt" ? ".r" : d == "pcyy" ? ".p" : ".m";
-        std::istringstream in(listing);
-        std::string name;
-        while (std::getline(in, name)) {
+        for (const ArchiveMember &m : members) {
+            const std::string &name = m.name;
             std::string base = name.substr(std::min<size_t>(name.size(), 6));
             if (base.size() > 2 && base.compare(base.size() - 2, 2, ".Z") == 0)
                 base.resize(base.size() - 2);

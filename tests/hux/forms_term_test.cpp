@@ -5,6 +5,7 @@
 #include "boards.h"
 #include "sysfile.h"
 #include "termtest.h"
+#include "unreadable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 using termtest::Family;
 using termtest::Sim;
 using termtest::Term;
+using termtest::UnreadableFile;
+using termtest::UnreadableFiles;
 
 namespace {
 
@@ -140,6 +143,18 @@ struct Hux {
         return ::testing::AssertionSuccess();
     }
     std::string Log() const { return sim.read("/etc/vorn/huxlog"); }
+    // A fatal error shown (its message, number and detail at rows 11 to 13);
+    // a key ends the run with status 1, the terminal sane.
+    void EndsWithFatal(const std::string &message, int number, const std::string &detail)
+    {
+        ASSERT_TRUE(t->waitFor("Press Any Key to Continue...")) << t->screen();
+        EXPECT_TRUE(WaitAt(11, 4, message)) << t->screen();
+        EXPECT_TRUE(WaitAt(12, 4, "Error Number: " + std::to_string(number) + " ")) << t->screen();
+        EXPECT_TRUE(WaitAt(13, 4, detail + " ")) << t->screen();
+        t->type("x");
+        EXPECT_EQ(1, t->wait(20000));
+        EXPECT_TRUE(t->lineModeSane());
+    }
     // Esc from the adapter list ends the run.
     void Leave()
     {
@@ -475,16 +490,7 @@ TEST(HuxForms, GroupFilesNoReadMayTakeEndTheRun)
         {"/usr/lib/uucp/Devices", false, 25, "Unable to read configuration file for this adapter.", SYSTEM_TABLE_MAX},
     };
     for (const File &f : files) {
-        const std::string &p = f.path, over = std::to_string(f.limit + 1);
-        const struct {
-            std::string make, kept, detail;
-        } kinds[] = {
-            {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file"},
-            {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file"},
-            {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
-             "read " + p + ": larger than " + std::to_string(f.limit) + " bytes"},
-        };
-        for (const auto &k : kinds) {
+        for (const UnreadableFile &k : UnreadableFiles(f.path, f.limit)) {
             SCOPED_TRACE(k.make);
             Hux h;
             h.sim.write(CONF, ExtractedConf);
@@ -494,13 +500,7 @@ TEST(HuxForms, GroupFilesNoReadMayTakeEndTheRun)
             Term &t = *h.t;
             ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
             t.key("Enter");
-            ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
-            EXPECT_TRUE(h.WaitAt(11, 4, f.message)) << t.screen();
-            EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: " + std::to_string(f.number) + " ")) << t.screen();
-            EXPECT_TRUE(h.WaitAt(13, 4, k.detail + " ")) << t.screen();
-            t.type("x");
-            EXPECT_EQ(1, t.wait(20000));
-            EXPECT_TRUE(t.lineModeSane());
+            ASSERT_NO_FATAL_FAILURE(h.EndsWithFatal(f.message, f.number, k.detail));
             EXPECT_EQ(0, h.sim.sh(k.kept)) << k.kept;
         }
     }
@@ -577,16 +577,7 @@ TEST(HuxForms, PortFileThatCannotBeWrittenEndsTheRun)
 // fatal error 14 and why, the file left as it was.
 TEST(HuxForms, InitdFileNoReadMayTakeEndsTheRun)
 {
-    const std::string p = "/etc/conf/init.d/pcyy", over = std::to_string(SYSTEM_TABLE_MAX + 1);
-    const struct {
-        std::string make, kept, detail;
-    } kinds[] = {
-        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file"},
-        {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file"},
-        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
-         "read " + p + ": larger than " + std::to_string(SYSTEM_TABLE_MAX) + " bytes"},
-    };
-    for (const auto &k : kinds) {
+    for (const UnreadableFile &k : UnreadableFiles("/etc/conf/init.d/pcyy", SYSTEM_TABLE_MAX)) {
         SCOPED_TRACE(k.make);
         Hux h;
         ASSERT_EQ(0, h.sim.sh(k.make));
@@ -599,13 +590,7 @@ TEST(HuxForms, InitdFileNoReadMayTakeEndsTheRun)
         h.Keys("Space");
         ASSERT_TRUE(h.WaitRow(5, "ttyi1f   Prn  ")) << t.row(Row(5));
         h.Keys("Space");
-        ASSERT_TRUE(t.waitFor("Press Any Key to Continue...")) << t.screen();
-        EXPECT_TRUE(h.WaitAt(11, 4, "Unable to open /etc/conf/init.d/? for this adapter.")) << t.screen();
-        EXPECT_TRUE(h.WaitAt(12, 4, "Error Number: 14 ")) << t.screen();
-        EXPECT_TRUE(h.WaitAt(13, 4, k.detail + " ")) << t.screen();
-        t.type("x");
-        EXPECT_EQ(1, t.wait(20000));
-        EXPECT_TRUE(t.lineModeSane());
+        ASSERT_NO_FATAL_FAILURE(h.EndsWithFatal("Unable to open /etc/conf/init.d/? for this adapter.", 14, k.detail));
         EXPECT_EQ(0, h.sim.sh(k.kept)) << k.kept;
     }
 }

@@ -1,6 +1,7 @@
 // hux in the simulated system: the start-up refusals, the driver checks, the
 // numbered fatal errors, the inittab check and the old layout.
 #include "huxkit.h"
+#include "unreadable.h"
 #include "sysfile.h"
 
 namespace {
@@ -203,16 +204,8 @@ std::vector<RefusedCase> RefusedFiles()
     };
     std::vector<RefusedCase> cases;
     for (const File &f : files) {
-        const std::string p = f.path, over = std::to_string(f.limit + 1);
-        const std::string notRegular = "open " + p + ": not a regular file";
-        cases.push_back({std::string(f.tag) + "Fifo", p, "rm -f " + p + " && mkfifo " + p, "test -p " + p,
-                         notRegular, f.number, f.message});
-        cases.push_back({std::string(f.tag) + "Zero", p, "ln -sf /dev/zero " + p, "test -L " + p, notRegular,
-                         f.number, f.message});
-        cases.push_back({std::string(f.tag) + "Oversized", p, "truncate -s " + over + " " + p,
-                         "test $(stat -c %s " + p + ") -eq " + over,
-                         "read " + p + ": larger than " + std::to_string(f.limit) + " bytes", f.number,
-                         f.message});
+        for (const termtest::UnreadableFile &k : termtest::UnreadableFiles(f.path, f.limit))
+            cases.push_back({std::string(f.tag) + k.tag, f.path, k.make, k.kept, k.detail, f.number, f.message});
     }
     return cases;
 }

@@ -4,6 +4,7 @@
 // files, the command log and a new run.
 #include "applykit.h"
 #include "sysfile.h"
+#include "unreadable.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +113,7 @@ TEST(HuxApply, TerminalLoginApplied)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1b   Term Enable")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.read(HOOK), "sh /etc/vorn/pcyy/PCYY11A.rc 2>/dev/null\n");
     EXPECT_NE(sim.read("/etc/inittab").find("D1b:23:respawn:/etc/getty ttyi1b m\n"), std::string::npos);
 }
@@ -227,9 +226,7 @@ TEST(HuxApply, PrinterAdded)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("lp1       standard   Yes")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.calls(PortCommands),
               (std::vector<std::string>{
                   "/bin/who -r (/)", "/bin/who (/)", "/bin/lpstat -v lp1 (/)",
@@ -351,9 +348,7 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
         t.key("Right");
         t.type(" ");
         ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     }
     EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/enable", "/bin/disable"}),
               (std::vector<std::string>{"/bin/disable ttyi1a (/)", "/bin/enable ttyi1A (/)"}));
@@ -367,9 +362,7 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
     ASSERT_TRUE(t.waitFor("ttyi1A   Mio  Enable")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices);
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices + "Direct ttyi1a - 9600 direct\n");
 }
@@ -390,9 +383,7 @@ TEST(HuxApply, SpeedChangeRewritesTheGettyLines)
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  sc_m")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     std::string want = inittab;
     std::string from = "/etc/getty ttyi1a m\n";
     ASSERT_NE(want.find(from), std::string::npos);
@@ -415,12 +406,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     sim.clearCommandLog();
     Term t(sim, {"/usr/bin/hux"});
     ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-    for (int i = 0; i < 6; ++i)
-        t.key("Right");
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("none    Yes")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(TransparentPrintForm(t, "none    Yes"));
     ASSERT_TRUE(t.waitFor("ansi")) << t.screen();
     // A custom terminal makes the type and its strings typable: Space steps
     // Term Type to it, then the type, Onstr and the name are typed.
@@ -437,9 +423,7 @@ TEST(HuxApply, TypedStringsRunNothing)
     t.type("x");
     t.key("Right");
     t.type("xp1");
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     std::vector<std::string> term = sim.calls("/usr/bin/cadel term");
     ASSERT_EQ(term.size(), 1u);
     EXPECT_EQ(term[0], "/usr/bin/cadel term '>/tmp/p onstr '>/tmp/q offstr x /dev/ttyi1a (/)");
@@ -622,8 +606,7 @@ TEST(HuxApply, SpeedChangeReplacesTheRunningGetty)
     t.key("Right");
     t.type("  ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   2400")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Apply(t));
     // One getty, a new process with the new label.
     const std::string pid = old.substr(0, old.find('/'));
     EXPECT_TRUE(t.waitUntil("the getty started again", [&] {
@@ -644,27 +627,12 @@ namespace {
 TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
 {
     const std::string p = "/usr/lib/uucp/Devices", saved = "/usr/lib/uucp/Devices.vorn";
-    const std::string over = std::to_string(SYSTEM_TABLE_MAX + 1);
-    const struct {
-        std::string make, kept, detail;
-    } kinds[] = {
-        {"rm -f " + p + " && mkfifo " + p, "test -p " + p, "open " + p + ": not a regular file."},
-        {"ln -sf /dev/zero " + p, "test -L " + p, "open " + p + ": not a regular file."},
-        {"truncate -s " + over + " " + p, "test $(stat -c %s " + p + ") -eq " + over,
-         "read " + p + ": larger than " + std::to_string(SYSTEM_TABLE_MAX) + " bytes."},
-    };
-    for (const auto &k : kinds) {
+    for (const termtest::UnreadableFile &k : termtest::UnreadableFiles(p, SYSTEM_TABLE_MAX)) {
         SCOPED_TRACE(k.make);
         Sim sim;
         ASSERT_NO_FATAL_FAILURE(Board(sim));
-        {
-            // The group's files, extracted while Devices is whole.
-            Term t(sim, {"/usr/bin/hux"});
-            ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-            t.key("Esc");
-            ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-            Leave(t);
-        }
+        // The group's files, extracted while Devices is whole.
+        ASSERT_NO_FATAL_FAILURE(ExtractGroup(sim));
         sim.write(saved, "Direct tty1a - 9600 direct\n");
         ASSERT_EQ(0, sim.sh(k.make));
         Term t(sim, {"/usr/bin/hux", "-n"});
@@ -672,7 +640,7 @@ TEST(HuxApply, DevicesFileNoReadMayTakeIsLeftAsItWas)
         t.type("    ");
         ASSERT_TRUE(t.waitFor("ttyi1A   Mio")) << t.screen();
         ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor(k.detail, 60000)) << t.screen();
+        ASSERT_TRUE(t.waitFor(k.detail + ".", 60000)) << t.screen();
         EXPECT_TRUE(t.waitFor(p + " has not been changed.")) << t.screen();
         t.type(" ");
         ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();

@@ -86,11 +86,56 @@ inline void Dismiss(Term &t, const std::string &shown)
     ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
 }
 
+// The group applied: F5, y, and the Adapter Select list again.
+inline void Apply(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+}
+
 // Leaves hux from the Adapter Select list.
 inline void Leave(Term &t)
 {
     t.key("Esc");
     EXPECT_EQ(t.wait(), 0);
+}
+
+// A run of hux that opens the group and leaves it unchanged: the group's
+// files are extracted into the module files.
+inline void ExtractGroup(const Sim &sim)
+{
+    Term t(sim, {"/usr/bin/hux"});
+    ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
+    Leave(t);
+}
+
+// Waits for the Adapter Select list (an apply may still run), then leaves
+// hux.
+inline void LeaveWhenListed(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
+    Leave(t);
+}
+
+// The group applied, then hux left.
+inline void ApplyAndLeave(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
+}
+
+// Transparent print turned on for the port under the cursor (six fields to
+// the right, Space) until its row reads as given; F5 to the printer form.
+inline void TransparentPrintForm(Term &t, const std::string &row)
+{
+    for (int i = 0; i < 6; ++i)
+        t.key("Right");
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(row)) << t.screen();
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
 }
 
 } // namespace applykit

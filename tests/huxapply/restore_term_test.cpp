@@ -45,22 +45,6 @@ void OpenConc(Term &t, char conc)
     ASSERT_TRUE(t.waitFor(std::string("tty") + conc + "16")) << t.screen();
 }
 
-// F5 from the form, y at the question.
-void Apply(Term &t)
-{
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Do you want to make the changes now (y/n) ?")) << t.screen();
-    t.type("y");
-}
-
-// Leaves hux from the Adapter Select list.
-void Leave(Term &t)
-{
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    t.key("Esc");
-    EXPECT_EQ(t.wait(), 0);
-}
-
 // Keys typed on the forms: a key name, "type:TEXT" typed as it stands, or
 // "wait:TEXT" to wait for on the screen.
 void Steps(Term &t, const std::vector<std::string> &steps)
@@ -123,8 +107,8 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
             ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
             t.key("Down");
             ASSERT_NO_FATAL_FAILURE(Steps(t, k.first));
-            ASSERT_NO_FATAL_FAILURE(Apply(t));
-            ASSERT_NO_FATAL_FAILURE(Leave(t));
+            ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+            ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
         }
         if (k.setting)
             sim.setting(k.setting, k.value);
@@ -148,11 +132,11 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
         } else {
             ASSERT_NO_FATAL_FAILURE(Steps(t, k.steps));
         }
-        ASSERT_NO_FATAL_FAILURE(Apply(t));
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
         for (const std::string &s : k.shown)
             ASSERT_TRUE(t.waitFor(s, 60000)) << t.screen();
         t.type(" ");
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
         EXPECT_EQ(sim.read("/etc/inittab"), inittab);
         EXPECT_EQ(sim.read(INITD), initd);
         EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
@@ -175,21 +159,16 @@ TEST(HuxRestore, InvalidPrinterNameRefusesThePortWhole)
     Term t(sim, {"/usr/bin/hux"});
     ASSERT_NO_FATAL_FAILURE(OpenConc(t, 'a'));
     t.key("Down");
-    for (int i = 0; i < 6; ++i)
-        t.key("Right");
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(TransparentPrintForm(t, "ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes"));
     ASSERT_TRUE(t.waitFor("pra02")) << t.screen();
     t.key("Right");
     t.type("x$(id)");
     ASSERT_TRUE(t.waitFor("x$(id)")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
     ASSERT_TRUE(t.waitFor("Printer name x$(id) is not valid.", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor("Reconfigure port ttya02 with a different print name.")) << t.screen();
     t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
     EXPECT_EQ(sim.calls(std::vector<std::string>{"/usr/bin/cadel", "/usr/lib/lpadmin", "/bin/enable",
                                                  "/bin/disable"}),
               std::vector<std::string>{});
@@ -218,8 +197,8 @@ TEST(HuxRestore, RefusalKeepsThePrinterNameOfItsOwnGroup)
         ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
         ASSERT_TRUE(t.waitFor("standard")) << t.screen();
         t.type("lpx");
-        ASSERT_NO_FATAL_FAILURE(Apply(t));
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
     }
     std::string lp;
     ASSERT_EQ(sim.sh("lpstat -v lpx", &lp), 0);
@@ -242,10 +221,10 @@ TEST(HuxRestore, RefusalKeepsThePrinterNameOfItsOwnGroup)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyb02   Term Enable")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
     ASSERT_TRUE(t.waitFor("bob is logged onto port ttyb02.", 30000)) << t.screen();
     t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
     EXPECT_EQ(Block(sim, PRNT_B, 7, 7), Block(sim, "/etc/vorn/prnt_sav", 7, 7));
     EXPECT_EQ(Block(sim, PRNT_B, 7 + 3, 1), std::vector<std::string>{"        ,0"});
     EXPECT_EQ(Block(sim, CONF_B, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
@@ -312,8 +291,8 @@ TEST(HuxRestore, PrintersFollowThePort)
         ASSERT_TRUE(t.waitFor(k.row)) << t.screen();
         t.key("Down");
         ASSERT_NO_FATAL_FAILURE(Steps(t, k.steps));
-        ASSERT_NO_FATAL_FAILURE(Apply(t));
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
+        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
+        ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
         EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/disable", "/bin/enable", "/usr/lib/lpadmin",
                                                      "/usr/lib/accept", "/usr/bin/cadel -printer tty"}),
                   k.calls);
@@ -336,11 +315,11 @@ TEST(HuxRestore, EnableRefusedWhileTheTwinIsOn)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttya02   Term Enable")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Apply(t));
+    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
     ASSERT_TRUE(t.waitFor("enable: ttyA02 is on", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor("ttya02 configuration has not been changed.")) << t.screen();
     t.type(" ");
-    ASSERT_NO_FATAL_FAILURE(Leave(t));
+    ASSERT_NO_FATAL_FAILURE(LeaveWhenListed(t));
     EXPECT_EQ(Block(sim, CONF_A, 9, 9), Block(sim, "/etc/vorn/conf_sav", 9, 9));
     EXPECT_EQ(Block(sim, CONF_A, 9, 2), (std::vector<std::string>{"Term,0", "Disable,0"}));
     EXPECT_EQ(sim.read("/etc/inittab"), inittab);

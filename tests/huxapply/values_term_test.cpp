@@ -27,9 +27,7 @@ TEST(HuxValues, DialOutRoundTrip)
         t.key("Right"); // Login is not a choice of a dial-out port
         t.type(" ");
         ASSERT_TRUE(t.waitFor("ttyi1a   Mout Disable  19200 ")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     }
     ASSERT_EQ(sim.read(DEVICES), devices + "Direct ttyi1A - 19200 direct\n");
     sim.clearCommandLog();
@@ -40,9 +38,7 @@ TEST(HuxValues, DialOutRoundTrip)
         EXPECT_EQ(sim.read(CONF).substr(0, conf.size()), conf);
         t.type("  ");
         ASSERT_TRUE(t.waitFor("ttyi1a   Term")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     }
     EXPECT_EQ(sim.read(DEVICES), devices);
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices + "Direct ttyi1A - 19200 direct\n");
@@ -123,13 +119,7 @@ TEST(HuxValues, ModuleFileSpeedStaysOutOfTheStartUpScript)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Board(sim));
-    {
-        Term t(sim, {"/usr/bin/hux"});
-        ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor("Adapter Select")) << t.screen();
-        Leave(t);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExtractGroup(sim));
     std::vector<std::string> conf = Lines(sim.read(CONF));
     ASSERT_EQ(conf.size(), 72u);
     conf[9] = "Prn,1";
@@ -178,9 +168,7 @@ TEST(HuxValues, PlantedWorkFileNamesChangeNothing)
     t.key("Right");
     t.type(" ");
     ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.calls("/bin/enable"), std::vector<std::string>{"/bin/enable ttyi1a (/)"});
     EXPECT_NE(sim.read("/etc/inittab").find("D1a:23:respawn:/etc/getty ttyi1a m\n"), std::string::npos);
     std::string left;
@@ -224,19 +212,12 @@ TEST(HuxValues, TransparentPrinterAdded)
     sim.clearCommandLog();
     Term t(sim, {"/usr/bin/hux"});
     ASSERT_NO_FATAL_FAILURE(OpenGroup(t));
-    for (int i = 0; i < 6; ++i)
-        t.key("Right");
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable  m             8-1-N  xon/-xoff  none    Yes")) << t.screen();
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Printer Configuration")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(TransparentPrintForm(t, "ttyi1a   Term Disable  m             8-1-N  xon/-xoff  none    Yes"));
     ASSERT_TRUE(t.waitFor("pri1a        Term  ansi")) << t.screen();
     t.key("Right");
     t.type("xp1");
     ASSERT_TRUE(t.waitFor("\\033[4i  xp1       standard   No")) << t.screen();
-    ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-    ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-    Leave(t);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.calls(PortCommands),
               (std::vector<std::string>{
                   "/usr/lib/lpadmin -p xp1 -v/dev/pri1a -m standard (/)",
@@ -278,9 +259,7 @@ TEST(HuxValues, LoginDisabledWithHardwareFlow)
                 t.key("Right");
             t.type(" "); // none to rts/cts
             ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable   m             8-1-N  xon/-xoff  rts/cts")) << t.screen();
-            ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-            ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-            Leave(t);
+            ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
         }
         if (k.dsr)
             sim.write("/etc/simsys/ports/ttyi1a", sim.read("/etc/simsys/ports/ttyi1a") + " dsr=1\n");
@@ -291,9 +270,7 @@ TEST(HuxValues, LoginDisabledWithHardwareFlow)
         t.key("Right");
         t.type(" ");
         ASSERT_TRUE(t.waitFor("ttyi1a   Term Disable")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
         std::vector<std::string> want = k.calls;
         want.push_back("/usr/bin/cadel -printer 9600 -fastbaud cs8 -cstopb -parenb -parodd ixon -ixoff "
                        "rtspace ctspace -dcdpace -dtrpace /dev/ttyi1a (/)");
@@ -361,9 +338,7 @@ TEST(HuxValues, PrinterNameOfThePortsOwnDeviceIsNotInUse)
         ASSERT_TRUE(t.waitFor(std::string(k.row))) << t.screen();
         t.key("F5");
         ASSERT_TRUE(t.waitFor(k.prnRow)) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
         EXPECT_EQ(sim.calls("/usr/lib/lpadmin"), k.lpadmin);
         std::string lp;
         EXPECT_EQ(sim.sh("lpstat -v xp1", &lp), 0);
@@ -393,9 +368,7 @@ TEST(HuxValues, StartUpHookAppended)
         t.key("Right");
         t.type(" ");
         ASSERT_TRUE(t.waitFor("ttyi1a   Term Enable")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Confirm(t, 'y'));
-        ASSERT_TRUE(t.waitFor("Adapter Select", 60000)) << t.screen();
-        Leave(t);
+        ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
         EXPECT_EQ(sim.read("/etc/rc2.d/S99huxpcyy"), k.second);
     }
 }

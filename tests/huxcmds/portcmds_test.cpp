@@ -1,6 +1,7 @@
 #include "initpipe.h"
 #include "portcheck.h"
 #include "portcmds.h"
+#include "procgone.h"
 
 #include <gtest/gtest.h>
 
@@ -283,15 +284,7 @@ TEST(InitPipe, HangKillsTheWholeGroup)
     long pid = 0;
     in >> pid;
     ASSERT_GT(pid, 1);
-    // Gone, or a zombie waiting for init to reap it.
-    auto gone = [&] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string pidText, name, state;
-        return !(stat >> pidText >> name >> state) || state == "Z";
-    };
-    for (int i = 0; i < 200 && !gone(); ++i)
-        usleep(10000);
-    EXPECT_TRUE(gone()) << "the command's child still runs";
+    EXPECT_TRUE(ProcessEnds(pid)) << "the command's child still runs";
     system(("rm -rf " + std::string(dir)).c_str());
 }
 

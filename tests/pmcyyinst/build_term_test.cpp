@@ -2,6 +2,7 @@
 // road from the board form, the batch runs, and the packages the link kit
 // receives.
 #include "pmcyykit.h"
+#include "signalend.h"
 #include "sysfile.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ testing::AssertionResult ShowsUnderHeader(Term &t, const std::string &text, cons
         int r, c;
         return t.find(text, &r, &c) && Header(t) == header;
     });
+}
+
+// From the two boards' form (its second page, where F5 goes on) to the
+// options screen.
+void ToOptionsScreen(Term &t)
+{
+    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
+    ASSERT_TRUE(t.waitIdle());
+    t.press("F3");
+    t.press("F5");
+    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
 }
 
 TEST(PcyyBuild, WholeRoadFromTheFormToThePackage)
@@ -171,11 +183,7 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
     sim.setting("idinstall.pcyy.status", "1");
     Term t(sim, {"/etc/vorn/pmcyyinst", "-c", "-p"}, 24, 80, "ansi");
-    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.press("F3");
-    t.press("F5");
-    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
     t.press("Space");
     t.press("F5");
     ASSERT_TRUE(t.waitFor("Please press any key to continue:")) << t.screen();
@@ -687,11 +695,7 @@ TEST(PcyyBuild, FullDiskUnderTheBuildLogStopsTheBuild)
         sim.fullDisk({full});
         if (k.screen) {
             Term t(sim, {"/bin/sh", "-c", prog + "-i -p"}, 24, 80, "ansi");
-            ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-            ASSERT_TRUE(t.waitIdle());
-            t.press("F3");
-            t.press("F5");
-            ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+            ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
             t.press("Space"); // no Lumivistra
             t.press("F5");
             if (k.stubInstalled) {
@@ -742,11 +746,7 @@ TEST(PcyyBuild, FullDiskUnderTheOptionsScreensFiles)
         sim.write("/etc/vorn/lvis/lvisinstall", "No");
         sim.fullDisk({k.full});
         Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
-        ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-        ASSERT_TRUE(t.waitIdle());
-        t.press("F3");
-        t.press("F5");
-        ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
         ASSERT_TRUE(t.waitFor("Altpin setting:  On ")) << t.screen();
         t.press("F5");
         ASSERT_TRUE(t.waitUntil(std::string("the failed step under ") + k.shown, [&] {
@@ -786,20 +786,13 @@ TEST(PcyyBuild, HangupAtTheRelinkQuestionKeepsWhatWasBuilt)
     FamilyFiles(sim);
     sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
     Term t(sim, {"/etc/vorn/pmcyyinst", "-i", "-p"}, 24, 80, "ansi");
-    ASSERT_TRUE(t.waitFor("Board Configuration")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.press("F3");
-    t.press("F5");
-    ASSERT_TRUE(t.waitFor("Lvistra/Altpin")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(ToOptionsScreen(t));
     t.press("Space"); // no Lumivistra
     t.press("F5");
     ASSERT_TRUE(t.waitFor("LSN stub driver configuration completed.")) << t.screen();
     t.press("x");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    ASSERT_TRUE(t.signal(SIGHUP));
-    EXPECT_EQ(1, t.wait(20000));
-    EXPECT_TRUE(t.lineModeSane());
+    ASSERT_NO_FATAL_FAILURE(termtest::EndsOnSignal(t, SIGHUP));
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/pcyy/Driver.o"));
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
     EXPECT_EQ(sim.read("/etc/vorn/pcyy/pcyyconf.bak"), sim.read("/etc/vorn/pcyy/pcyyconf"));

@@ -2,6 +2,7 @@
 // leaves it: the files, nodes, printers and link-kit entries that go, the
 // Lumivistra offer, the relink question and the refusals.
 #include "rmvkit.h"
+#include "signalend.h"
 #include "sysfile.h"
 
 namespace {
@@ -328,10 +329,7 @@ TEST(Pmcyyrmv, HangupAtTheRelinkQuestionLeavesTheRelinkDue)
     ASSERT_TRUE(t.waitFor("boards (y/n)? ")) << t.screen();
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)? ", 30000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    ASSERT_TRUE(t.signal(SIGHUP));
-    EXPECT_EQ(1, t.wait(20000));
-    EXPECT_TRUE(t.lineModeSane());
+    ASSERT_NO_FATAL_FAILURE(termtest::EndsOnSignal(t, SIGHUP));
     EXPECT_FALSE(sim.exists("/etc/conf/pack.d/pcyy"));
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log"));
 }

@@ -9,6 +9,7 @@
 #include "linkwork.h"
 #include "menus.h"
 #include "panels.h"
+#include "procgone.h"
 #include "runner.h"
 #include "sysfile.h"
 #include "terminal.h"
@@ -763,15 +764,7 @@ TEST_F(TmpDir, RunnerDeadlineEndsTheWholeGroup)
     long pid = 0;
     std::ifstream(pidfile) >> pid;
     ASSERT_GT(pid, 1);
-    // Gone, or a zombie waiting for init to reap it.
-    auto gone = [&] {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string pidText, name, state;
-        return !(stat >> pidText >> name >> state) || state == "Z";
-    };
-    for (int i = 0; i < 200 && !gone(); ++i)
-        usleep(10000);
-    EXPECT_TRUE(gone()) << "the command's child still runs";
+    EXPECT_TRUE(ProcessEnds(pid)) << "the command's child still runs";
 
     // Without capture the deadline bounds the wait for the command itself.
     r = RunCmd({"sleep", "60"}, {"", CmdOut::Discard, -1, -1, false, SIZE_MAX,

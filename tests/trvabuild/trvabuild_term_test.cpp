@@ -3,6 +3,7 @@
 // run after pmcyyinst): the link kit's commands and tree, the terminal line
 // files, the start script, the relink question, and the refusals.
 #include "relink.h"
+#include "signalend.h"
 #include "sysfile.h"
 #include "termtest.h"
 
@@ -440,10 +441,7 @@ TEST(TrvaRoad, HangupAtTheRelinkQuestionLeavesTheBuildRecorded)
         ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 30000)) << t.screen();
         t.type(" ");
         ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-        ASSERT_TRUE(t.waitIdle());
-        ASSERT_TRUE(t.signal(sig));
-        EXPECT_EQ(1, t.wait(20000));
-        EXPECT_TRUE(t.lineModeSane());
+        ASSERT_NO_FATAL_FAILURE(termtest::EndsOnSignal(t, sig));
         for (const char *p : {"lvis", "trva", "trv1"})
             EXPECT_TRUE(sim.exists(std::string("/etc/conf/pack.d/") + p + "/Driver.o")) << p;
         EXPECT_TRUE(sim.exists("/etc/vorn/trva/TRVA"));

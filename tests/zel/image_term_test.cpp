@@ -630,30 +630,14 @@ TEST(ZelImage, RestoreWaitsForTheProgramThatHoldsTheLinkKit)
                         "printf '#!/bin/sh\\n' >/root/disk/tmp/sysrestore && chmod 755 /root/disk/tmp/sysrestore && "
                         "cd /root/disk && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 tmp/vorn.cpio.Z tmp/sysrestore"));
     sim.setting("link_unix.delay", "4");
-    // The installer starts beside zel when the test writes into /tmp/go.
-    Term t(sim, {"/bin/sh", "-c",
-                 "mkfifo /tmp/go; (read x </tmp/go; exec sh -c 'echo $$ >/tmp/holder; "
-                 "exec /etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1') & " +
-                     Zel()[2]});
+    Term t(sim, BesideAnInstaller(Zel()[2]));
     ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
     t.type("r");
     ASSERT_TRUE(t.waitFor("From the media:")) << t.screen();
     ASSERT_TRUE(t.waitIdle()) << t.screen();
-    {
-        const int go = open((sim.stateDir() + "/tmp/go").c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(go, 0) << std::strerror(errno);
-        ASSERT_EQ(1, ::write(go, "\n", 1));
-        close(go);
-    }
-    ASSERT_TRUE(sim.waitFileHas("/var/log/simsys/commands", "./link_unix", 30000));
-    std::string pid = sim.read("/tmp/holder");
-    pid.erase(pid.find_last_not_of('\n') + 1);
-    // The installer relinks for a while: keys are typed without waiting for
-    // zel to be idle, which it is not while the relink sleeps.
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Insert the diskette in drive: /dev/fd0135ds18")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+    std::string pid;
+    ASSERT_NO_FATAL_FAILURE(StartInstaller(sim, pid));
+    ASSERT_NO_FATAL_FAILURE(F5WaitsForTheInstaller(t, "Insert the diskette in drive: /dev/fd0135ds18", pid));
     EXPECT_FALSE(sim.exists("/etc/conf/sdevice.d/trva"));
     ASSERT_TRUE(t.waitFor("You have successfully restored the image.", 30000)) << t.screen();
     EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));

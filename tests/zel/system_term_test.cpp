@@ -424,27 +424,12 @@ TEST(ZelSystem, UpdateWaitsForTheProgramThatHoldsTheLinkKit)
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}}));
     sim.setting("link_unix.delay", "4");
-    // The installer starts beside zel when the test writes into /tmp/go.
-    Term t(sim, {"/bin/sh", "-c",
-                 "mkfifo /tmp/go; (read x </tmp/go; exec sh -c 'echo $$ >/tmp/holder; "
-                 "exec /etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1') & exec /usr/bin/zel"});
+    Term t(sim, BesideAnInstaller("exec /usr/bin/zel"));
     ASSERT_NO_FATAL_FAILURE(ToUpdateForm(t));
     ASSERT_EQ("trva", t.cells(13, 55, 4)) << t.screen();
-    {
-        const int go = open((sim.stateDir() + "/tmp/go").c_str(), O_WRONLY | O_NONBLOCK);
-        ASSERT_GE(go, 0) << std::strerror(errno);
-        ASSERT_EQ(1, ::write(go, "\n", 1));
-        close(go);
-    }
-    ASSERT_TRUE(sim.waitFileHas("/var/log/simsys/commands", "./link_unix", 30000));
-    std::string pid = sim.read("/tmp/holder");
-    pid.erase(pid.find_last_not_of('\n') + 1);
-    // The installer relinks for a while: keys are typed without waiting for
-    // zel to be idle, which it is not while the relink sleeps.
-    t.key("F5");
-    ASSERT_TRUE(t.waitFor("Please insert the media then press any key to continue: ")) << t.screen();
-    t.type(" ");
-    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
+    std::string pid;
+    ASSERT_NO_FATAL_FAILURE(StartInstaller(sim, pid));
+    ASSERT_NO_FATAL_FAILURE(F5WaitsForTheInstaller(t, "Please insert the media then press any key to continue: ", pid));
     EXPECT_TRUE(t.waitFor("it to finish..."));
     EXPECT_EQ("old driver\n", sim.read(PACK + "Driver.o"));
     ASSERT_TRUE(t.waitFor("The trva device driver has been updated.", 30000)) << t.screen();

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using termtest::Sim;
 using termtest::Term;
@@ -48,6 +53,43 @@ inline std::vector<std::string> Zel(const std::string &args = "")
 {
     return {"/bin/sh", "-c",
             "cp -a /root/stand/. / 2>/dev/null; [ -f /root/layout.sh ] && . /root/layout.sh; exec /usr/bin/zel " + args};
+}
+
+// zel started by the shell line zel with an installer beside it that waits
+// for StartInstaller: pmcyyinst -b -p -l, its process id in /tmp/holder,
+// its output in /tmp/h.out.
+inline std::vector<std::string> BesideAnInstaller(const std::string &zel)
+{
+    return {"/bin/sh", "-c",
+            "mkfifo /tmp/go; (read x </tmp/go; exec sh -c 'echo $$ >/tmp/holder; "
+            "exec /etc/vorn/pmcyyinst -b -p -l </dev/null >/tmp/h.out 2>&1') & " +
+                zel};
+}
+
+// Lets the installer beside zel start (a line into /tmp/go) and waits for
+// its relink; pid is its process id.
+inline void StartInstaller(const Sim &sim, std::string &pid)
+{
+    const int go = open((sim.stateDir() + "/tmp/go").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(go, 0) << std::strerror(errno);
+    const ssize_t put = ::write(go, "\n", 1);
+    close(go);
+    ASSERT_EQ(1, put);
+    ASSERT_TRUE(sim.waitFileHas("/var/log/simsys/commands", "./link_unix", 30000));
+    pid = sim.read("/tmp/holder");
+    pid.erase(pid.find_last_not_of('\n') + 1);
+}
+
+// With the installer beside zel at its relink, F5 and a key at the media
+// prompt: zel says it waits for the installer by name and process.
+inline void F5WaitsForTheInstaller(Term &t, const std::string &prompt, const std::string &pid)
+{
+    // The installer relinks for a while: keys are typed without waiting for
+    // zel to be idle, which it is not while the relink sleeps.
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor(prompt)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The link kit is in use by pmcyyinst (process " + pid + "): waiting for")) << t.screen();
 }
 
 // Logged calls that begin with prefix.
