@@ -68,6 +68,19 @@ struct ArchiveMember {
     std::string name;
     char type() const { return mode[0]; }
     bool setId() const { return mode[3] == 's' || mode[3] == 'S' || mode[6] == 's' || mode[6] == 'S'; }
+    // Why a diskette member that leads elsewhere is refused: "NAME is a
+    // symbolic link", "... a hard link", "... a device node"; "" for any
+    // other kind.
+    std::string LeadsElsewhere() const
+    {
+        switch (type()) {
+        case 'l': return name + " is a symbolic link";
+        case 'h': return name + " is a hard link";
+        case 'c':
+        case 'b': return name + " is a device node";
+        default: return "";
+        }
+    }
 };
 
 // False when the two listings do not pair up: another number of lines, a

@@ -358,19 +358,10 @@ bool ImageName(const std::string &name, const std::string &file)
 // regular files, without set-user or set-group bits.
 std::string NotAFile(const ArchiveMember &m)
 {
-    switch (m.type()) {
-    case '-':
+    if (m.type() == '-')
         return m.setId() ? m.name + " has a set-user or set-group bit (" + m.mode + ")" : "";
-    case 'l':
-        return m.name + " is a symbolic link";
-    case 'h':
-        return m.name + " is a hard link";
-    case 'c':
-    case 'b':
-        return m.name + " is a device node";
-    default:
-        return m.name + " is not a regular file";
-    }
+    const std::string why = m.LeadsElsewhere();
+    return why.empty() ? m.name + " is not a regular file" : why;
 }
 
 // The tar step failed: said with where to look, then a key read.

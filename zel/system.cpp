@@ -119,20 +119,10 @@ bool InTmp(const std::string &name)
 // folder.
 std::string Refused(const ArchiveMember &m)
 {
-    switch (m.type()) {
-    case '-':
-    case 'd':
+    if (m.type() == '-' || m.type() == 'd')
         return InTmp(m.name) ? "" : m.name + " is not a file of ./tmp";
-    case 'l':
-        return m.name + " is a symbolic link";
-    case 'h':
-        return m.name + " is a hard link";
-    case 'c':
-    case 'b':
-        return m.name + " is a device node";
-    default:
-        return m.name + " is neither a file nor a folder";
-    }
+    const std::string why = m.LeadsElsewhere();
+    return why.empty() ? m.name + " is neither a file nor a folder" : why;
 }
 
 // Installs the file `from` as `to` through ReplaceFile (a running program's
