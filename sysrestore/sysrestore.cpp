@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -33,13 +32,10 @@ static const std::string StatusFile = "/tmp/return.log";
 // the file holds no number); nullopt when the file cannot be opened.
 static std::optional<int> ReadStatus()
 {
-    std::ifstream fp(StatusFile);
-    if (!fp)
+    std::string line;
+    if (!ReadFirstLine(StatusFile, line, 98))
         return std::nullopt;
-    int value = 0;
-    if (!(fp >> value))
-        value = 0;
-    return value;
+    return std::atoi(line.c_str());
 }
 
 // Says what failed and why.

@@ -27,7 +27,8 @@ File TextFile(const std::string &text);
 bool Exists(const std::string &path);
 bool IsDir(const std::string &path);
 // The first line of a file, without its newline and at most max characters;
-// false when it cannot be opened.
+// false when it cannot be opened or is not a regular file (errno EINVAL; a
+// FIFO is never waited on).
 bool ReadFirstLine(const std::string &path, std::string &line, size_t max = SIZE_MAX);
 
 // The one way to replace a file: a new file beside the target (same folder,

@@ -117,13 +117,34 @@ bool VornlogFailed(const std::string &firstLine)
 
 bool ReadFirstLine(const std::string &path, std::string &line, size_t max)
 {
-    File f(std::fopen(path.c_str(), "r"));
-    if (!f)
+    // The open cannot wait on a FIFO; only a regular file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
     line.clear();
-    int c;
-    while (line.size() < max && (c = std::getc(f.get())) != EOF && c != '\n')
-        line += static_cast<char>(c);
+    char buf[512];
+    bool ended = false;
+    while (!ended && line.size() < max) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n && line.size() < max; i++) {
+            if (buf[i] == '\n') {
+                ended = true;
+                break;
+            }
+            line += buf[i];
+        }
+    }
+    close(fd);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "tmpguard.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -482,16 +483,12 @@ bool InstallImage(const std::string &drive)
         MsgBox("The image changed /tmp; it has been set back.");
         return false;
     }
-    int status = 0;
-    {
-        File f(std::fopen(RTNLOG, "r"));
-        if (!f) {
-            MsgBox(std::string("Error opening the file: ") + RTNLOG);
-            return false;
-        }
-        if (std::fscanf(f.get(), "%d", &status) != 1)
-            status = 0;
+    std::string statusLine;
+    if (!ReadFirstLine(RTNLOG, statusLine, 98)) {
+        MsgBox(std::string("Error opening the file: ") + RTNLOG);
+        return false;
     }
+    const int status = std::atoi(statusLine.c_str()); // 0 when it holds no number
     if (status != 0 || !restored) {
         MsgBox("An error occurred while extracting the files!");
         return false;

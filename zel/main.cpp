@@ -175,20 +175,16 @@ void ResetMenu()
 void RelinkNeeded()
 {
     std::string line;
-    {
-        File f(std::fopen(RELINKLOG, "r"));
-        if (!f) {
-            const int err = errno;
-            EndCurses();
-            std::printf("%s\n", Outcome::Errno(std::string("read ") + RELINKLOG, err).Message().c_str());
-            if (Outcome r = EndErrFile(); !r)
-                std::printf("%s\n", r.Message().c_str());
-            std::exit(1);
-        }
-        std::vector<char> buf(4);
-        if (!std::fgets(buf.data(), static_cast<int>(buf.size()), f.get()) || buf[0] != '1')
-            return;
+    if (!ReadFirstLine(RELINKLOG, line, 3)) {
+        const int err = errno;
+        EndCurses();
+        std::printf("%s\n", Outcome::Errno(std::string("read ") + RELINKLOG, err).Message().c_str());
+        if (Outcome r = EndErrFile(); !r)
+            std::printf("%s\n", r.Message().c_str());
+        std::exit(1);
     }
+    if (line.empty() || line[0] != '1')
+        return;
     PanelWin warn(LINES - 8, COLS - 14, 5, 7);
     if (!warn.ok())
         FatalExit("Error return from newwin in RelinkNeeded.", ProgName);

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -441,6 +442,36 @@ protected:
     }
     std::string dir;
 };
+
+// The first line of a status or flag file: a FIFO or a folder at the name
+// (a user's, planted in /tmp) is refused at once, never waited on.
+TEST_F(TmpDir, FirstLineOfARegularFileOnly)
+{
+    const std::string file = dir + "/status", fifo = dir + "/fifo", folder = dir + "/folder";
+    std::ofstream(file) << "0\nsecond\n";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    std::string line;
+    EXPECT_TRUE(ReadFirstLine(file, line));
+    EXPECT_EQ("0", line);
+    EXPECT_TRUE(ReadFirstLine(file, line, 1));
+    EXPECT_EQ("0", line);
+    for (const std::string &path : {fifo, folder}) {
+        SCOPED_TRACE(path);
+        auto read = std::async(std::launch::async, [path] {
+            std::string l;
+            return ReadFirstLine(path, l);
+        });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a read that waits on the FIFO go before failing.
+            const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0)
+                close(w);
+            ADD_FAILURE() << "the read waited on " << path;
+        }
+        EXPECT_FALSE(read.get());
+    }
+}
 
 TEST_F(TmpDir, ReadLinesKeepsNewlinesAndCaps)
 {
