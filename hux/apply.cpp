@@ -28,15 +28,6 @@ const char *const DevicesSaved = "/usr/lib/uucp/Devices.vorn";
 // What made the last port step fail, shown when the port is restored.
 std::string LastFailure;
 
-std::string Bare(const std::string &s)
-{
-    size_t b = s.find_first_not_of(" \t\n");
-    if (b == std::string::npos)
-        return "";
-    size_t e = s.find_last_not_of(" \t\n");
-    return s.substr(b, e - b + 1);
-}
-
 // A work file's text; "" when it cannot be read, the reason in the log.
 std::string ReadAll(const std::string &path)
 {
@@ -108,50 +99,33 @@ Outcome ReplaceScript(const std::string &path, const std::string &text)
 // Shows a message through the work file MSG.
 void ShowMsg(const std::string &text) { ShowText(text); }
 
-std::string Device(int i) { return Bare(PortRecs[i].tty); }
+std::string SpeedOf(const PortRec &r) { return GettySpeed(r.Text(C_SPEED), GettyTab); }
 
-std::string SpeedOf(const PortRec &r) { return GettySpeed(Bare(r.speed), GettyTab); }
-
-// The form texts of a port from its blocks in the module files.
-void ReloadPortTexts(const ChosenGroup &group, int i)
+// The twin of the port's device by its chosen Type.
+std::string TwinOf(const ChosenGroup &group, const PortTable &table, int i)
 {
-    std::vector<ConfBlock> conf;
-    std::vector<PrntBlock> prnt;
-    SysLists lists = CurrentLists();
-    PortRec &r = PortRecs[i];
-    if (ReadConfFile(group.ConfPath, group.CurPorts, lists, conf).status == ReadStatus::Ok) {
-        const ConfBlock &b = conf[static_cast<size_t>(i)];
-        r.type = b.at(C_TYPE).text;
-        r.login = b.at(C_LOGIN).text;
-        r.speed = b.at(C_SPEED).text;
-        r.data = b.at(C_DATA).text;
-        r.swflow = b.at(C_SWFLOW).text;
-        r.hwflow = b.at(C_HWFLOW).text;
-        r.xprint = b.at(C_XPRINT).text;
-        r.fbaud = b.at(C_FBAUD).text;
-    }
-    if (ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt).status == ReadStatus::Ok) {
-        const PrntBlock &b = prnt[static_cast<size_t>(i)];
-        r.termtype = b.line[P_TERMTYPE].text;
-        r.onstr = b.line[P_ONSTR].text;
-        r.offstr = b.line[P_OFFSTR].text;
-        r.prnname = b.line[P_NAME].text;
-        r.model = Bare(b.line[P_MODEL].text);
-        r.deflt = b.line[P_DEFAULT].text;
-    }
+    std::string twin;
+    DevNameFor(group, i, ROLE_NONE, table[i].Choice(C_TYPE), &twin);
+    return twin;
 }
 
 // The port's settings back as they were when the group was opened: both
-// blocks of the module files, its choices, and its form texts.
-void RestoreAll(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
+// blocks of the module files, and its record's lines from them (those it
+// was loaded with when the file cannot be read).
+void RestoreAll(const ChosenGroup &group, PortTable &table, int i)
 {
     RestorePort(group, i, PortFile::Conf);
     RestorePort(group, i, PortFile::Prnt);
-    for (int c = 0; c < PT_SETTINGS; ++c)
-        table[i][c] = SavedChoices[i][c];
-    ReloadPortTexts(group, i);
-    PortRecs[i].changed = false;
-    PortRecs[i].prnchanged = false;
+    PortRec &r = table[i];
+    const SysLists lists = CurrentLists();
+    std::vector<ConfBlock> conf;
+    std::vector<PrntBlock> prnt;
+    const bool confRead = ReadConfFile(group.ConfPath, group.CurPorts, lists, conf).status == ReadStatus::Ok;
+    r.conf = confRead ? BareTexts(conf[static_cast<size_t>(i)]) : r.saved;
+    if (ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt).status == ReadStatus::Ok)
+        r.prnt = BareTexts(prnt[static_cast<size_t>(i)]);
+    r.changed = false;
+    r.prnchanged = false;
 }
 
 // Waits until no process holds the device, at most 180 seconds.
@@ -194,10 +168,10 @@ bool LoggedOn(const std::string &device)
 
 // A printer name the lp spooler already gives to another device: the
 // message, and true.
-bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string &name)
+bool NameInUse(const ChosenGroup &group, const PortTable &table, int i, const std::string &name)
 {
-    PortRec &r = PortRecs[i];
-    if (!WorkFileReady(HuxErr(), Device(i) + " configuration has not been changed.\n"))
+    const PortRec &r = table[i];
+    if (!WorkFileReady(HuxErr(), r.tty + " configuration has not been changed.\n"))
         return true;
     int status = StatusInto({"lpstat", "-v", name}, HuxErr(), Into::Out);
     sleep(1);
@@ -209,36 +183,35 @@ bool NameInUse(std::array<PortEntry, MAXPORTS> &table, int i, const std::string 
             matching.push_back(line);
     if (matching.empty())
         return false;
-    std::string dev = r.xpflag ? Bare(r.xpdev) : Device(i);
+    std::string dev = r.xpflag ? r.xpdev : r.tty;
     for (const std::string &line : matching)
         if (Holds(line, "/dev/" + dev))
             return false;
-    int type = table[i][PT_TYPE];
-    if (type == T_TERM && InReport(LastUpper(Bare(r.xpdev))))
+    int type = r.Choice(C_TYPE);
+    if (type == T_TERM && InReport(LastUpper(r.xpdev)))
         return false;
     if (type == T_MIN || type == T_MIO) {
-        bool wasXprintTerm = SavedChoices[i][PT_TYPE] == T_TERM && SavedChoices[i][PT_XPRINT] == 1;
-        if (InReport(wasXprintTerm ? LowerName(Bare(r.xpdev)) : Bare(r.twin)))
+        bool wasXprintTerm = r.Saved(C_TYPE) == T_TERM && r.Saved(C_XPRINT) == 1;
+        if (InReport(wasXprintTerm ? LowerName(r.xpdev) : TwinOf(group, table, i)))
             return false;
     }
     std::istringstream fields(matching.front());
     std::string f1, f2, f3, f4;
     fields >> f1 >> f2 >> f3 >> f4;
     ShowMsg("Printer \"" + name + "\" is currently assigned to " + f4 + ".\n" +
-            "Reconfigure port " + Device(i) + " with a different print name.\n");
+            "Reconfigure port " + r.tty + " with a different print name.\n");
     return true;
 }
 
 // A printer the port's steps would add under a name that may not go into
 // the spooler's commands: the message, and true.
-bool BadPrinterName(int i)
+bool BadPrinterName(const PortRec &r)
 {
-    const PortRec &r = PortRecs[i];
-    std::string name = Bare(r.prnname);
-    bool adds = Bare(r.type) == "Prn" || Bare(r.xprint) == "Yes";
+    const std::string &name = r.PrnText(P_NAME);
+    bool adds = r.Text(C_TYPE) == "Prn" || r.Text(C_XPRINT) == "Yes";
     if (!adds || name.empty() || ValidPrinterName(name))
         return false;
-    ShowMsg("Printer name " + name + " is not valid.\n" + "Reconfigure port " + Device(i) +
+    ShowMsg("Printer name " + name + " is not valid.\n" + "Reconfigure port " + r.tty +
             " with a different print name.\n");
     return true;
 }
@@ -254,14 +227,13 @@ GettySpeeds GettyTable()
 
 // A Speed text that may not reach the port's commands or getty lines: the
 // message, and true.
-bool SpeedRefused(const std::array<PortEntry, MAXPORTS> &table, int i)
+bool SpeedRefused(const PortRec &r)
 {
-    int type = table[i][PT_TYPE];
-    std::string why = SpeedRefusal(Device(i), type == T_PRN || type == T_MOUT,
-                                   Bare(PortRecs[i].speed), GettyTable());
+    int type = r.Choice(C_TYPE);
+    std::string why = SpeedRefusal(r.tty, type == T_PRN || type == T_MOUT, r.Text(C_SPEED), GettyTable());
     if (why.empty())
         return false;
-    ShowMsg(why + Device(i) + " configuration has not been changed.\n");
+    ShowMsg(why + r.tty + " configuration has not been changed.\n");
     return true;
 }
 
@@ -315,8 +287,8 @@ enum class PortEnd { Applied, Failed, Restored };
 // go to `edits` and the other changes made before its cadel commands to
 // `undo`, so that a port that is not applied gets them back. A printer that
 // the port stops being goes only once those commands succeeded.
-PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i,
-                  std::vector<GettyEdit> &edits, PortUndo &undo)
+PortEnd ApplyPort(const ChosenGroup &group, PortTable &table, int i, std::vector<GettyEdit> &edits,
+                  PortUndo &undo)
 {
     auto disable = [&](const std::string &device) {
         if (!Disable(device))
@@ -325,34 +297,34 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
         return true;
     };
     auto updateGetty = [&] {
-        std::vector<GettyEdit> e = UpdateGetty(group, table, i);
+        std::vector<GettyEdit> e = UpdateGetty(group, table[i]);
         edits.insert(edits.end(), e.begin(), e.end());
     };
-    PortRec &r = PortRecs[i];
-    const auto &saved = SavedChoices[i];
-    int type = table[i][PT_TYPE];
-    std::string d = Device(i), w = Bare(r.twin);
+    PortRec &r = table[i];
+    const int type = r.Choice(C_TYPE), savedType = r.Saved(C_TYPE);
+    const bool hadLogins = r.Saved(C_LOGIN) == 1;
+    std::string d = r.tty;
+    const std::string w = TwinOf(group, table, i);
 
-    if (saved[PT_TYPE] == T_PRN && (type == T_MIN || type == T_MIO)) {
+    if (savedType == T_PRN && (type == T_MIN || type == T_MIO)) {
         RunQuiet({"/usr/bin/cadel", "-printer", w});
     }
     // A port that stops dialling out loses the Direct line that was written
     // for it: on the twin of the name its saved type gives.
-    bool wasDialOut = (saved[PT_TYPE] == T_MOUT && type != T_MOUT) ||
-                      (saved[PT_TYPE] == T_MIO && type != T_MIO);
+    bool wasDialOut = (savedType == T_MOUT && type != T_MOUT) || (savedType == T_MIO && type != T_MIO);
     if (wasDialOut) {
         std::string written;
-        DevNameFor(group, i, ROLE_NONE, saved[PT_TYPE], &written);
+        DevNameFor(group, i, ROLE_NONE, savedType, &written);
         std::string old;
-        if (!DropDevicesLines(Bare(written), old))
+        if (!DropDevicesLines(written, old))
             return PortEnd::Failed;
         undo.devices = old;
     }
 
     if (!r.prnchanged && r.changed) {
-        if (saved[PT_LOGIN] == 1 && table[i][PT_LOGIN] == 0 && !disable(d))
+        if (hadLogins && r.Choice(C_LOGIN) == 0 && !disable(d))
             return PortEnd::Failed;
-        if (saved[PT_LOGIN] == 1 && saved[PT_HWFLOW] != 2 && WorkFileReady(HuxErr())) {
+        if (hadLogins && r.Saved(C_HWFLOW) != 2 && WorkFileReady(HuxErr())) {
             int status = StatusInto({"/usr/bin/cadel", "-a", d}, HuxErr(), Into::OutAndErr);
             if (status == 2 && !Holds(ReadAll(HuxErr()), "DSR+")) {
                 if (!disable(d))
@@ -360,41 +332,41 @@ PortEnd ApplyPort(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tab
                 GettyWait(d);
             }
         }
-        if (saved[PT_LOGIN] != table[i][PT_LOGIN] || saved[PT_SPEED] != table[i][PT_SPEED])
+        if (r.Saved(C_LOGIN) != r.Choice(C_LOGIN) || r.Saved(C_SPEED) != r.Choice(C_SPEED))
             updateGetty();
-        if (!PortCadel(i, table, type == T_PRN))
+        if (!PortCadel(r, type == T_PRN))
             return PortEnd::Failed;
         if (r.lpflag && type != T_PRN) {
-            RemovePrinter(Bare(r.lpname));
+            RemovePrinter(r.lpname);
             r.lpflag = false;
         }
     } else if (r.prnchanged) {
         r.prnchanged = false;
-        if (r.xpflag && Bare(r.xprint) != "Yes") {
-            RemovePrinter(Bare(r.xpname));
+        if (r.xpflag && r.Text(C_XPRINT) != "Yes") {
+            RemovePrinter(r.xpname);
             r.xpflag = false;
         }
-        if (Bare(r.type) == "Prn") {
-            if (!r.lpflag && saved[PT_LOGIN] == 1) {
-                bool wasModem = saved[PT_TYPE] == T_MIN || saved[PT_TYPE] == T_MIO;
+        if (r.Text(C_TYPE) == "Prn") {
+            if (!r.lpflag && hadLogins) {
+                bool wasModem = savedType == T_MIN || savedType == T_MIO;
                 updateGetty();
                 if (!disable(wasModem ? w : d))
                     return PortEnd::Failed;
             }
-            if (!pradmin(i, table) || !PortCadel(i, table, true))
+            if (!pradmin(r) || !PortCadel(r, true))
                 return PortEnd::Failed;
         } else {
-            if (Bare(r.login) == "Enable" && type == T_MIO) {
-                r.tty = LowerName(Bare(r.tty));
+            if (r.Text(C_LOGIN) == "Enable" && type == T_MIO) {
+                r.tty = LowerName(r.tty);
                 d = r.tty;
             }
-            if (saved[PT_LOGIN] == 1) {
+            if (hadLogins) {
                 updateGetty();
                 if (!disable(d))
                     return PortEnd::Failed;
                 GettyWait(d);
             }
-            if ((Bare(r.xprint) == "Yes" && !pradmin(i, table)) || !PortCadel(i, table, false))
+            if ((r.Text(C_XPRINT) == "Yes" && !pradmin(r)) || !PortCadel(r, false))
                 return PortEnd::Failed;
         }
     }
@@ -483,15 +455,15 @@ void ChmodDev(const std::string &device)
     }
 }
 
-bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i)
+bool AbleProc(const ChosenGroup &group, PortTable &table, int i)
 {
-    PortRec &r = PortRecs[i];
+    PortRec &r = table[i];
     bool ok = true; // the last enable or disable that counts worked
     if (r.changed) {
-        std::string type = Bare(r.type), login = Bare(r.login);
+        const std::string &type = r.Text(C_TYPE), &login = r.Text(C_LOGIN);
         if (type == "Min" || type == "Mout" || type == "Mio") {
             std::string w;
-            std::string n = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE], &w);
+            std::string n = DevNameFor(group, i, ROLE_NONE, r.Choice(C_TYPE), &w);
             if (login.compare(0, 6, "Enable") != 0) {
                 HuxTrace("ABLE_PROC 2\n");
                 EnableDisable(n, Logins::Disable);
@@ -508,14 +480,14 @@ bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, 
             if (type == "Mio" || type == "Mout")
                 ChmodDev(w);
         } else if (type == "Term") {
-            std::string d = Device(i);
-            if (SavedChoices[i][PT_TYPE] >= T_MIN) {
+            const std::string d = r.tty;
+            if (r.Saved(C_TYPE) >= T_MIN) {
                 HuxTrace("ABLE_PROC 3\n");
-                ok = EnableDisable(Bare(r.twin), Logins::Disable);
+                ok = EnableDisable(TwinOf(group, table, i), Logins::Disable);
             }
             if (login == "Enable") {
                 HuxTrace("ABLE_PROC 4\n");
-                if (table[i][PT_SPEED] != SavedChoices[i][PT_SPEED] && SavedChoices[i][PT_LOGIN] == 1)
+                if (r.Choice(C_SPEED) != r.Saved(C_SPEED) && r.Saved(C_LOGIN) == 1)
                     EnableDisable(d, Logins::Disable);
                 if (!EnableDisable(d, Logins::Enable))
                     ok = false;
@@ -533,42 +505,39 @@ bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, 
         RestoreAll(group, table, i);
         return false;
     }
-    for (int c = 0; c < PT_SETTINGS; ++c)
-        SavedChoices[i][c] = table[i][c];
+    r.saved = r.conf;
     return true;
 }
 
-bool PortCadel(int i, std::array<PortEntry, MAXPORTS> &table, bool printer)
+bool PortCadel(const PortRec &r, bool printer)
 {
-    PortRec &r = PortRecs[i];
-    CadelTokens t = MakeCadelTokens(SpeedOf(r), table[i][PT_FBAUD] == 1,
-                                    Bare(r.data), table[i][PT_SWFLOW] == 0,
-                                    static_cast<Hwflow>(table[i][PT_HWFLOW]), printer);
-    if (initpipe(CadelCommand(t.List(), Device(i))) != PipeEnd::Quiet)
+    CadelTokens t = MakeCadelTokens(SpeedOf(r), r.Choice(C_FBAUD) == 1, r.Text(C_DATA),
+                                    r.Choice(C_SWFLOW) == 0, static_cast<Hwflow>(r.Choice(C_HWFLOW)),
+                                    printer);
+    if (initpipe(CadelCommand(t.List(), r.tty)) != PipeEnd::Quiet)
         return false;
-    if (Bare(r.xprint) == "Yes" &&
-        initpipe(CadelCommand(TermArgs(r.termtype, r.onstr, r.offstr), Device(i))) !=
-            PipeEnd::Quiet)
+    if (r.Text(C_XPRINT) == "Yes" &&
+        initpipe(CadelCommand(TermArgs(r.PrnText(P_TERMTYPE), r.PrnText(P_ONSTR), r.PrnText(P_OFFSTR)),
+                              r.tty)) != PipeEnd::Quiet)
         return false;
     return true;
 }
 
-std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table,
-                                   int i)
+std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, const PortRec &r)
 {
     std::vector<GettyEdit> edits;
-    if (table[i][PT_SPEED] == SavedChoices[i][PT_SPEED])
+    if (r.Choice(C_SPEED) == r.Saved(C_SPEED))
         return edits;
     // /etc/inittab follows the driver's file only: the next rebuild makes it
     // from there.
     std::string tail;
-    if (!UpdateInitd(InitdFile(group.ChosenType), Getty::Keep, i, &tail))
+    if (!UpdateInitd(InitdFile(group.ChosenType), Getty::Keep, r, &tail))
         return edits;
     if (!tail.empty())
-        edits.push_back({InitdFile(group.ChosenType), Device(i), tail});
+        edits.push_back({InitdFile(group.ChosenType), r.tty, tail});
     tail.clear();
-    if (UpdateInitd("/etc/inittab", Getty::Kill, i, &tail) && !tail.empty())
-        edits.push_back({"/etc/inittab", Device(i), tail});
+    if (UpdateInitd("/etc/inittab", Getty::Kill, r, &tail) && !tail.empty())
+        edits.push_back({"/etc/inittab", r.tty, tail});
     return edits;
 }
 
@@ -590,7 +559,7 @@ Outcome PutBackGetty(const std::vector<GettyEdit> &edits)
     return {};
 }
 
-bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
+bool UpdateInitd(const std::string &path, Getty getty, const PortRec &r, std::string *tail)
 {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
@@ -598,11 +567,11 @@ bool UpdateInitd(const std::string &path, Getty getty, int i, std::string *tail)
                    Outcome::Errno("stat " + path, errno).Message());
     if (!S_ISREG(st.st_mode))
         FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, "open " + path + ": not a regular file");
-    std::string d = Device(i);
+    const std::string &d = r.tty;
     std::string old;
-    if (Outcome r = ReadFile(path, old, SYSTEM_TABLE_MAX); !r)
-        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, r.Message());
-    std::optional<std::string> edited = GettyLineEdit(old, d, Bare(PortRecs[i].speed));
+    if (Outcome read = ReadFile(path, old, SYSTEM_TABLE_MAX); !read)
+        FatalError("Unable to open /etc/conf/init.d/? for this adapter.", 12, read.Message());
+    std::optional<std::string> edited = GettyLineEdit(old, d, r.Text(C_SPEED));
     if (!edited)
         return true;
     HuxTrace("cp %s %s\n", "/tmp/gettyd.tmp", path.c_str());
@@ -634,10 +603,9 @@ void KillGetty(const std::string &device)
         HuxTrace("%s\n", r.Message().c_str());
 }
 
-bool pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
+bool pradmin(const PortRec &r)
 {
-    PortRec &r = PortRecs[i];
-    std::string pname = Bare(r.prnname), pnamein = Bare(r.oldname);
+    const std::string &pname = r.PrnText(P_NAME), &pnamein = r.oldname;
     if (pname.empty())
         return true;
     if (!ValidPrinterName(pname)) {
@@ -648,13 +616,14 @@ bool pradmin(int i, std::array<PortEntry, MAXPORTS> &table)
         HuxTrace("pname=%s, pnamein=%s remove printer in pradmin\n", pname.c_str(), pnamein.c_str());
         RemovePrinter(pnamein);
     }
-    std::string dev = table[i][PT_ROLE] == ROLE_LP ? Device(i) : Bare(r.xpdev);
-    std::string model = Bare(r.model);
+    const std::string &dev = r.role == ROLE_LP ? r.tty : r.xpdev;
+    const int m = r.prnt.line[P_MODEL].index;
+    const std::string model = m >= 0 && m < static_cast<int>(PrnModels.size()) ? PrnModels[static_cast<size_t>(m)] : "";
     RunQuiet({"/usr/lib/lpadmin", "-p", pname, "-v/dev/" + dev, "-m", model});
     RunQuiet({"/usr/bin/cadel", "-rtspace", "-ctspace", dev});
     RunQuiet({"enable", pname});
     RunQuiet({"/usr/lib/accept", pname});
-    if (Bare(r.deflt) == "Yes")
+    if (r.PrnText(P_DEFAULT) == "Yes")
         RunQuiet({"/usr/lib/lpadmin", "-d", pname});
     return true;
 }
@@ -665,10 +634,10 @@ namespace {
 // did that), its getty lines back, and the administrator told. A port whose
 // step failed also gets back its Devices lines and the logins it lost; what
 // cannot be put back is said.
-void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int i, PortEnd end,
+void PortNotApplied(const ChosenGroup &group, PortTable &table, int i, PortEnd end,
                     const std::vector<GettyEdit> &edits, const PortUndo &undo)
 {
-    std::string d = Device(i);
+    const std::string d = table[i].tty;
     Outcome back = PutBackGetty(edits);
     std::string kept;
     if (!back) {
@@ -694,36 +663,36 @@ void PortNotApplied(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &t
 
 } // namespace
 
-void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
+void ApplyPorts(const ChosenGroup &group, PortTable &table)
 {
     WINDOW *w = WorkW.win;
     mvwaddstr(w, 7, 18, "Please wait...");
     wrefresh(w);
     for (int i = 0; i < group.CurPorts; ++i) {
-        PortRec &r = PortRecs[i];
+        PortRec &r = table[i];
         if (!r.changed && !r.prnchanged)
             continue;
-        std::string d = Device(i);
+        const std::string d = r.tty;
         if (LoggedOn(d)) {
             RestoreAll(group, table, i);
             continue;
         }
-        if (r.prnchanged && Bare(r.prnname).empty()) {
-            int role = table[i][PT_XPRINT] == 1 ? ROLE_XPRINT : table[i][PT_ROLE];
-            std::string name = DevNameFor(group, i, role, table[i][PT_TYPE]);
-            r.prnname = name;
+        if (r.prnchanged && r.PrnText(P_NAME).empty()) {
+            int role = r.Choice(C_XPRINT) == 1 ? ROLE_XPRINT : r.role;
+            std::string name = DevNameFor(group, i, role, r.Choice(C_TYPE));
+            r.prnt.line[P_NAME].text = name;
             ShowMsg("A printer name was not given for " + d + ".\nUsing printer name " + name +
                     " as a default.\n");
         }
-        if (r.prnchanged && BadPrinterName(i)) {
+        if (r.prnchanged && BadPrinterName(r)) {
             RestoreAll(group, table, i);
             continue;
         }
-        if (r.prnchanged && NameInUse(table, i, Bare(r.prnname))) {
+        if (r.prnchanged && NameInUse(group, table, i, r.PrnText(P_NAME))) {
             RestoreAll(group, table, i);
             continue;
         }
-        if (SpeedRefused(table, i)) {
+        if (SpeedRefused(r)) {
             RestoreAll(group, table, i);
             continue;
         }
@@ -739,7 +708,7 @@ void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table
     }
 }
 
-void WriteRcScript(const ChosenGroup &group)
+void WriteRcScript(const ChosenGroup &group, const PortTable &table)
 {
     const SysLists lists = CurrentLists();
     std::vector<ConfBlock> conf;
@@ -756,16 +725,14 @@ void WriteRcScript(const ChosenGroup &group)
         pf.status == ReadStatus::OpenFailed)
         HuxTrace("%s\n", pf.why.c_str());
     prnt.resize(static_cast<size_t>(group.CurPorts));
-    std::array<PortEntry, MAXPORTS> &table = PortTable;
     std::string script;
     for (int i = 0; i < group.CurPorts; ++i) {
-        RcPort port = RcPortTexts(conf[static_cast<size_t>(i)], prnt[static_cast<size_t>(i)]);
-        port.device = Device(i);
-        port.xpDevice = DevNameFor(group, i, ROLE_NONE, table[i][PT_TYPE]);
-        HuxTrace("speed=%s, type=%s, port=%s\n", Bare(port.speed).c_str(), Bare(port.type).c_str(),
-                 port.device.c_str());
-        if (Bare(port.type) == "Prn" && !ValidCadelSpeed(Bare(port.speed)))
-            ShowMsg("Port " + port.device + ": printer speed " + Bare(port.speed) +
+        RcPort port = RcPortTexts(BareTexts(conf[static_cast<size_t>(i)]), BareTexts(prnt[static_cast<size_t>(i)]));
+        port.device = table[i].tty;
+        port.xpDevice = DevNameFor(group, i, ROLE_NONE, table[i].Choice(C_TYPE));
+        HuxTrace("speed=%s, type=%s, port=%s\n", port.speed.c_str(), port.type.c_str(), port.device.c_str());
+        if (port.type == "Prn" && !ValidCadelSpeed(port.speed))
+            ShowMsg("Port " + port.device + ": printer speed " + port.speed +
                     "\nis not a baud rate: the start-up script does not set it.\n");
         script += RcPortLines(port);
     }

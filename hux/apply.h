@@ -18,7 +18,7 @@ PipeEnd initpipe(const std::string &cmd);
 // Logins and the uucp Devices line of one port by its new settings; then
 // its choices are committed (true), or, when a command failed, its module
 // blocks restored (false).
-bool AbleProc(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int port);
+bool AbleProc(const ChosenGroup &group, PortTable &table, int port);
 // Logins enabled or disabled on a device; false (after showing why) when
 // the command failed.
 enum class Logins { Disable, Enable };
@@ -29,13 +29,13 @@ bool SetDevicesEntry(const std::string &device, const std::string &speed);
 void ChmodDev(const std::string &device);
 
 // false when a cadel command kept failing.
-bool PortCadel(int port, std::array<PortEntry, MAXPORTS> &table, bool printer);
+bool PortCadel(const PortRec &port, bool printer);
 // A getty line that UpdateGetty rewrote: the file, the device, and the text
 // that followed the device name before.
 struct GettyEdit {
     std::string path, device, tail;
 };
-std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table, int port);
+std::vector<GettyEdit> UpdateGetty(const ChosenGroup &group, const PortRec &port);
 // The rewritten getty lines as they read before (the running getty of the
 // /etc/inittab line ended again); what failed, with the file left as it is.
 Outcome PutBackGetty(const std::vector<GettyEdit> &edits);
@@ -44,7 +44,7 @@ Outcome PutBackGetty(const std::vector<GettyEdit> &edits);
 // file could not be replaced (it stays as it was).
 enum class Getty { Keep, Kill };
 // The old text after the device name goes to *tail when the line was rewritten.
-bool UpdateInitd(const std::string &path, Getty getty, int port, std::string *tail = nullptr);
+bool UpdateInitd(const std::string &path, Getty getty, const PortRec &port, std::string *tail = nullptr);
 void KillGetty(const std::string &device);
 // false (the reason in the failure shown) when the name may not be used.
-bool pradmin(int port, std::array<PortEntry, MAXPORTS> &table);
+bool pradmin(const PortRec &port);

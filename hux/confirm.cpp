@@ -11,10 +11,10 @@ constexpr int TITLE_COL = 28;
 constexpr int ADAPTER_ROW = 2, PORTS_ROW = 3, ADAPTER_COL = 27;
 constexpr int QUESTION_ROW = 5, QUESTION_COL = 18, ANSWER_COL = 62;
 
-bool Differs(const PortEntry &now, const SavedEntry &saved)
+bool Differs(const PortRec &r)
 {
-    for (size_t c = 0; c < saved.size(); ++c) {
-        if (now[c] != saved[c])
+    for (int col = C_TYPE; col <= C_FBAUD; ++col) {
+        if (r.Choice(col) != r.Saved(col))
             return true;
     }
     return false;
@@ -22,15 +22,13 @@ bool Differs(const PortEntry &now, const SavedEntry &saved)
 
 } // namespace
 
-bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
+bool MarkChangedPorts(PortTable &table)
 {
     bool any = false;
-    for (size_t i = 0; i < MAXPORTS; ++i) {
-        PortRec &r = PortRecs[i];
-        const SavedEntry &saved = SavedChoices[i];
-        r.changed = Differs(table[i], saved);
-        int was = saved[PT_XPRINT], now = table[i][PT_XPRINT];
-        bool modemWas = saved[PT_TYPE] >= T_MIN, modemNow = table[i][PT_TYPE] >= T_MIN;
+    for (PortRec &r : table.port) {
+        r.changed = Differs(r);
+        int was = r.Saved(C_XPRINT), now = r.Choice(C_XPRINT);
+        bool modemWas = r.Saved(C_TYPE) >= T_MIN, modemNow = r.Choice(C_TYPE) >= T_MIN;
         if ((was == 1) != (now == 1) || (was == 1 && now == 1 && modemWas != modemNow))
             r.prnchanged = true;
         if (r.prnchanged)
@@ -40,7 +38,7 @@ bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table)
     return any;
 }
 
-Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
+Confirm ApplyChanges(const ChosenGroup &group, PortTable &table)
 {
     WINDOW *w = WorkW.win;
     werase(w);
@@ -55,9 +53,9 @@ Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &
     const BOARDROW &row = BoardTab[static_cast<size_t>(group.ChosenRow)];
     wattrset(w, static_cast<int>(BorderAttr()));
     mvwaddstr(w, ADAPTER_ROW, ADAPTER_COL, Fmt(" %s Adapter %d", row.name.c_str(), row.number).c_str());
-    std::string first = DevNameFor(group, 0, ROLE_NONE, table[0][PT_TYPE]);
+    std::string first = DevNameFor(group, 0, ROLE_NONE, table[0].Choice(C_TYPE));
     std::string last = DevNameFor(group, group.CurPorts - 1, ROLE_NONE,
-                                  table[static_cast<size_t>(group.CurPorts - 1)][PT_TYPE]);
+                                  table[group.CurPorts - 1].Choice(C_TYPE));
     mvwaddstr(w, PORTS_ROW, ADAPTER_COL, Fmt(" Ports : %s - %s", first.c_str(), last.c_str()).c_str());
     show_panel(WorkW.pan);
     update_panels();

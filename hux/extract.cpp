@@ -451,7 +451,6 @@ ExtractResult ExtractPorts(const ExtractInput &in, ExtractSys &sys,
             r.conf.push_back(DefaultConfBlock(DefaultSpeed(in, sys, p)));
             r.prnt.push_back(DefaultPrntBlock(in.lists));
         }
-        r.speeds.push_back(ran ? ladder.speed : std::string());
     }
     return r;
 }

@@ -79,7 +79,6 @@ struct ExtractInput {
 struct ExtractResult {
     std::vector<ConfBlock> conf;
     std::vector<PrntBlock> prnt;
-    std::vector<std::string> speeds; // per port: the speed found on the system (scratch)
 };
 
 // Decides every port of the group; `progress` is called before each port

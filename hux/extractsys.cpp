@@ -207,15 +207,12 @@ SysLists CurrentLists()
 
 std::string DevNameFor(const ChosenGroup &group, int p, int role, int type, std::string *twin)
 {
-    PortEntry &e = PortTable[static_cast<size_t>(p)];
-    PortEntry kept = e;
-    e[PT_ROLE] = role;
-    e[PT_TYPE] = type;
-    MakeDevNames(group, p, PortTable);
-    e = kept;
+    if (p < 0 || p >= MAXPORTS)
+        return "";
+    DevNames names = MakeDevNames(group, p, role, type);
     if (twin)
-        *twin = PortRecs[static_cast<size_t>(p)].twin;
-    return DevName;
+        *twin = names.twin;
+    return names.dev;
 }
 
 void ExtractConfig(const ChosenGroup &group)
@@ -240,7 +237,6 @@ void ExtractConfig(const ChosenGroup &group)
     for (int p = 0; p < group.CurPorts; ++p) {
         conf += ConfBlockText(r.conf[static_cast<size_t>(p)]);
         prnt += PrntBlockText(r.prnt[static_cast<size_t>(p)]);
-        PortRecs[static_cast<size_t>(p)].speed = r.speeds[static_cast<size_t>(p)];
     }
     if (Outcome r = ReplaceFile(group.ConfPath, conf); !r) {
         HuxTrace("%s\n", r.Message().c_str());

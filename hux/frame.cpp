@@ -37,12 +37,6 @@ std::array<HuxWin, KL_COUNT> KeyLineW;
 HuxWin PortKeyW, PortFormW, PrnFormW, AdapterW, SpareW, YovW, KyW, TrvW, WorkW, TimeoutW;
 std::string KeyLine;
 
-std::array<PortEntry, MAXPORTS> PortTable{};
-std::array<SavedEntry, MAXPORTS> SavedChoices{};
-std::array<PortRec, MAXPORTS> PortRecs;
-bool FormFresh = false;
-std::string DevName;
-
 namespace {
 
 const char *const REVISION = "$Revision: 1.134 $";
@@ -137,19 +131,6 @@ void ReadModels()
         return;
     }
     StandardFirst(PrnModels);
-}
-
-// Clears the port form's state before a board is chosen.
-void ResetPortState()
-{
-    for (PortEntry &e : PortTable) {
-        for (int c = PT_DEVICE; c <= PT_FBAUD; c++)
-            e[c] = 0;
-        e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
-    }
-    for (PortRec &r : PortRecs)
-        r.prnchanged = r.lpflag = false;
-    FormFresh = true;
 }
 
 // A file that is absent or has size 0 (one whose status cannot be read
@@ -256,28 +237,28 @@ Step SelectGroup(ChosenGroup &group, int &portGroup)
 
 // The forms of the chosen group until it is applied (Step::Adapter) or left
 // (Step::Group for boards with selection screens, else Step::Adapter).
-Step FormCycle(const ChosenGroup &group)
+Step FormCycle(const ChosenGroup &group, PortTable &ports)
 {
     const Step back = (group.ChosenType == BT_YOV || group.ChosenType == BT_KY || group.ChosenType == BT_TRV)
                           ? Step::Group : Step::Adapter;
     enum { PORT, PRINTER, CONFIRM } at = PORT;
     for (;;) {
         if (at == PORT) {
-            if (PortForm(group, PortTable) != FormEnd::SaveConf)
+            if (PortForm(group, ports) != FormEnd::SaveConf)
                 return back;
-            at = PortTable[0][PT_PRNROWS] ? PRINTER : CONFIRM;
+            at = ports.printerPorts.empty() ? CONFIRM : PRINTER;
         } else if (at == PRINTER) {
-            at = PrinterForm(group, PortTable) == FormEnd::SaveConf ? CONFIRM : PORT;
+            at = PrinterForm(group, ports) == FormEnd::SaveConf ? CONFIRM : PORT;
         } else {
-            const Confirm a = ApplyChanges(group, PortTable);
+            const Confirm a = ApplyChanges(group, ports);
             if (a == Confirm::Applied) {
-                WriteRcScript(group);
+                WriteRcScript(group, ports);
                 return Step::Adapter;
             }
             if (a == Confirm::Unchanged) {
                 ShowText("No Changes to this screen have been made.\n");
             }
-            at = PortTable[0][PT_PRNROWS] ? PRINTER : PORT;
+            at = ports.printerPorts.empty() ? PORT : PRINTER;
         }
     }
 }
@@ -613,10 +594,11 @@ int HuxMain(int argc, char **argv)
     std::set<GroupKey> made;
     Step step = Step::Adapter;
     ChosenGroup group;
+    PortTable ports;
     int portGroup = 1;
     for (;;) {
         if (step == Step::Adapter) {
-            ResetPortState();
+            ports = PortTable{};
             group.T1Mode = group.T1Upper = false; // a bank chosen on one board is no choice on the next
             if (AdapterSelect(group) == AdapterPick::Left)
                 HuxExit(0);
@@ -640,7 +622,7 @@ int HuxMain(int argc, char **argv)
             group.RcPath = base + ".rc";
             BuildModuleFiles(made, group, portGroup);
         }
-        step = FormCycle(group);
+        step = FormCycle(group, ports);
         CloseOpenGroup();
     }
 }

@@ -404,7 +404,7 @@ struct DevNames {
     std::string dev, twin;
 };
 // Names of port n of the chosen group for a role and a type index.
-DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex);
+DevNames MakeDevNames(const ChosenGroup &group, int n, int role, int typeIndex);
 
 // ---------------------------------------------------------------------------
 // Printer models and getty definitions.
@@ -436,41 +436,41 @@ GettyParse ParseGettydefs(std::FILE *f, std::vector<GETTYDEF> &tab, std::vector<
 // The port model of the chosen group (16 ports at most).
 
 constexpr int MAXPORTS = 16;
-// A port's row of the table: the port form's columns (a choice index each),
-// then the printer state.
-enum PortCol { PT_DEVICE = C_DEVICE, PT_TYPE = C_TYPE, PT_LOGIN = C_LOGIN, PT_SPEED = C_SPEED,
-               PT_DATA = C_DATA, PT_SWFLOW = C_SWFLOW, PT_HWFLOW = C_HWFLOW, PT_XPRINT = C_XPRINT,
-               PT_FBAUD = C_FBAUD, PT_ROLE = CONF_COLS, PT_PRNPORT, PT_PRNROWS, PT_SPARE, PT_COLS };
-constexpr int PT_SETTINGS = CONF_COLS; // the port form's columns, saved per port
-using PortEntry = std::array<int, PT_COLS>;
-using SavedEntry = std::array<int, PT_SETTINGS>;
-extern std::array<PortEntry, MAXPORTS> PortTable;
-extern std::array<SavedEntry, MAXPORTS> SavedChoices; // the settings as the group was opened
 
+// One port of the chosen group. Its settings are the lines of its blocks in
+// the module port files, each a text (without the blanks that fill the
+// form's field) and a choice index: the .conf lines as chosen on the Port
+// Configuration form, the .prnt lines as the Printer Configuration form
+// last saved them. The files are written from these.
 struct PortRec {
-    bool changed = false;    // the .conf settings differ from those saved
+    ConfBlock conf;
+    PrntBlock prnt;
+    ConfBlock saved;         // the .conf lines as loaded or last applied
+    int role = ROLE_NONE;    // PrinterRole of the chosen lines
+    bool changed = false;    // the chosen lines differ from those saved
     bool prnchanged = false; // the printer settings are to be applied
     bool lpflag = false;     // an lp printer when the forms were loaded
     std::string lpname;
     bool xpflag = false;     // transparent print when the forms were loaded
     std::string xpname;
-    std::string tty;
-    std::string twin;
-    std::string xpdev;
-    std::string type, login, speed, data, swflow, hwflow, xprint;
-    std::string termtype, onstr, offstr, prnname;
-    std::string oldname;
-    std::string model;
-    std::string deflt;
-    std::string fbaud;
-};
-extern std::array<PortRec, MAXPORTS> PortRecs;
-extern bool FormFresh; // the next PortForm builds the form from the .conf file
-extern std::string DevName; // device name written by MakeDevNames
+    std::string tty;         // the device name the Device column shows
+    std::string xpdev;       // the transparent-print device name
+    std::string oldname;     // the Prn Name as the printer form read it
 
-// Device name of port n (from 0) of the chosen group into DevName, its twin
-// into PortRecs[n].twin.
-void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table);
+    int Choice(int col) const { return conf.at(col).index; }
+    int Saved(int col) const { return saved.at(col).index; }
+    const std::string &Text(int col) const { return conf.at(col).text; }
+    const std::string &PrnText(int line) const { return prnt.line[static_cast<size_t>(line)].text; }
+};
+
+// The ports of the chosen group and its printer rows.
+struct PortTable {
+    std::array<PortRec, MAXPORTS> port;
+    std::vector<int> printerPorts; // port number (from 1) of each printer row, in port order
+    bool fresh = true;             // the next PortForm builds the form from the .conf file
+    PortRec &operator[](int i) { return port[static_cast<size_t>(i)]; }
+    const PortRec &operator[](int i) const { return port[static_cast<size_t>(i)]; }
+};
 
 // ---------------------------------------------------------------------------
 // The group's forms and their application (the module port files).
@@ -479,8 +479,8 @@ void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORT
 void ExtractConfig(const ChosenGroup &group);
 // How a form was left: Esc (its edits undone), F4 or F5 (saved).
 enum class FormEnd { Abort, PrevPage, SaveConf };
-FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
-FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+FormEnd PortForm(const ChosenGroup &group, PortTable &table);
+FormEnd PrinterForm(const ChosenGroup &group, PortTable &table);
 // The open group's module files back to the copies made when it was opened,
 // as Esc from its forms leaves them (for an abandoned run); nothing once the
 // group is closed: left, or its changes being applied.
@@ -489,5 +489,5 @@ void CloseOpenGroup();
 // The confirmation's answer: "y" Applied, "n" Declined (back to the
 // forms), or Unchanged when no port changed (nothing asked).
 enum class Confirm { Applied, Declined, Unchanged };
-Confirm ApplyChanges(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
-void WriteRcScript(const ChosenGroup &group);
+Confirm ApplyChanges(const ChosenGroup &group, PortTable &table);
+void WriteRcScript(const ChosenGroup &group, const PortTable &table);

@@ -13,8 +13,7 @@
 
 // The gettydefs labels and the printer models as the readers hold them.
 SysLists CurrentLists();
-// Device name of port p for a role and Type index (the port table is left
-// as it was); the twin into *twin.
+// Device name of port p for a role and Type index; the twin into *twin.
 std::string DevNameFor(const ChosenGroup &group, int p, int role, int type, std::string *twin = nullptr);
 // The module port files of the open group.
 enum class PortFile { Conf, Prnt };
@@ -64,6 +63,6 @@ void ShowFormCursor(FORM *form, WINDOW *sub);
 int ChoicePopup(int top, int left, const std::vector<std::string> &list, int current);
 // Marks the ports whose settings differ from those loaded or last applied
 // (PortRec changed and prnchanged); true when any did.
-bool MarkChangedPorts(std::array<PortEntry, MAXPORTS> &table);
+bool MarkChangedPorts(PortTable &table);
 // Applies the marked ports after the administrator said "y".
-void ApplyPorts(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table);
+void ApplyPorts(const ChosenGroup &group, PortTable &table);

@@ -66,7 +66,7 @@ void ShowRow(int row)
 
 void FreeFields() { FreeForm(St.form, St.fields, St.sub); }
 
-void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
+void BuildPortForm(const ChosenGroup &group, PortTable &table)
 {
     SysLists lists = CurrentLists();
     std::vector<ConfBlock> blocks;
@@ -96,7 +96,7 @@ void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &ta
     St.rows.assign(static_cast<size_t>(group.CurPorts), PortRow{});
     for (int i = 0; i < group.CurPorts; ++i) {
         PortRow &r = St.rows[static_cast<size_t>(i)];
-        PortRec &rec = PortRecs[static_cast<size_t>(i)];
+        PortRec &rec = table[i];
         const ConfBlock &b = blocks[static_cast<size_t>(i)];
         for (int col = C_TYPE; col <= C_FBAUD; ++col) {
             ChoiceSlot &s = r[static_cast<size_t>(col)];
@@ -104,7 +104,6 @@ void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &ta
             s.max = static_cast<int>(s.list->size()) - 1;
             s.text = b.at(col).text;
             s.index = b.at(col).index;
-            SetChoice(table, group.CurPorts, i, col, s.index);
         }
         int type = r[C_TYPE].index;
         if (type == T_PRN || type == T_MOUT) {
@@ -115,12 +114,17 @@ void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &ta
         bool fixed = type == T_PRN || type == T_MOUT;
         r[C_LOGIN].active = r[C_XPRINT].active = !fixed;
         r[C_DATA].active = r[C_LOGIN].index != 1;
-        rec.type = r[C_TYPE].text;
-        rec.lpflag = type == T_PRN;
-        rec.xpflag = table[static_cast<size_t>(i)][PT_ROLE] == ROLE_XPRINT;
-        rec.tty = DevNameFor(group, i, ROLE_NONE, type);
-        r[C_DEVICE].text = rec.tty;
+        r[C_DEVICE].text = DevNameFor(group, i, ROLE_NONE, type);
         r[C_DEVICE].active = false;
+        StoreRow(table, group.CurPorts, i, r);
+        rec.saved = rec.conf;
+        rec.lpflag = type == T_PRN;
+        rec.xpflag = rec.role == ROLE_XPRINT;
+        rec.prnt = BareTexts(prnt[static_cast<size_t>(i)]);
+        if (rec.xpflag)
+            rec.xpname = rec.PrnText(P_NAME);
+        if (rec.lpflag)
+            rec.lpname = rec.PrnText(P_NAME);
         for (int col = 0; col < CONF_COLS; ++col) {
             const ChoiceSlot &s = r[static_cast<size_t>(col)];
             St.fields.push_back(FormField(FORM_FIRST_ROW + i, Layout[col].col, ConfWidth[static_cast<size_t>(col)],
@@ -128,39 +132,14 @@ void BuildPortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &ta
         }
     }
     St.fields.push_back(nullptr);
-    for (int i = 0; i < MAXPORTS; ++i) {
-        for (int c = 0; c < PT_SETTINGS; ++c)
-            SavedChoices[static_cast<size_t>(i)][static_cast<size_t>(c)] =
-                table[static_cast<size_t>(i)][static_cast<size_t>(c)];
-    }
-
-    for (int i = 0; i < group.CurPorts; ++i) {
-        PortRec &rec = PortRecs[static_cast<size_t>(i)];
-        const std::string &name = prnt[static_cast<size_t>(i)].line[P_NAME].text;
-        if (rec.xpflag)
-            rec.xpname = rec.prnname = name;
-        if (rec.lpflag)
-            rec.lpname = name;
-    }
 }
 
-
-void WriteConf(const ChosenGroup &group)
+// The .conf file as the form shows the group's ports.
+void WriteConf(const ChosenGroup &group, const PortTable &table)
 {
     std::string text;
-    for (int i = 0; i < group.CurPorts; ++i) {
-        PortRec &rec = PortRecs[static_cast<size_t>(i)];
-        PortRow &r = St.rows[static_cast<size_t>(i)];
-        rec.tty = FieldText(FieldAt(i, C_DEVICE));
-        std::string *recText[CONF_COLS] = {nullptr,    &rec.type,   &rec.login,  &rec.speed, &rec.data,
-                                           &rec.swflow, &rec.hwflow, &rec.xprint, &rec.fbaud};
-        ConfBlock b;
-        for (int col = C_TYPE; col <= C_FBAUD; ++col) {
-            b.at(col) = {FieldText(FieldAt(i, col)), r[static_cast<size_t>(col)].index};
-            *recText[col] = b.at(col).text;
-        }
-        text += ConfBlockText(b);
-    }
+    for (int i = 0; i < group.CurPorts; ++i)
+        text += ConfBlockText(FormTexts(table[i].conf));
     if (Outcome r = ReplaceFile(group.ConfPath, text); !r)
         FatalError("Unable to open screen configuration file for this module.", 22, r.Message());
 }
@@ -414,17 +393,11 @@ FormEnd RunFormKeys(FORM *form, WINDOW *sub, const FormKeys &keys, const std::fu
     }
 }
 
-FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
+FormEnd PortForm(const ChosenGroup &group, PortTable &table)
 {
     WINDOW *w = PortFormW.win;
-    if (FormFresh) {
-        for (PortEntry &e : table) {
-            for (int c = PT_DEVICE; c <= PT_FBAUD; ++c)
-                e[static_cast<size_t>(c)] = 0;
-            e[PT_PRNPORT] = e[PT_PRNROWS] = e[PT_SPARE] = 0;
-        }
-        for (PortRec &r : PortRecs)
-            r.prnchanged = r.lpflag = false;
+    if (table.fresh) {
+        table = PortTable{};
         WINDOW *k = PortKeyW.win;
         wattrset(k, static_cast<int>(KeyHelpAttr()));
         mvwaddstr(k, 0, 0, "F1=Help       F2=Choices         F5=SaveConf       F4=PrevPage      F6=gettydefs");
@@ -436,7 +409,7 @@ FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tabl
         for (const FieldLayout &l : Layout)
             headings.push_back({l.col, l.heading});
         DrawFormFrame(w, " Port Configuration ", headings);
-        FormFresh = false;
+        table.fresh = false;
     }
     show_panel(PortFormW.pan);
     show_panel(PortKeyW.pan);
@@ -456,18 +429,18 @@ FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tabl
             return;
         PortRow &r = St.rows[static_cast<size_t>(row)];
         if (col == C_TYPE)
-            PortRecs[static_cast<size_t>(row)].prnchanged = r[C_TYPE].index == T_PRN;
+            table[row].prnchanged = r[C_TYPE].index == T_PRN;
         const ChoiceSlot &s = r[static_cast<size_t>(col)];
         hide_panel(PortKeyW.pan);
         const std::vector<std::string> &list = col == C_TYPE ? TypeLongNames : *s.list;
         int c = ChoicePopup(FORM_POPUP_ROW, PopupCol[col], list, s.index);
-        SetPortChoice(ChoiceMode::Set, St.rows, table, PortRecs, row, col, c, rules);
+        SetPortChoice(ChoiceMode::Set, St.rows, table, row, col, c, rules);
         ShowRow(row);
         show_panel(PortKeyW.pan);
     };
     keys.other = [&](int key, int row, int col) {
         if (key == ' ') {
-            SetPortChoice(ChoiceMode::Step, St.rows, table, PortRecs, row, col, 0, rules);
+            SetPortChoice(ChoiceMode::Step, St.rows, table, row, col, 0, rules);
             ShowRow(row);
             return true;
         }
@@ -482,13 +455,13 @@ FormEnd PortForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &tabl
     };
     const FormEnd end = RunFormKeys(St.form, St.sub, keys, [w] { return HuxGetKey(w); });
     if (end == FormEnd::SaveConf)
-        WriteConf(group);
+        WriteConf(group, table);
     hide_panel(PortFormW.pan);
     hide_panel(PortKeyW.pan);
     if (end != FormEnd::SaveConf) {
         ClearForm(St.form);
         FreeFields();
-        FormFresh = true;
+        table.fresh = true;
         if (Outcome r = CopyFile(ConfSav, group.ConfPath); !r)
             HuxTrace("%s\n", r.Message().c_str());
     }

@@ -45,33 +45,39 @@ void FollowEntry(PortRow &r, const PortRules &rules, int g)
     Show(r[C_SWFLOW], e->swflow.compare(0, 4, "none") == 0 ? 1 : 0);
 }
 
-void Store(std::array<PortEntry, MAXPORTS> &table, int ports, int row, const PortRow &r)
+// The printer role of every port and the printer rows, from the chosen
+// lines (Xprint Yes lists a port, Type Prn lists it again).
+void SetRoles(PortTable &table, int ports)
 {
-    for (int col = C_TYPE; col <= C_FBAUD; ++col)
-        SetChoice(table, ports, row, col, r[static_cast<size_t>(col)].index);
+    table.printerPorts.clear();
+    for (int i = 0; i < ports && i < MAXPORTS; ++i) {
+        PortRec &rec = table[i];
+        rec.role = ROLE_NONE;
+        if (rec.Choice(C_XPRINT) == 1 && table.printerPorts.size() < MAXPORTS) {
+            table.printerPorts.push_back(i + 1);
+            rec.role = ROLE_XPRINT;
+        }
+        if (rec.Choice(C_TYPE) == T_PRN && table.printerPorts.size() < MAXPORTS) {
+            table.printerPorts.push_back(i + 1);
+            rec.role = ROLE_LP;
+        }
+    }
 }
 
 } // namespace
 
-void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int col, int index)
+void SetChoice(PortTable &table, int ports, int port, int col, int index)
 {
-    table[static_cast<size_t>(port)][static_cast<size_t>(col)] = index;
-    for (PortEntry &e : table)
-        e[PT_PRNPORT] = e[PT_PRNROWS] = 0;
-    int k = 0;
-    for (int i = 0; i < ports && i < MAXPORTS; ++i) {
-        PortEntry &e = table[static_cast<size_t>(i)];
-        e[PT_ROLE] = ROLE_NONE;
-        if (e[PT_XPRINT] == 1 && k < MAXPORTS) {
-            table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
-            e[PT_ROLE] = ROLE_XPRINT;
-        }
-        if (e[PT_TYPE] == T_PRN && k < MAXPORTS) {
-            table[static_cast<size_t>(k++)][PT_PRNPORT] = i + 1;
-            e[PT_ROLE] = ROLE_LP;
-        }
-    }
-    table[0][PT_PRNROWS] = k;
+    table[port].conf.at(col).index = index;
+    SetRoles(table, ports);
+}
+
+void StoreRow(PortTable &table, int ports, int row, const PortRow &r)
+{
+    PortRec &rec = table[row];
+    rec.tty = Unpadded(PadField(r[C_DEVICE].text, static_cast<size_t>(ConfWidth[C_DEVICE])));
+    rec.conf = BareTexts(RowBlock(r));
+    SetRoles(table, ports);
 }
 
 std::string GettySpeed(const std::string &label, const std::vector<GETTYDEF> &getty)
@@ -92,22 +98,18 @@ int LabelIndex(const std::string &label, const std::vector<std::string> &labels)
     return 0;
 }
 
-void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table, int row,
-               const PortRules &rules)
+void SyncFbaud(PortRow &r, const PortRules &rules)
 {
     if (rules.boardType != BT_KY)
         return;
-    PortRow &r = rows[static_cast<size_t>(row)];
     std::string speed = Squeeze(r[C_SPEED].text).substr(0, 20);
     int type = r[C_TYPE].index;
     if (type != T_PRN && type != T_MOUT && rules.getty)
         speed = GettySpeed(speed, *rules.getty);
     Show(r[C_FBAUD], speed == "50" || speed == "110" ? 1 : 0);
-    SetChoice(table, static_cast<int>(rows.size()), row, C_FBAUD, r[C_FBAUD].index);
 }
 
-void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
-                   std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
+void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, PortTable &table, int row, int col, int c,
                    const PortRules &rules)
 {
     if (c == -1)
@@ -118,7 +120,6 @@ void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortE
     Choose(s, mode, c);
     if (s.index < 0)
         s.index = 0;
-    SetChoice(table, ports, row, col, s.index);
 
     static const std::vector<std::string> none;
     const std::vector<std::string> &labels = rules.labels ? *rules.labels : none;
@@ -142,7 +143,7 @@ void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortE
             Show(r[C_SPEED], g);
             FollowEntry(r, rules, g);
         }
-        PortRec &rec = recs[static_cast<size_t>(row)];
+        PortRec &rec = table[row];
         if (type == T_PRN) {
             rec.prnchanged = true;
             ShowText(r[C_LOGIN], "N/A", NA_INDEX);
@@ -159,8 +160,7 @@ void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortE
             Show(r[C_XPRINT], 0);
             r[C_LOGIN].active = r[C_XPRINT].active = true;
         }
-        Store(table, ports, row, r);
-        SyncFbaud(rows, table, row, rules);
+        SyncFbaud(r, rules);
     } else if (col == C_LOGIN) {
         if (s.index == 1) {
             FollowEntry(r, rules, r[C_SPEED].index);
@@ -168,25 +168,22 @@ void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortE
         } else {
             r[C_DATA].active = true;
         }
-        Store(table, ports, row, r);
     } else if (col == C_SPEED) {
         if (r[C_LOGIN].index == 1) {
             r[C_DATA].active = false;
             FollowEntry(r, rules, r[C_SPEED].index);
         }
-        Store(table, ports, row, r);
-        SyncFbaud(rows, table, row, rules);
+        SyncFbaud(r, rules);
     }
+    StoreRow(table, ports, row, r);
 }
 
 ConfBlock RowBlock(const PortRow &row)
 {
     ConfBlock b;
-    for (int col = C_TYPE; col <= C_FBAUD; ++col) {
-        const ChoiceSlot &s = row[static_cast<size_t>(col)];
-        b.at(col) = {PadField(s.text, static_cast<size_t>(ConfWidth[static_cast<size_t>(col)])), s.index};
-    }
-    return b;
+    for (int col = C_TYPE; col <= C_FBAUD; ++col)
+        b.at(col) = {row[static_cast<size_t>(col)].text, row[static_cast<size_t>(col)].index};
+    return FormTexts(b);
 }
 
 // ------------------------------------------------------------ printer form
@@ -194,11 +191,11 @@ ConfBlock RowBlock(const PortRow &row)
 const std::vector<std::string> PrnNameList = {NoPrnName};
 
 bool SetPrnChoice(ChoiceMode mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
-                  std::array<PortRec, MAXPORTS> &recs, int row, int col, int c)
+                  PortTable &table, int row, int col, int c)
 {
     if (c == -1)
         return false;
-    recs[static_cast<size_t>(rowPort[static_cast<size_t>(row)])].prnchanged = true;
+    table[rowPort[static_cast<size_t>(row)]].prnchanged = true;
     PrnRow &r = rows[static_cast<size_t>(row)];
     ChoiceSlot &s = r[static_cast<size_t>(col)];
     if (col == PC_DEFAULT && (c == 1 || s.index == 0)) {
@@ -227,8 +224,7 @@ PrntBlock PrnRowBlock(const PrnRow &row)
     PrntBlock b;
     for (int i = 0; i < PRNT_SETTINGS; ++i) {
         const ChoiceSlot &s = row[static_cast<size_t>(PC_TERM + i)];
-        b.line[static_cast<size_t>(i)] = {PadField(s.text, static_cast<size_t>(PrntWidth[static_cast<size_t>(i)])),
-                                          s.index};
+        b.line[static_cast<size_t>(i)] = {s.text, s.index};
     }
-    return b;
+    return FormTexts(b);
 }

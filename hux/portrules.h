@@ -36,17 +36,19 @@ struct PortRules {
 
 // Stores one choice index and recomputes every port's printer role and
 // the printer row list.
-void SetChoice(std::array<PortEntry, MAXPORTS> &table, int ports, int port, int col, int index);
+void SetChoice(PortTable &table, int ports, int port, int col, int index);
+// A row's slots into its port's record (the .conf lines and the device
+// name, as their fields show them), the printer roles recomputed.
+void StoreRow(PortTable &table, int ports, int row, const PortRow &r);
 // How a key chooses: Set takes choice c (F2), Step the next one (Space).
 enum class ChoiceMode { Step, Set };
 
 // Sets or steps one choice; c -1 changes nothing.
-void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table,
-                   std::array<PortRec, MAXPORTS> &recs, int row, int col, int c,
+// The row is then stored in its port's record.
+void SetPortChoice(ChoiceMode mode, std::vector<PortRow> &rows, PortTable &table, int row, int col, int c,
                    const PortRules &rules);
 // The K/Y fast-baud rule for a row: speed 50 or 110 turns Fbaud on.
-void SyncFbaud(std::vector<PortRow> &rows, std::array<PortEntry, MAXPORTS> &table, int row,
-               const PortRules &rules);
+void SyncFbaud(PortRow &row, const PortRules &rules);
 // The speed of the gettydefs entry of that label, or the text itself.
 std::string GettySpeed(const std::string &label, const std::vector<GETTYDEF> &getty);
 // Index of a label among the gettydefs labels; 0 when absent.
@@ -67,6 +69,6 @@ extern const std::vector<std::string> PrnNameList;
 // the Term Type became "custom" (its strings are then typed); c -1 changes
 // nothing.
 bool SetPrnChoice(ChoiceMode mode, std::vector<PrnRow> &rows, const std::vector<int> &rowPort,
-                 std::array<PortRec, MAXPORTS> &recs, int row, int col, int c);
+                 PortTable &table, int row, int col, int c);
 // A printer row as the six .prnt lines, each field padded to its width.
 PrntBlock PrnRowBlock(const PrnRow &row);

@@ -37,7 +37,7 @@ void Free(PrnFormState &st)
     st = PrnFormState{};
 }
 
-void BuildPrnForm(const ChosenGroup &group, const std::array<PortEntry, MAXPORTS> &table, PrnFormState &st)
+void BuildPrnForm(const ChosenGroup &group, PortTable &table, PrnFormState &st)
 {
     SysLists lists = CurrentLists();
     std::vector<PrntBlock> blocks;
@@ -45,21 +45,21 @@ void BuildPrnForm(const ChosenGroup &group, const std::array<PortEntry, MAXPORTS
     if (rf.status == ReadStatus::OpenFailed)
         FatalError("Unable to open print configuration file for this module.", 9, rf.why);
     if (rf.status != ReadStatus::Ok) {
-        int role = table[static_cast<size_t>(rf.port)][PT_ROLE];
+        int role = table[rf.port].role;
         FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10,
                    ShortFileDetail(group.PrntPath, rf.port, group.CurPorts));
     }
     static std::vector<std::string> models;
     models = lists.models;
     for (int i = 0; i < group.CurPorts; ++i) {
-        int role = table[static_cast<size_t>(i)][PT_ROLE];
+        PortRec &rec = table[i];
+        const int role = rec.role;
         if (role == ROLE_NONE)
             continue;
-        PortRec &rec = PortRecs[static_cast<size_t>(i)];
         const PrntBlock &b = blocks[static_cast<size_t>(i)];
         PrnRow r;
         r[PC_DEVICE].text = DevNameFor(group, i, role == ROLE_XPRINT ? ROLE_XPRINT : ROLE_NONE,
-                                       table[static_cast<size_t>(i)][PT_TYPE]);
+                                       rec.Choice(C_TYPE));
         if (role == ROLE_XPRINT)
             rec.xpdev = r[PC_DEVICE].text;
         r[PC_TYPE].text = role == ROLE_XPRINT ? "Term" : "Prn";
@@ -83,7 +83,7 @@ void BuildPrnForm(const ChosenGroup &group, const std::array<PortEntry, MAXPORTS
         name.list = &PrnNameList;
         name.max = 0;
         name.text = PadField(b.line[P_NAME].text, Cols[PC_NAME].width);
-        rec.oldname = name.text;
+        rec.oldname = Unpadded(name.text);
         ChoiceSlot &model = r[PC_MODEL];
         model.list = &models;
         model.max = std::max(0, static_cast<int>(models.size()) - 1);
@@ -155,7 +155,9 @@ bool Typable(const PrnRow &r, int col)
     return col == PC_TERM && r[PC_TERM].index == CUSTOM_TERM;
 }
 
-void WritePrnt(const ChosenGroup &group, PrnFormState &st)
+// The .prnt file: each printer row as the form shows it, the default block
+// for the other ports. A printer row's port takes the lines written.
+void WritePrnt(const ChosenGroup &group, PortTable &table, PrnFormState &st)
 {
     SysLists lists = CurrentLists();
     TakeFields(st);
@@ -163,24 +165,18 @@ void WritePrnt(const ChosenGroup &group, PrnFormState &st)
     size_t k = 0;
     for (int i = 0; i < group.CurPorts; ++i) {
         if (k >= st.rowPort.size() || st.rowPort[k] != i) {
-            PrntBlock b = DefaultPrntBlock(lists);
-            text += PrntBlockText(b);
+            text += PrntBlockText(DefaultPrntBlock(lists));
             continue;
         }
         PrnRow &r = st.rows[k];
         if (lists.models.empty())
             r[PC_MODEL].text.clear();
-        PortRec &rec = PortRecs[static_cast<size_t>(i)];
-        rec.termtype = FieldText(FieldOf(st, static_cast<int>(k), PC_TERM));
-        rec.onstr = FieldText(FieldOf(st, static_cast<int>(k), PC_ON));
-        rec.offstr = FieldText(FieldOf(st, static_cast<int>(k), PC_OFF));
-        rec.prnname = FieldText(FieldOf(st, static_cast<int>(k), PC_NAME));
-        rec.deflt = FieldText(FieldOf(st, static_cast<int>(k), PC_DEFAULT));
-        int m = r[PC_MODEL].index;
-        rec.model = m >= 0 && m < static_cast<int>(lists.models.size()) ? lists.models[static_cast<size_t>(m)] : "";
-        if (rec.prnname != rec.oldname)
+        PortRec &rec = table[i];
+        const PrntBlock written = PrnRowBlock(r);
+        rec.prnt = BareTexts(written);
+        if (rec.PrnText(P_NAME) != rec.oldname)
             rec.prnchanged = true;
-        text += PrntBlockText(PrnRowBlock(r));
+        text += PrntBlockText(written);
         ++k;
     }
     if (Outcome r = ReplaceFile(group.PrntPath, text); !r)
@@ -189,7 +185,7 @@ void WritePrnt(const ChosenGroup &group, PrnFormState &st)
 
 } // namespace
 
-FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &table)
+FormEnd PrinterForm(const ChosenGroup &group, PortTable &table)
 {
     WINDOW *w = PrnFormW.win;
     ShowKeyLine(KL_PRINTER,
@@ -209,10 +205,10 @@ FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &t
 
     // A choice made: the slots take the fields first; a Term Type that became
     // "custom" moves on to Onstr, any other choice redraws every row.
-    auto choose = [&st](ChoiceMode mode, int row, int col, int choice) {
+    auto choose = [&st, &table](ChoiceMode mode, int row, int col, int choice) {
         form_driver(st.form, REQ_VALIDATION);
         TakeFields(st);
-        if (SetPrnChoice(mode, st.rows, st.rowPort, PortRecs, row, col, choice)) {
+        if (SetPrnChoice(mode, st.rows, st.rowPort, table, row, col, choice)) {
             ShowRow(st, row);
             form_driver(st.form, REQ_NEXT_FIELD);
         } else {
@@ -244,7 +240,7 @@ FormEnd PrinterForm(const ChosenGroup &group, std::array<PortEntry, MAXPORTS> &t
     };
     const FormEnd end = RunFormKeys(st.form, st.sub, keys, [w] { return HuxGetKey(w); });
     if (end != FormEnd::Abort)
-        WritePrnt(group, st);
+        WritePrnt(group, table, st);
     hide_panel(KeyLineW[KL_PRINTER].pan);
     hide_panel(PrnFormW.pan);
     ClearForm(st.form);

@@ -242,7 +242,7 @@ int PortOffset(const ChosenGroup &group, int n)
     return offset;
 }
 
-DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
+DevNames MakeDevNames(const ChosenGroup &group, int n, int role, int typeIndex)
 {
     const std::string &d0 = role == ROLE_XPRINT ? group.PrnPrefix : group.TtyPrefix;
     const bool modem = typeIndex == 2 || typeIndex == 4;
@@ -282,16 +282,6 @@ DevNames PortNames(const ChosenGroup &group, int n, int role, int typeIndex)
     }
     }
     return out;
-}
-
-void MakeDevNames(const ChosenGroup &group, int n, std::array<PortEntry, MAXPORTS> &table)
-{
-    if (n < 0 || n >= MAXPORTS)
-        return;
-    const PortEntry &e = table[static_cast<size_t>(n)];
-    DevNames names = PortNames(group, n, e[PT_ROLE], e[PT_TYPE]);
-    DevName = names.dev;
-    PortRecs[static_cast<size_t>(n)].twin = names.twin;
 }
 
 // ---------------------------------------------------------------- screens

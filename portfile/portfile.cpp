@@ -175,6 +175,41 @@ std::string PrntBlockText(const PrntBlock &b)
 
 namespace {
 
+template <typename Block, typename Map> Block MapTexts(Block b, const Map &map)
+{
+    for (size_t i = 0; i < b.line.size(); ++i)
+        b.line[i].text = map(b.line[i].text, i);
+    return b;
+}
+
+} // namespace
+
+ConfBlock BareTexts(const ConfBlock &b)
+{
+    return MapTexts(b, [](const std::string &t, size_t) { return Unpadded(t); });
+}
+
+PrntBlock BareTexts(const PrntBlock &b)
+{
+    return MapTexts(b, [](const std::string &t, size_t) { return Unpadded(t); });
+}
+
+ConfBlock FormTexts(const ConfBlock &b)
+{
+    return MapTexts(b, [](const std::string &t, size_t i) {
+        return PadField(t, static_cast<size_t>(ConfWidth[C_TYPE + i]));
+    });
+}
+
+PrntBlock FormTexts(const PrntBlock &b)
+{
+    return MapTexts(b, [](const std::string &t, size_t i) {
+        return PadField(t, static_cast<size_t>(PrntWidth[i]));
+    });
+}
+
+namespace {
+
 // The line as read, or the default line when it is malformed or its index
 // lies outside [0, max].
 ChoiceLine Checked(const std::string &raw, int max, const ChoiceLine &dflt)
@@ -348,4 +383,12 @@ std::string PadField(const std::string &text, size_t width)
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
     return s;
+}
+
+std::string Unpadded(const std::string &text)
+{
+    const size_t b = text.find_first_not_of(" \t\n");
+    if (b == std::string::npos)
+        return "";
+    return text.substr(b, text.find_last_not_of(" \t\n") - b + 1);
 }

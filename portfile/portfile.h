@@ -113,6 +113,13 @@ ChoiceLine DefaultPrntLine(int line, const SysLists &lists);
 std::string ConfBlockText(const ConfBlock &b);
 std::string PrntBlockText(const PrntBlock &b);
 
+// A block's texts without the blanks that fill the form's fields; and as
+// the forms write them, each text padded (or cut) to its column width.
+ConfBlock BareTexts(const ConfBlock &b);
+PrntBlock BareTexts(const PrntBlock &b);
+ConfBlock FormTexts(const ConfBlock &b);
+PrntBlock FormTexts(const PrntBlock &b);
+
 // Reading a whole file of `ports` blocks. A line that does not parse or
 // whose index is out of its list reads as the default line of its place.
 enum class ReadStatus { Ok, OpenFailed, LineFailed, EndFailed };
@@ -152,3 +159,5 @@ MergeFailure MergePortBlock(const std::string &current, const std::string &saved
 int DataFmtIndex(const std::string &text);
 // Blank-pads (or cuts) text to width.
 std::string PadField(const std::string &text, size_t width);
+// Blanks, tabs and newlines removed from both ends.
+std::string Unpadded(const std::string &text);

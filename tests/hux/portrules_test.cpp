@@ -16,8 +16,7 @@ const std::vector<std::string> Labels = {"m", "fast", "2400E"};
 
 struct Form {
     std::vector<PortRow> rows;
-    std::array<PortEntry, MAXPORTS> table{};
-    std::array<PortRec, MAXPORTS> recs;
+    PortTable table;
     PortRules rules;
 
     explicit Form(int boardType = BT_TRV, const std::string &initd = "2400E")
@@ -45,8 +44,8 @@ struct Form {
             r[C_HWFLOW].text = "none";
         }
     }
-    void Set(int row, int col, int c) { SetPortChoice(ChoiceMode::Set, rows, table, recs, row, col, c, rules); }
-    void Step(int row, int col) { SetPortChoice(ChoiceMode::Step, rows, table, recs, row, col, 0, rules); }
+    void Set(int row, int col, int c) { SetPortChoice(ChoiceMode::Set, rows, table, row, col, c, rules); }
+    void Step(int row, int col) { SetPortChoice(ChoiceMode::Step, rows, table, row, col, 0, rules); }
     const ChoiceSlot &At(int row, int col) const { return rows[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
     // Text, index and whether the cursor may enter, of the columns Login .. Xprint.
     std::string Row(int row) const
@@ -79,25 +78,25 @@ TEST(PortRules, TypeChangesSetTheRowsOtherColumns)
         f.Set(1, C_TYPE, T_PRN); // from a printer, so that every case changes something
         f.Set(1, C_TYPE, c.type);
         EXPECT_EQ(f.Row(1), c.row) << c.name;
-        EXPECT_EQ(f.recs[1].prnchanged, c.prnchanged) << c.name;
+        EXPECT_EQ(f.table[1].prnchanged, c.prnchanged) << c.name;
         for (int col = C_TYPE; col <= C_FBAUD; ++col)
-            EXPECT_EQ(f.table[1][static_cast<size_t>(col)], f.At(1, col).index) << c.name << col;
+            EXPECT_EQ(f.table[1].Choice(col), f.At(1, col).index) << c.name << col;
     }
     // The printer row is the group's one printer row.
     Form f;
     f.Set(2, C_TYPE, T_PRN);
-    EXPECT_EQ(f.table[2][PT_ROLE], 2);
-    EXPECT_EQ(f.table[0][PT_PRNROWS], 1);
-    EXPECT_EQ(f.table[0][PT_PRNPORT], 3);
+    EXPECT_EQ(f.table[2].role, 2);
+    EXPECT_EQ(f.table.printerPorts.size(), 1u);
+    EXPECT_EQ(f.table.printerPorts[0], 3);
     // As the form writes it: each text padded to its column.
     EXPECT_EQ(ConfBlockText(RowBlock(f.rows[2])),
               "Prn ,1\nN/A    ,2\n9600          ,8\n8-1-N,0\nxon/-xoff,0\nnone    ,2\nN/A,2\nOff,0\n\n");
     // Transparent print on another row: two printer rows, in port order.
     f.Set(0, C_XPRINT, 1);
-    EXPECT_EQ(f.table[0][PT_ROLE], 1);
-    EXPECT_EQ(f.table[0][PT_PRNROWS], 2);
-    EXPECT_EQ(f.table[0][PT_PRNPORT], 1);
-    EXPECT_EQ(f.table[1][PT_PRNPORT], 3);
+    EXPECT_EQ(f.table[0].role, 1);
+    EXPECT_EQ(f.table.printerPorts.size(), 2u);
+    EXPECT_EQ(f.table.printerPorts[0], 1);
+    EXPECT_EQ(f.table.printerPorts[1], 3);
 }
 
 TEST(PortRules, LoginAndSpeedFollowTheGettyEntry)
@@ -140,7 +139,7 @@ TEST(PortRules, FastBaudOnlyOnKyBoards)
         f.Set(0, C_TYPE, c.type);
         f.Set(0, C_SPEED, c.speed);
         EXPECT_EQ(f.At(0, C_FBAUD).text, c.fbaud) << c.board << " " << c.type << " " << c.speed;
-        EXPECT_EQ(f.table[0][PT_FBAUD], f.At(0, C_FBAUD).index);
+        EXPECT_EQ(f.table[0].Choice(C_FBAUD), f.At(0, C_FBAUD).index);
     }
     EXPECT_EQ(GettySpeed("fast", Getty), "110");
     EXPECT_EQ(GettySpeed("odd", Getty), "odd");
@@ -168,18 +167,15 @@ TEST(Confirm, ChangedPortsAndPrinterMarks)
         {"xprint within modems", {0, 2, 0, 0, 0, 0, 2, 1, 0}, {0, 4, 0, 0, 0, 0, 2, 1, 0}, 1, 0},
     };
     for (auto &c : cases) {
-        std::array<PortEntry, MAXPORTS> table{};
-        for (size_t i = 0; i < MAXPORTS; ++i) {
-            SavedChoices[i] = {};
-            PortRecs[i] = PortRec{};
+        PortTable table;
+        for (int col = C_TYPE; col <= C_FBAUD; ++col) {
+            table[3].saved.at(col).index = c.saved[static_cast<size_t>(col)];
+            table[3].conf.at(col).index = c.now[static_cast<size_t>(col)];
         }
-        SavedChoices[3] = c.saved;
-        for (size_t k = 0; k < 9; ++k)
-            table[3][k] = c.now[k];
         EXPECT_EQ(MarkChangedPorts(table), c.changed == 1) << c.name;
-        EXPECT_EQ(PortRecs[3].changed, c.changed) << c.name;
-        EXPECT_EQ(PortRecs[3].prnchanged, c.prnchanged) << c.name;
-        EXPECT_EQ(PortRecs[2].changed, 0) << c.name;
+        EXPECT_EQ(table[3].changed, c.changed) << c.name;
+        EXPECT_EQ(table[3].prnchanged, c.prnchanged) << c.name;
+        EXPECT_EQ(table[2].changed, 0) << c.name;
     }
 }
 
@@ -190,7 +186,7 @@ namespace {
 struct PrnForm {
     std::vector<PrnRow> rows;
     std::vector<int> rowPort{2, 5};
-    std::array<PortRec, MAXPORTS> recs;
+    PortTable recs;
     PrnForm()
     {
         rows.assign(2, PrnRow{});

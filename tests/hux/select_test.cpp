@@ -153,48 +153,48 @@ TEST(HuxSelect, DeviceNames)
     group.CurPos = 2; // line 2, letter a: after 2 x 16 on the K/Y board, 16 + 16 on line 1
     group.CurLetter = 'a';
     EXPECT_EQ(64, PortOffset(group, 0));
-    DevNames d = PortNames(group, 0, 0, 0);
+    DevNames d = MakeDevNames(group, 0, 0, 0);
     EXPECT_EQ("ttya65", d.dev);
     EXPECT_EQ("ttyA65", d.twin);
-    d = PortNames(group, 1, 0, 2); // Min: the modem device first
+    d = MakeDevNames(group, 1, 0, 2); // Min: the modem device first
     EXPECT_EQ("ttyA66", d.dev);
     EXPECT_EQ("ttya66", d.twin);
-    d = PortNames(group, 2, 1, 0); // transparent print
+    d = MakeDevNames(group, 2, 1, 0); // transparent print
     EXPECT_EQ("pra67", d.dev);
     EXPECT_EQ("ttyA67", d.twin);
 
     group.CurLineIdx = 0;
     group.CurPos = 1;
     group.T1Upper = true;
-    EXPECT_EQ("ttya49", PortNames(group, 0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
+    EXPECT_EQ("ttya49", MakeDevNames(group, 0, 0, 0).dev); // 17 to 24 of the bank, after the K/Y board
 
     group.T1Upper = false;
     BoardTab[1].BoardType = BT_CRYY;
     group.ChosenType = BT_CRYY;
     group.CorvOrdinal = 2;
-    d = PortNames(group, 11, 0, 4);
+    d = MakeDevNames(group, 11, 0, 4);
     EXPECT_EQ("ttyA01b", d.dev);
     EXPECT_EQ("ttya01b", d.twin);
-    EXPECT_EQ("ttya01b", PortNames(group, 11, 0, 0).dev);
+    EXPECT_EQ("ttya01b", MakeDevNames(group, 11, 0, 0).dev);
 
     group.ChosenType = BT_PCYY;
     group.CurBoardNo = 2;
-    d = PortNames(group, 3, 0, 2);
+    d = MakeDevNames(group, 3, 0, 2);
     EXPECT_EQ("tty2D", d.dev);
     EXPECT_EQ("tty2d", d.twin);
-    EXPECT_EQ("pr2d", PortNames(group, 3, 1, 0).dev);
+    EXPECT_EQ("pr2d", MakeDevNames(group, 3, 1, 0).dev);
 
     group.ChosenType = BT_SB6400;
     group.UbrGroups = true;
     group.GroupOffset = 16;
     group.CurBoardNo = 1;
-    d = PortNames(group, 0, 0, 0);
+    d = MakeDevNames(group, 0, 0, 0);
     EXPECT_EQ("ttyh1_17", d.dev);
     EXPECT_EQ("ttyH1_17", d.twin);
-    d = PortNames(group, 13, 1, 4);
+    d = MakeDevNames(group, 13, 1, 4);
     EXPECT_EQ("prH1_30", d.dev);
     EXPECT_EQ("prh1_30", d.twin);
     group.UbrGroups = false;
     group.GroupOffset = 0;
-    EXPECT_EQ("tty1a", PortNames(group, 0, 0, 0).dev);
+    EXPECT_EQ("tty1a", MakeDevNames(group, 0, 0, 0).dev);
 }

@@ -332,7 +332,8 @@ namespace {
 // A modem port both ways (Mio) with logins: the non-modem name disabled, the
 // modem-control name enabled, the non-modem twin's Direct line in the uucp
 // Devices file and its mode opened; back to a terminal, that Devices line
-// goes again and the file's previous form stays in Devices.vorn.
+// goes again, the file's previous form stays in Devices.vorn, and the
+// modem-control name loses its logins.
 TEST(HuxApply, DialInOutAndBackToTerminal)
 {
     Sim sim;
@@ -365,6 +366,13 @@ TEST(HuxApply, DialInOutAndBackToTerminal)
     ASSERT_NO_FATAL_FAILURE(ApplyAndLeave(t));
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices"), devices);
     EXPECT_EQ(sim.read("/usr/lib/uucp/Devices.vorn"), devices + "Direct ttyi1a - 9600 direct\n");
+    EXPECT_EQ(sim.calls(std::vector<std::string>{"/bin/enable", "/bin/disable"}),
+              (std::vector<std::string>{"/bin/disable ttyi1a (/)", "/bin/disable ttyi1A (/)"}));
+    for (const std::string &line : Lines(sim.read("/etc/inittab"))) {
+        if (line.find("getty ttyi1A") != std::string::npos) {
+            EXPECT_NE(line.find(":off:"), std::string::npos) << line;
+        }
+    }
 }
 
 // A new speed: the port's getty line in the driver's init.d file and in
