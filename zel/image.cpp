@@ -93,6 +93,48 @@ bool WriteExisting(std::FILE *f, const char *const *paths, size_t n)
     return true;
 }
 
+// A line of the find list that names what the finds were sent to look for:
+// a plain path in /etc/vorn or in one of FindDirs, or a port's node in /dev
+// itself. A name made in a folder under /dev that others can write
+// (/dev/shm) is none: its line, or the lines a newline in it makes
+// ("/etc/shadow"), would take other files into the image.
+bool SearchedPath(const std::string &line)
+{
+    if (!PlainPath(line))
+        return false;
+    if (line.compare(0, 5, "/dev/") == 0)
+        return line.find('/', 5) == std::string::npos && PortNode(line);
+    auto under = [&line](const std::string &dir) {
+        return line == dir || (line.size() > dir.size() && line.compare(0, dir.size(), dir) == 0 && line[dir.size()] == '/');
+    };
+    if (under("/etc/vorn"))
+        return true;
+    for (const char *dir : FindDirs)
+        if (under(dir))
+            return true;
+    return false;
+}
+
+// The find list with only the lines SearchedPath takes.
+Outcome KeepSearchedPaths()
+{
+    std::string text;
+    if (Outcome r = ReadFile(FINDLIST, text); !r)
+        return r;
+    std::string kept;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (SearchedPath(line))
+            kept += line + "\n";
+        at = end + 1;
+    }
+    return WriteTmpFile(FINDLIST, kept) ? Outcome() : Outcome::Errno(std::string("write ") + FINDLIST, errno);
+}
+
 // A work file in /tmp written anew; the step and the reason when it fails.
 Outcome WriteWorkFile(const std::string &path, const std::string &text)
 {
@@ -300,6 +342,8 @@ bool CreateImage(const std::string &drive)
     for (const char *find : DeviceFinds)
         if (!(r = RunShell(find + std::string(FINDLIST))))
             return failed("The list of tty's could not be written.", r);
+    if (!(r = KeepSearchedPaths()))
+        return failed("The list of tty's could not be written.", r);
     if (!Exists("/usr/bin/compress")) {
         MsgBox("Cannot find /usr/bin/compress. Please install it and retry");
         return false;

@@ -148,6 +148,41 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     EXPECT_FALSE(sim.exists("/tmp/vorn.cpio"));
 }
 
+// The device finds go through /dev and so through /dev/shm, which every
+// user can write: names a user made there stay out of the image, a port's
+// name among them and the lines that newlines in a folder's name make
+// ("/dev/shm/a", "/root/secret" (a root file the user cannot read),
+// "/dev/shm/a/ttya02"). The port nodes of /dev itself are in it.
+TEST(ZelImage, NamesUsersMadeUnderDevStayOut)
+{
+    Sim sim;
+    StandIns(sim);
+    LargeDrives(sim);
+    ASSERT_NO_FATAL_FAILURE(Package(sim));
+    sim.write("/root/secret", "root's own\n", 0600);
+    // /dev/shm is made anew at each start: the user plants while zel starts.
+    sim.write("/root/layout.sh",
+              "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '"
+              "mkdir /dev/shm/a && : >/dev/shm/a/ttya02 && mkdir /dev/shm/ttya03 && "
+              "d=\"/dev/shm/a$(printf \"\\n/root/secret\\n/dev/shm/a\")\"; mkdir -p \"$d\" && : >\"$d/ttya02\"'\n");
+    {
+        Term t(sim, Zel());
+        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
+        ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 30000)) << t.screen();
+        t.press("Space");
+        ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
+        ASSERT_NO_FATAL_FAILURE(Leave(t));
+    }
+    std::string members;
+    ASSERT_EQ(0, sim.sh("mkdir -p /root/x && cd /root/x && /usr/lib/simsys/orig/tar xf /dev/fd0135ds18 && "
+                        "compress -dc tmp/vorn.cpio.Z | cpio -it 2>/dev/null", &members));
+    EXPECT_NE(std::string::npos, members.find("/dev/ttya01\n")) << members;
+    EXPECT_NE(std::string::npos, members.find("/etc/vorn/sysrestore\n")) << members;
+    EXPECT_EQ(std::string::npos, members.find("/root/secret")) << members;
+    EXPECT_EQ(std::string::npos, members.find("/dev/shm")) << members;
+}
+
 // The raw 1.44 MB drive writes like the 1.2 MB ones; a drive that tar cannot
 // write reports the failure instead of the image's help.
 TEST(ZelImage, FormatPerDriveAndAFailedWrite)
