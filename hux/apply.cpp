@@ -712,12 +712,9 @@ void WriteRcScript(const ChosenGroup &group, const PortTable &table)
 {
     const SysLists lists = CurrentLists();
     std::vector<ConfBlock> conf;
-    const ReadFailure cf = ReadConfFile(group.ConfPath, group.CurPorts, lists, conf);
-    if (cf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open configuration file for this module.", 48, cf.why);
-    if (cf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 50,
-                   ShortFileDetail(group.ConfPath, cf.port, group.CurPorts));
+    EndIfUnread(ReadConfFile(group.ConfPath, group.CurPorts, lists, conf), group.ConfPath, group.CurPorts,
+                {"Unable to open configuration file for this module.", 48,
+                 "Unable to read print configuration file for this module.", 50});
     // A print file that cannot be read gives empty texts, as do the ports
     // whose blocks a short one lacks.
     std::vector<PrntBlock> prnt;

@@ -163,18 +163,13 @@ public:
     bool OldCopies(std::vector<ConfBlock> &conf, std::vector<PrntBlock> &prnt) override
     {
         SysLists lists = CurrentLists();
-        ReadFailure c = ReadConfFile(HuxDir + "/screen_conf", ports, lists, conf);
-        if (c.status == ReadStatus::OpenFailed)
-            FatalError("Unable To Open Configuration File for this module.", 48, c.why);
-        if (c.status != ReadStatus::Ok)
-            FatalError("Unable to read print configuration file for this module.", 50,
-                       ShortFileDetail(HuxDir + "/screen_conf", c.port, ports));
-        ReadFailure p = ReadPrntFile(HuxDir + "/screen_prnt", ports, lists, prnt);
-        if (p.status == ReadStatus::OpenFailed)
-            FatalError("Unable to open configuration file for this module.", 48, p.why);
-        if (p.status != ReadStatus::Ok)
-            FatalError("Unable To Read Print Configuration File For This Module.", 50,
-                       ShortFileDetail(HuxDir + "/screen_prnt", p.port, ports));
+        const std::string confCopy = HuxDir + "/screen_conf", prntCopy = HuxDir + "/screen_prnt";
+        EndIfUnread(ReadConfFile(confCopy, ports, lists, conf), confCopy, ports,
+                    {"Unable To Open Configuration File for this module.", 48,
+                     "Unable to read print configuration file for this module.", 50});
+        EndIfUnread(ReadPrntFile(prntCopy, ports, lists, prnt), prntCopy, ports,
+                    {"Unable to open configuration file for this module.", 48,
+                     "Unable To Read Print Configuration File For This Module.", 50});
         return true;
     }
     void Log(const std::string &text) override { HuxTrace("%s", text.c_str()); }

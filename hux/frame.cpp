@@ -501,6 +501,14 @@ std::string ShortFileDetail(const std::string &path, int block, int blocks)
     return Fmt("read %s: the file ends in block %d of %d", path.c_str(), block + 1, blocks);
 }
 
+void EndIfUnread(const ReadFailure &f, const std::string &path, int ports, const PortFileErrors &e)
+{
+    if (f.status == ReadStatus::OpenFailed)
+        FatalError(e.openMsg, e.openNo, f.why);
+    if (f.status != ReadStatus::Ok)
+        FatalError(e.readMsg, e.readNo, ShortFileDetail(path, f.port, ports));
+}
+
 void FatalError(const std::string &msg, int number, const std::string &detail)
 {
     HuxTrace("FatalError %d: %s\n", number, msg.c_str());

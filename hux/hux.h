@@ -253,6 +253,17 @@ void ErrorFrame(WINDOW *win, const char *title);
 // "read PATH: the file ends in block 3 of 8"; block -1 when it is not known
 // which ("read PATH: the file has fewer than 8 blocks").
 std::string ShortFileDetail(const std::string &path, int block, int blocks);
+// A module port file of `ports` blocks that was not read whole ends the
+// run: one that could not be opened with the open error, one that ends
+// early or holds a line that does not read with the read error, each with
+// the detail of what failed.
+struct PortFileErrors {
+    const char *openMsg;
+    int openNo;
+    const char *readMsg;
+    int readNo;
+};
+void EndIfUnread(const ReadFailure &f, const std::string &path, int ports, const PortFileErrors &e);
 // Ends the program after the screen was set up: ReleaseWins, EndCurses, exit.
 [[noreturn]] void HuxExit(int status);
 

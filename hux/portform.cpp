@@ -81,12 +81,9 @@ void BuildPortForm(const ChosenGroup &group, PortTable &table)
                    ShortFileDetail(group.ConfPath, rf.port, group.CurPorts));
     // Both files are read before any field is made.
     std::vector<PrntBlock> prnt;
-    ReadFailure pf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt);
-    if (pf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open print configuration file for this module.", 6, pf.why);
-    if (pf.status != ReadStatus::Ok)
-        FatalError("Unable to read print configuration file for this module.", 7,
-                   ShortFileDetail(group.PrntPath, pf.port, group.CurPorts));
+    EndIfUnread(ReadPrntFile(group.PrntPath, group.CurPorts, lists, prnt), group.PrntPath, group.CurPorts,
+                {"Unable to open print configuration file for this module.", 6,
+                 "Unable to read print configuration file for this module.", 7});
 
     static std::vector<std::string> labels;
     labels = lists.labels;

@@ -41,14 +41,12 @@ void BuildPrnForm(const ChosenGroup &group, PortTable &table, PrnFormState &st)
 {
     SysLists lists = CurrentLists();
     std::vector<PrntBlock> blocks;
-    ReadFailure rf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, blocks);
-    if (rf.status == ReadStatus::OpenFailed)
-        FatalError("Unable to open print configuration file for this module.", 9, rf.why);
-    if (rf.status != ReadStatus::Ok) {
-        int role = table[rf.port].role;
-        FatalError("Unable to read print configuration file for this module.", role != ROLE_NONE ? 11 : 10,
-                   ShortFileDetail(group.PrntPath, rf.port, group.CurPorts));
-    }
+    const ReadFailure rf = ReadPrntFile(group.PrntPath, group.CurPorts, lists, blocks);
+    // The read error says whether the block that failed is a printer row's.
+    EndIfUnread(rf, group.PrntPath, group.CurPorts,
+                {"Unable to open print configuration file for this module.", 9,
+                 "Unable to read print configuration file for this module.",
+                 table[rf.port].role != ROLE_NONE ? 11 : 10});
     static std::vector<std::string> models;
     models = lists.models;
     for (int i = 0; i < group.CurPorts; ++i) {
