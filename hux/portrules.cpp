@@ -66,12 +66,6 @@ void SetRoles(PortTable &table, int ports)
 
 } // namespace
 
-void SetChoice(PortTable &table, int ports, int port, int col, int index)
-{
-    table[port].conf.at(col).index = index;
-    SetRoles(table, ports);
-}
-
 void StoreRow(PortTable &table, int ports, int row, const PortRow &r)
 {
     PortRec &rec = table[row];

@@ -34,11 +34,9 @@ struct PortRules {
     std::function<std::string(int row, int type)> deviceName;
 };
 
-// Stores one choice index and recomputes every port's printer role and
-// the printer row list.
-void SetChoice(PortTable &table, int ports, int port, int col, int index);
 // A row's slots into its port's record (the .conf lines and the device
-// name, as their fields show them), the printer roles recomputed.
+// name, as their fields show them); then every port's printer role and the
+// printer rows are recomputed.
 void StoreRow(PortTable &table, int ports, int row, const PortRow &r);
 // How a key chooses: Set takes choice c (F2), Step the next one (Space).
 enum class ChoiceMode { Step, Set };
