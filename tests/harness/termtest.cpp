@@ -511,7 +511,9 @@ namespace {
         if (Clock::now() >= deadline)
             return ::testing::AssertionFailure()
                    << path << " never " << what << " within " << ms << " ms; it "
-                   << (sim.exists(path) ? "holds:\n" + text : std::string("does not exist"));
+                   << (!sim.exists(path) ? std::string("does not exist")
+                       : text.empty()        ? std::string("is empty")
+                                             : "holds:\n" + text);
         usleep(20000);
     }
 }
@@ -526,7 +528,10 @@ namespace {
 
 ::testing::AssertionResult Sim::waitFileHas(const std::string &path, const std::string &part, int ms) const
 {
-    return WaitFileFor(*this, path, ms, "contained \"" + part + "\"",
+    std::string shown;
+    for (char ch : part)
+        shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return WaitFileFor(*this, path, ms, "contained \"" + shown + "\"",
                        [&](const std::string &t) { return t.find(part) != std::string::npos; });
 }
 

@@ -165,9 +165,11 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
 {
     Sim sim;
     ASSERT_NO_FATAL_FAILURE(Board(sim));
-    // The hung command keeps a child that writes a heartbeat.
+    // The hung command keeps a child that writes a heartbeat. Each beat is
+    // appended: a kill between the shell's open and date's write leaves the
+    // beats so far, where a truncating redirection would leave an empty file.
     sim.write("/root/cadel",
-              "#!/bin/sh\n(while :; do date +%s%N >/var/log/cadel.beat; sleep 0.2; done) &\nwait\n",
+              "#!/bin/sh\n(while :; do date +%s%N >>/var/log/cadel.beat; sleep 0.2; done) &\nwait\n",
               0755);
     Term t(sim, HuxWithOwnCadel());
     ASSERT_NO_FATAL_FAILURE(EnableFirstLogin(t));
@@ -191,7 +193,7 @@ TEST(HuxApply, HangingCadelEndsTheRunAndLeavesNoChild)
     t.settle(1500);
     EXPECT_EQ(sim.read("/var/log/cadel.beat"), beat) << "the hung command's child still runs";
     t.type(" ");
-    EXPECT_EQ(t.wait(), 1);
+    EXPECT_EQ(t.wait(), 1) << t.screen();
     EXPECT_TRUE(t.lineModeSane());
 }
 
