@@ -278,7 +278,8 @@ TEST(InitPipe, HangKillsTheWholeGroup)
     std::string pidfile = std::string(dir) + "/pid";
     std::string cmd = "sleep 60 & echo $! > " + pidfile + "; wait";
     auto start = Clock::now();
-    EXPECT_EQ(RunRetried(cmd, milliseconds(1500), 4, {}), PipeEnd::TimedOut);
+    // Time enough for the shell to write the pid on a loaded machine.
+    EXPECT_EQ(RunRetried(cmd, milliseconds(4000), 4, {}), PipeEnd::TimedOut);
     EXPECT_LT(Clock::now() - start, milliseconds(10000));
     std::ifstream in(pidfile);
     long pid = 0;

@@ -785,7 +785,8 @@ TEST_F(TmpDir, RunnerDeadlineEndsTheWholeGroup)
     EXPECT_EQ(r.output, "out\ner");
 
     const std::string pidfile = dir + "/pid";
-    opts.deadline = steady_clock::now() + milliseconds(1500);
+    // Time enough for the shell to write the pid on a loaded machine.
+    opts.deadline = steady_clock::now() + milliseconds(4000);
     auto start = steady_clock::now();
     r = RunShell("sleep 60 & echo $! > " + pidfile + "; wait", opts);
     EXPECT_LT(steady_clock::now() - start, seconds(10));
