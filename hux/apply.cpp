@@ -342,10 +342,11 @@ PortEnd ApplyPort(const ChosenGroup &group, PortTable &table, int i, std::vector
         }
     } else if (r.prnchanged) {
         r.prnchanged = false;
-        if (r.xpflag && r.Text(C_XPRINT) != "Yes") {
-            RemovePrinter(r.xpname);
-            r.xpflag = false;
-        }
+        // A transparent printer the port no longer has goes once the port's
+        // cadel commands succeeded, unless pradmin has dealt with it: given
+        // its name to the port's lp printer, or removed it as the old name.
+        const bool dropXp = r.xpflag && r.Text(C_XPRINT) != "Yes";
+        bool pradminTookIt = false;
         if (r.Text(C_TYPE) == "Prn") {
             if (!r.lpflag && hadLogins) {
                 bool wasModem = savedType == T_MIN || savedType == T_MIO;
@@ -355,6 +356,7 @@ PortEnd ApplyPort(const ChosenGroup &group, PortTable &table, int i, std::vector
             }
             if (!pradmin(r) || !PortCadel(r, true))
                 return PortEnd::Failed;
+            pradminTookIt = !r.PrnText(P_NAME).empty() && (r.xpname == r.PrnText(P_NAME) || r.xpname == r.oldname);
         } else {
             if (r.Text(C_LOGIN) == "Enable" && type == T_MIO) {
                 r.tty = LowerName(r.tty);
@@ -368,6 +370,11 @@ PortEnd ApplyPort(const ChosenGroup &group, PortTable &table, int i, std::vector
             }
             if ((r.Text(C_XPRINT) == "Yes" && !pradmin(r)) || !PortCadel(r, false))
                 return PortEnd::Failed;
+        }
+        if (dropXp) {
+            if (!pradminTookIt)
+                RemovePrinter(r.xpname);
+            r.xpflag = false;
         }
     }
     return AbleProc(group, table, i) ? PortEnd::Applied : PortEnd::Restored;

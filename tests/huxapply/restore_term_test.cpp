@@ -94,6 +94,11 @@ TEST(HuxRestore, FailedPortKeepsItsGettyLines)
          {"Prn,1", "N/A,2", "9600,8"}},
         {"dial-out to Term, then cadel fails", "cadel.status", "1", nullptr, false, cadelFailed, nullptr,
          {"type:   ", "wait:ttya02   Mout"}, {"wait:ttya02   Mout", "type:  ", "wait:ttya02   Term"}, {"Mout,3", "Disable,0", "9600,8"}},
+        // The transparent printer stays while the port keeps its settings.
+        {"transparent printer off, then cadel fails", "cadel.status", "1", nullptr, false, cadelFailed,
+         "/usr/lib/lpadmin -p xp1 -v/dev/pra02 -m standard", {},
+         {"wait:ttya02   Term Disable  m             8-1-N  xon/-xoff  none    Yes", "Right", "Right", "Right",
+          "Right", "Right", "Right", "type: ", "wait:ttya02   Term Disable  m             8-1-N  xon/-xoff  none    No "}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
