@@ -83,6 +83,18 @@ void Leave(Term &t)
     EXPECT_TRUE(t.lineModeSane());
 }
 
+// zel from its start: an image made on the first drive, then out again.
+void ImageOnTheFirstDrive(const Sim &sim, int ms)
+{
+    Term t(sim, Zel());
+    ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
+    ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
+    ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", ms)) << t.screen();
+    t.press("Space");
+    ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(Leave(t));
+}
+
 TEST(ZelImage, MadeOnTheDisketteAndRestored)
 {
     Sim sim;
@@ -165,15 +177,7 @@ TEST(ZelImage, NamesUsersMadeUnderDevStayOut)
               "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '"
               "mkdir /dev/shm/a && : >/dev/shm/a/ttya02 && mkdir /dev/shm/ttya03 && "
               "d=\"/dev/shm/a$(printf \"\\n/root/secret\\n/dev/shm/a\")\"; mkdir -p \"$d\" && : >\"$d/ttya02\"'\n");
-    {
-        Term t(sim, Zel());
-        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
-        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
-        ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 30000)) << t.screen();
-        t.press("Space");
-        ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
-    }
+    ASSERT_NO_FATAL_FAILURE(ImageOnTheFirstDrive(sim, 30000));
     std::string members;
     ASSERT_EQ(0, sim.sh("mkdir -p /root/x && cd /root/x && /usr/lib/simsys/orig/tar xf /dev/fd0135ds18 && "
                         "compress -dc tmp/vorn.cpio.Z | cpio -it 2>/dev/null", &members));
@@ -628,15 +632,7 @@ TEST(ZelShipped, ImageFitsOnADiskette)
         EXPECT_EQ(std::string::npos, shipped.find(".symtab")) << p << " is not stripped";
         sim.write("/root/stand" + p, shipped, 0755); // put in place at zel's start
     }
-    {
-        Term t(sim, Zel());
-        ASSERT_NO_FATAL_FAILURE(ToImageMenu(t));
-        ASSERT_NO_FATAL_FAILURE(MakeImage(t, 0, "/dev/fd0135ds18"));
-        ASSERT_TRUE(t.waitFor("The image has been written to the diskette.", 60000)) << t.screen();
-        t.press("Space");
-        ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
-        ASSERT_NO_FATAL_FAILURE(Leave(t));
-    }
+    ASSERT_NO_FATAL_FAILURE(ImageOnTheFirstDrive(sim, 60000));
     std::string list;
     ASSERT_EQ(0, sim.sh("/usr/lib/simsys/orig/tar tPf /dev/fd0135ds18", &list));
     EXPECT_EQ("/tmp/vorn.cpio.Z\n/tmp/sysrestore\n", list);
