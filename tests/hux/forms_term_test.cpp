@@ -707,3 +707,50 @@ TEST(HuxForms, AbandonedFormsEndTheRunAsEsc)
 }
 
 } // namespace
+
+namespace {
+
+// A hang-up or a termination while hux waits to write to its terminal (output
+// stopped with ^S, or a terminal that no longer reads what it is sent) ends
+// the run as Esc does all the same: status 1, the terminal back in line mode,
+// the module files as extracted and no work file left behind.
+TEST(HuxForms, SignalEndsTheRunWhileTheTerminalTakesNoOutput)
+{
+    Hux h;
+    h.Start();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+    h.Keys("Esc");
+    h.Leave();
+    const std::string listing = Listing(h.sim);
+
+    struct Case {
+        int sig;
+        bool xoff; // else the terminal stops reading
+    };
+    for (const Case &k : {Case{SIGTERM, true}, Case{SIGTERM, false}, Case{SIGHUP, true}, Case{SIGHUP, false}}) {
+        SCOPED_TRACE(std::to_string(k.sig) + (k.xoff ? " ^S" : " unread"));
+        h.Start({"-n"});
+        ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+        h.Keys("Down");
+        h.Keys("Right");
+        h.Keys("Space"); // a change in the form
+        if (k.xoff)
+            h.t->type("\x13");
+        else
+            h.t->readOutput(false);
+        // ^R redraws the screen: once against the stopped output, time and
+        // again until the unread output fills the terminal's queue.
+        h.t->type(std::string(k.xoff ? 1 : 64, '\x12'));
+        ASSERT_TRUE(h.t->waitUntil("hux waits to write to the terminal", [&] { return h.t->writeBlocked(); }));
+        ASSERT_TRUE(h.t->signal(k.sig));
+        ASSERT_EQ(1, h.t->wait(20000)); // the program killed, else the files stay in use
+        h.t->readOutput(true);
+        EXPECT_TRUE(h.t->lineModeSane());
+        EXPECT_EQ("", h.sim.sanitizerReports());
+        EXPECT_EQ(ExtractedConf, h.sim.read(CONF));
+        EXPECT_EQ(ExtractedPrnt, h.sim.read(PRNT));
+        EXPECT_EQ(listing, Listing(h.sim));
+    }
+}
+
+} // namespace
