@@ -738,9 +738,10 @@ TEST(HuxForms, SignalEndsTheRunWhileTheTerminalTakesNoOutput)
             h.t->type("\x13");
         else
             h.t->readOutput(false);
-        // ^R redraws the screen: once against the stopped output, time and
-        // again until the unread output fills the terminal's queue.
-        h.t->type(std::string(k.xoff ? 1 : 64, '\x12'));
+        // ^R redraws the screen (some 7 KB): once against the stopped
+        // output; against the unread one, more times than the terminal's
+        // queue holds.
+        h.t->type(std::string(k.xoff ? 1 : 16, '\x12'));
         ASSERT_TRUE(h.t->waitUntil("hux waits to write to the terminal", [&] { return h.t->writeBlocked(); }));
         ASSERT_TRUE(h.t->signal(k.sig));
         ASSERT_EQ(1, h.t->wait(20000)); // the program killed, else the files stay in use
