@@ -725,10 +725,16 @@ TEST(HuxForms, SignalEndsTheRunWhileTheTerminalTakesNoOutput)
 
     struct Case {
         int sig;
-        bool xoff; // else the terminal stops reading
+        bool xoff;   // else the terminal stops reading
+        int redraws; // ^R typed (some 7 KB of output each); 0: hux waits for a key
     };
-    for (const Case &k : {Case{SIGTERM, true}, Case{SIGTERM, false}, Case{SIGHUP, true}, Case{SIGHUP, false}}) {
-        SCOPED_TRACE(std::to_string(k.sig) + (k.xoff ? " ^S" : " unread"));
+    // Once against the stopped output; against the unread one, more times
+    // than the terminal's queue holds; none: the screen's end meets the
+    // stopped output.
+    const Case cases[] = {{SIGTERM, true, 1}, {SIGTERM, false, 16}, {SIGHUP, true, 1},
+                          {SIGHUP, false, 16}, {SIGTERM, true, 0}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.sig) + (k.xoff ? " ^S " : " unread ") + std::to_string(k.redraws));
         h.Start({"-n"});
         ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
         h.Keys("Down");
@@ -738,13 +744,14 @@ TEST(HuxForms, SignalEndsTheRunWhileTheTerminalTakesNoOutput)
             h.t->type("\x13");
         else
             h.t->readOutput(false);
-        // ^R redraws the screen (some 7 KB): once against the stopped
-        // output; against the unread one, more times than the terminal's
-        // queue holds.
-        h.t->type(std::string(k.xoff ? 1 : 16, '\x12'));
-        ASSERT_TRUE(h.t->waitUntil("hux waits to write to the terminal", [&] { return h.t->writeBlocked(); }));
+        if (k.redraws) {
+            h.t->type(std::string(static_cast<size_t>(k.redraws), '\x12'));
+            ASSERT_TRUE(h.t->waitUntil("hux waits to write to the terminal", [&] { return h.t->writeBlocked(); }));
+        } else {
+            ASSERT_TRUE(h.t->waitIdle());
+        }
         ASSERT_TRUE(h.t->signal(k.sig));
-        ASSERT_EQ(1, h.t->wait(20000)); // the program killed, else the files stay in use
+        ASSERT_EQ(1, h.t->wait(20000)); // else it still holds the state: no more runs
         h.t->readOutput(true);
         EXPECT_TRUE(h.t->lineModeSane());
         EXPECT_EQ("", h.sim.sanitizerReports());
