@@ -28,11 +28,33 @@ int KeyFailures = 0;
 bool TermSaved = false;
 struct termios SavedTerm;
 
+// Output that waits on the terminal goes on: output stopped (XOFF, ^S) is
+// started again and what the terminal has not read is dropped, so a write
+// blocked on a terminal that takes nothing returns. Only while the program
+// has the terminal: another job's output stays, and no SIGTTOU stops it.
+// Async-signal-safe.
+void ReleaseOutput()
+{
+    const pid_t fg = tcgetpgrp(STDOUT_FILENO);
+    if (fg < 0 || fg != getpgrp())
+        return;
+    tcflow(STDOUT_FILENO, TCOOFF); // TCOON alone starts only what TCOOFF stopped
+    tcflow(STDOUT_FILENO, TCOON);
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+}
+
 void OnSignal(int sig)
 {
+    const int savedErrno = errno;
     PendingSignal = sig;
-    if (WaitingForKey && !Blocked && !Abandoning)
-        Abandon();
+    if (!Abandoning) {
+        if (WaitingForKey && !Blocked)
+            Abandon();
+        // Else the run ends at its next safe point; a screen write on the
+        // way must not wait for the terminal forever.
+        ReleaseOutput();
+    }
+    errno = savedErrno;
 }
 
 // The read failed for good: the terminal hung up or the descriptor is gone.
@@ -85,6 +107,8 @@ void Abandon()
     for (int sig : {SIGHUP, SIGTERM, SIGQUIT})
         sigaddset(&sigs, sig);
     sigprocmask(SIG_BLOCK, &sigs, nullptr);
+    if (PendingSignal)
+        ReleaseOutput(); // the terminal may take no output: the screen's end must not wait for it
     EndCurses();
     if (TermSaved)
         tcsetattr(0, TCSANOW, &SavedTerm); // fails only when the terminal is gone

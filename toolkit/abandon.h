@@ -5,7 +5,9 @@
 // the hook once at start; StartCurses catches the signals (a program without
 // a screen calls CatchAbandonSignals itself). A signal ends the run at once
 // while a key is awaited, else at the next key read, the end of the running
-// command, of a file replacement or of a piece of a file read.
+// command, of a file replacement or of a piece of a file read; a screen write
+// that waits on the terminal then (output stopped, or not read) goes on, what
+// the terminal has not read dropped.
 #pragma once
 
 #include <functional>

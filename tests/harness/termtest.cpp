@@ -604,6 +604,10 @@ Term::~Term()
 
 void Term::pump(int ms)
 {
+    if (!reading_) {
+        usleep(static_cast<useconds_t>(ms) * 1000);
+        return;
+    }
     auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     do {
         struct pollfd p = {fd_, POLLIN, 0};
@@ -783,35 +787,56 @@ bool IsDevice(const std::string &path, dev_t rdev)
 
 enum class Activity { Busy, Waiting, WaitingForTerminal };
 
+// A process as /proc shows it: its state, its controlling terminal and,
+// when it is blocked in a system call, the call and its arguments.
+struct ProcCall {
+    char state = '?';
+    unsigned long ttyNr = 0;
+    bool inCall = false; // nr and arg hold a call
+    long nr = -1;
+    unsigned long long arg[6] = {};
+};
+
+// False when the process is gone.
+bool ReadProcCall(pid_t pid, ProcCall &pc)
+{
+    std::string dir = "/proc/" + std::to_string(pid), stat, call;
+    if (!ReadFile(dir + "/stat", &stat) || !ReadFile(dir + "/syscall", &call))
+        return false;
+    auto paren = stat.rfind(')');
+    if (paren == std::string::npos)
+        return false;
+    std::stringstream fields(stat.substr(paren + 1));
+    long ppid, pgrp, session;
+    fields >> pc.state >> ppid >> pgrp >> session >> pc.ttyNr;
+    std::stringstream ss(call);
+    ss >> pc.nr >> std::hex;
+    for (auto &a : pc.arg)
+        ss >> a;
+    pc.inCall = static_cast<bool>(ss); // not "running", nor without numbers
+    return true;
+}
+
+bool HasTerminal(const ProcCall &pc, dev_t tty)
+{
+    return major(pc.ttyNr) == major(tty) && minor(pc.ttyNr) == minor(tty) && pc.state != 'Z' &&
+           pc.state != 'X';
+}
+
 // What one process of the program is doing: busy (running, or blocked on a
 // timer or in the disk), waiting for something else (a child, say), or
 // blocked reading the terminal with no timeout. Processes that do not have
 // the terminal (the platform's own, outside the program's session) wait.
 Activity ActivityOf(pid_t pid, dev_t tty)
 {
-    std::string dir = "/proc/" + std::to_string(pid), stat, call;
-    if (!ReadFile(dir + "/stat", &stat) || !ReadFile(dir + "/syscall", &call))
-        return Activity::Waiting; // gone meanwhile
-    auto paren = stat.rfind(')');
-    if (paren == std::string::npos)
-        return Activity::Waiting;
-    std::stringstream fields(stat.substr(paren + 1));
-    char state = '?';
-    long ppid, pgrp, session;
-    unsigned long ttyNr = 0;
-    fields >> state >> ppid >> pgrp >> session >> ttyNr;
-    if (major(ttyNr) != major(tty) || minor(ttyNr) != minor(tty) || state == 'Z' || state == 'X')
-        return Activity::Waiting;
-    if (state != 'S')
+    std::string dir = "/proc/" + std::to_string(pid);
+    ProcCall pc;
+    if (!ReadProcCall(pid, pc) || !HasTerminal(pc, tty))
+        return Activity::Waiting; // gone meanwhile, or not the program's
+    if (pc.state != 'S' || !pc.inCall)
         return Activity::Busy;
-    std::stringstream ss(call);
-    long nr = -1;
-    unsigned long long arg[6] = {};
-    ss >> nr >> std::hex;
-    for (auto &a : arg)
-        ss >> a;
-    if (!ss) // "running", or no numbers
-        return Activity::Busy;
+    const long nr = pc.nr;
+    const unsigned long long *arg = pc.arg;
     bool reads = false;
     switch (nr) {
     case SYS_read: reads = IsDevice(dir + "/fd/" + std::to_string(arg[0]), tty); break;
@@ -862,6 +887,27 @@ bool Term::waitingForKey() const
             todo.push_back(c);
     }
     return reading;
+}
+
+bool Term::writeBlocked() const
+{
+    const char *name = ptsname(fd_);
+    struct stat st;
+    if (!name || stat(name, &st) != 0)
+        return false;
+    std::vector<pid_t> todo = {pid_};
+    while (!todo.empty()) {
+        pid_t p = todo.back();
+        todo.pop_back();
+        ProcCall pc;
+        if (ReadProcCall(p, pc) && HasTerminal(pc, st.st_rdev) && pc.state == 'S' && pc.inCall &&
+            (pc.nr == SYS_write || pc.nr == SYS_writev) &&
+            IsDevice("/proc/" + std::to_string(p) + "/fd/" + std::to_string(pc.arg[0]), st.st_rdev))
+            return true;
+        for (pid_t c : Children(p))
+            todo.push_back(c);
+    }
+    return false;
 }
 
 Term::Result Term::waitIdle(int ms)

@@ -196,6 +196,12 @@ public:
     Result waitIdle(int ms = Timeout);
     // Reads output until the screen is quiet for ms (no sync: see waitIdle).
     void settle(int ms = 150);
+    // false: the terminal stops reading the program's output, as one gone
+    // quiet does, so its output queue fills and the program's writes wait
+    // (the screen stays as it was); true: reads it again.
+    void readOutput(bool on) { reading_ = on; }
+    // A process of the program is blocked writing to the terminal.
+    bool writeBlocked() const;
 
     // The whole screen, rows numbered, the cursor, and the given cells'
     // attributes.
@@ -235,6 +241,7 @@ private:
     pid_t pid_ = -1;
     int status_ = -1;
     bool exited_ = false;
+    bool reading_ = true;
     std::string out_;
     VTerm *vt_ = nullptr;
     VTermScreen *vts_ = nullptr;

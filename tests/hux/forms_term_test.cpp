@@ -707,3 +707,58 @@ TEST(HuxForms, AbandonedFormsEndTheRunAsEsc)
 }
 
 } // namespace
+
+namespace {
+
+// A hang-up or a termination while hux waits to write to its terminal (output
+// stopped with ^S, or a terminal that no longer reads what it is sent) ends
+// the run as Esc does all the same: status 1, the terminal back in line mode,
+// the module files as extracted and no work file left behind.
+TEST(HuxForms, SignalEndsTheRunWhileTheTerminalTakesNoOutput)
+{
+    Hux h;
+    h.Start();
+    ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+    h.Keys("Esc");
+    h.Leave();
+    const std::string listing = Listing(h.sim);
+
+    struct Case {
+        int sig;
+        bool xoff;   // else the terminal stops reading
+        int redraws; // ^R typed (some 7 KB of output each); 0: hux waits for a key
+    };
+    // Once against the stopped output; against the unread one, more times
+    // than the terminal's queue holds; none: the screen's end meets the
+    // stopped output.
+    const Case cases[] = {{SIGTERM, true, 1}, {SIGTERM, false, 16}, {SIGHUP, true, 1},
+                          {SIGHUP, false, 16}, {SIGTERM, true, 0}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.sig) + (k.xoff ? " ^S " : " unread ") + std::to_string(k.redraws));
+        h.Start({"-n"});
+        ASSERT_NO_FATAL_FAILURE(h.OpenGroup());
+        h.Keys("Down");
+        h.Keys("Right");
+        h.Keys("Space"); // a change in the form
+        if (k.xoff)
+            h.t->type("\x13");
+        else
+            h.t->readOutput(false);
+        if (k.redraws) {
+            h.t->type(std::string(static_cast<size_t>(k.redraws), '\x12'));
+            ASSERT_TRUE(h.t->waitUntil("hux waits to write to the terminal", [&] { return h.t->writeBlocked(); }));
+        } else {
+            ASSERT_TRUE(h.t->waitIdle());
+        }
+        ASSERT_TRUE(h.t->signal(k.sig));
+        ASSERT_EQ(1, h.t->wait(20000)); // else it still holds the state: no more runs
+        h.t->readOutput(true);
+        EXPECT_TRUE(h.t->lineModeSane());
+        EXPECT_EQ("", h.sim.sanitizerReports());
+        EXPECT_EQ(ExtractedConf, h.sim.read(CONF));
+        EXPECT_EQ(ExtractedPrnt, h.sim.read(PRNT));
+        EXPECT_EQ(listing, Listing(h.sim));
+    }
+}
+
+} // namespace
