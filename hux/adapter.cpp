@@ -247,8 +247,9 @@ void DrawAdapterList(WINDOW *w, int top)
 
 AdapterPick AdapterSelect(ChosenGroup &group)
 {
-    OptionLine(KeyLine, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
-    ShowKeyLine(KL_ADAPTER, KeyLine);
+    std::string keys;
+    OptionLine(keys, {"F1=HELP", "<ESC>=Abort", "Enter=Accept", "Arrows=Selection"});
+    ShowKeyLine(KL_ADAPTER, keys);
     show_panel(AdapterW.pan);
     WINDOW *w = AdapterW.win;
     int top = 0;

@@ -35,7 +35,6 @@ std::FILE *HuxLog = nullptr;
 HuxWin TitleW;
 std::array<HuxWin, KL_COUNT> KeyLineW;
 HuxWin PortKeyW, PortFormW, PrnFormW, AdapterW, SpareW, YovW, KyW, TrvW, WorkW, TimeoutW;
-std::string KeyLine;
 
 namespace {
 

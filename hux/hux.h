@@ -231,7 +231,6 @@ extern HuxWin AdapterW;                       // 18 by 78 at (4, 1)
 extern HuxWin SpareW;                         // 18 by 16 at (4, 1)
 extern HuxWin YovW, KyW, TrvW;                // 18 by 78 at (5, 1), boxed and titled
 extern HuxWin WorkW, TimeoutW;                // 19 by 78 at (4, 1)
-extern std::string KeyLine;                   // key help text, rebuilt by each screen
 
 void InitWins();
 void ReleaseWins();

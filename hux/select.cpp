@@ -319,8 +319,9 @@ void Frame(const HuxWin &w, const char *title)
 
 void Open(const HuxWin &w, KeyLineId keys)
 {
-    OptionLine(KeyLine, SELECT_KEYS);
-    ShowKeyLine(keys, KeyLine);
+    std::string line;
+    OptionLine(line, SELECT_KEYS);
+    ShowKeyLine(keys, line);
     show_panel(w.pan);
 }
 
