@@ -196,6 +196,24 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
 }
 
+// A batch run whose link-kit installation fails says which step failed, and
+// its build log does not say the installation finished.
+TEST(PcyyBuild, BatchRunSaysTheFailedInstallation)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    sim.setting("idinstall.pcyy.status", "1");
+    std::string out;
+    EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null 2>&1", &out));
+    const std::string said = "/etc/conf/bin/idinstall -a pcyy: the link kit reported errors (see /tmp/instlog)";
+    EXPECT_NE(std::string::npos, out.find(said + "\n")) << out;
+    const std::string log = sim.read("/etc/vorn/pcyy/pcyylog");
+    EXPECT_NE(std::string::npos, log.find("\t" + said + "\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("END:")) << log;
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log")) << "the link kit has changed";
+}
+
 TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
 {
     Sim sim;
