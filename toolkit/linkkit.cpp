@@ -13,6 +13,7 @@
 #include "tkinternal.h"
 #include "ttytables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +58,24 @@ bool LastCommandFailed()
     while ((c = std::getc(f.get())) != EOF && c != '\n')
         line += static_cast<char>(c);
     return VornlogFailed(line);
+}
+
+// A message in the window from row on, broken at blanks into lines that
+// stay inside its border, at most up to row last.
+void SayWrapped(WINDOW *w, int row, int last, const std::string &text)
+{
+    const size_t width = static_cast<size_t>(std::max(getmaxx(w) - 4, 1));
+    std::string rest = text;
+    while (!rest.empty() && row <= last) {
+        size_t cut = rest.size();
+        if (cut > width) {
+            cut = rest.rfind(' ', width);
+            if (cut == std::string::npos || cut == 0)
+                cut = width;
+        }
+        ProgressLine(w, row++, rest.substr(0, cut));
+        rest.erase(0, cut < rest.size() && rest[cut] == ' ' ? cut + 1 : cut);
+    }
 }
 
 } // namespace
@@ -316,6 +335,17 @@ void RelinkKernel()
         std::fflush(stdout);
     }
 
+    // In the window, a rebuild that failed is said before it goes.
+    auto tellNotRebuilt = [&](int row) {
+        if (!w || rebuilt)
+            return;
+        SayWrapped(w, row, 13, notRebuilt);
+        ProgressLine(w, 15, "Press any key to continue: ");
+        ReadKey(w);
+    };
+    if (!yes && !RelinkNow)
+        tellNotRebuilt(7);
+
     if (yes || RelinkNow) {
         if (w) {
             ProgressLine(w, 2, "Re-linking the kernel ...");
@@ -331,8 +361,13 @@ void RelinkKernel()
             const ErrReview review = linked ? ChkErrLog() : ErrReview::None;
             if (review == ErrReview::Wanted) {
                 ShowErrLog();
+                tellNotRebuilt(7);
+            } else if (review == ErrReview::Declined) {
+                tellNotRebuilt(7);
             } else if (review == ErrReview::None && !linked) {
                 ProgressLine(w, 7, "The kernel could not be rebuilt: " + linked.Message());
+                if (!rebuilt)
+                    SayWrapped(w, 9, 13, notRebuilt);
                 ProgressLine(w, 15, "Press any key to continue: ");
                 ReadKey(w);
             } else if (review == ErrReview::None) {
@@ -343,7 +378,7 @@ void RelinkKernel()
                 wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
                 mvwaddstr(w, 12, 2, "\tTo activate it, reboot your system.");
                 if (!rebuilt)
-                    ProgressLine(w, 13, notRebuilt);
+                    SayWrapped(w, 13, 14, notRebuilt);
                 ProgressLine(w, 15, "Press any key to continue: ");
                 ReadKey(w);
             }
