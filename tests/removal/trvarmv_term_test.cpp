@@ -463,6 +463,27 @@ TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
     EXPECT_FALSE(sim.exists(T + "PCYT"));
 }
 
+// A print file that cannot be read is a failed step: its printers stay in
+// the spooler and the list of failed steps names it.
+TEST(Trvarmv, UnreadablePrintFileIsAFailedStep)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "PCYT"));
+    ASSERT_NO_FATAL_FAILURE(HuxFiles(sim));
+    ASSERT_EQ(0, sim.sh("rm " + T + "PCYT11A.prnt && mkfifo " + T + "PCYT11A.prnt"));
+    Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor("These steps failed; what they concern was left as it was:", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("open " + T + "PCYT11A.prnt: not a regular file")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(1, t.wait(60000));
+    EXPECT_TRUE(Calls(sim, "lpadmin -x").empty());
+    EXPECT_TRUE(PrinterExists(sim, "prr1a"));
+}
+
 // A hang-up, termination or quit at the confirmation ends the run as a "no"
 // does: status 1, the terminal as it was, nothing removed.
 TEST(Removal, SignalAtTheConfirmationRemovesNothing)
