@@ -685,9 +685,13 @@ bool TrvaInstall(ProgressWin &win)
 
     if (Exists("/etc/conf/init.d/trva")) {
         Progress(win, "Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
-        int r = edit_init("trva", Pkg->Path());
-        if (r != 0)
-            Log(Fmt("Return from edit_init: %d", r));
+        // Unmerged, the package would put every installed port's line back
+        // to the new one: the build stops before the link kit.
+        if (int r = edit_init("trva", Pkg->Path()); r != 0) {
+            Log(Fmt("Return from edit_init: %d\n", r));
+            return BuildFailed(win, StoppedAt(Outcome::Fail("merge of /etc/conf/init.d/trva with the new entries",
+                                                            Fmt("status %d", r))));
+        }
     }
 
     std::string merge;

@@ -1022,6 +1022,27 @@ TEST(TrvaBuild, StopAfterTheLumivistraBuildSaysItIsInstalled)
     EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
 }
 
+// The installed init entries that cannot be merged with the new ones stop
+// the build before the link kit: the ports keep their lines.
+TEST(TrvaBuild, FailedInitMergeStopsTheBuild)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv65/trvaconf"));
+    std::string out;
+    sim.sh("/etc/vorn/trvainst -b -q </dev/null 2>&1", &out); // a batch build ends with 1 as well
+    ASSERT_TRUE(Logged(sim, "/etc/conf/bin/idinstall -a trv1")) << out;
+    ASSERT_EQ(0, sim.sh("sed -i 's/:off:/:respawn:/' /etc/conf/init.d/trva"));
+    const std::string init = sim.read("/etc/conf/init.d/trva");
+    sim.clearCommandLog();
+    sim.fullDisk({"/etc/conf/init.d"}); // the sorted copy cannot be written beside it
+    EXPECT_EQ(1, sim.sh("/etc/vorn/trvainst -b -q </dev/null 2>&1", &out)) << out;
+    EXPECT_TRUE(Has(out, "The build stopped: merge of /etc/conf/init.d/trva with the new entries: status 1.\n")) << out;
+    EXPECT_EQ(init, sim.read("/etc/conf/init.d/trva"));
+    EXPECT_FALSE(Logged(sim, "./configure -m"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "Return from edit_init: 1\n"));
+}
+
 // A full disk under the files the build replaces: the build stops where the
 // first one cannot be written and says so, nothing is installed, every old
 // file is whole and the installed family keeps its marker.
