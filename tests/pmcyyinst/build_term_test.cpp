@@ -214,6 +214,22 @@ TEST(PcyyBuild, BatchRunSaysTheFailedInstallation)
     EXPECT_EQ("1\n", sim.read("/tmp/relink_log")) << "the link kit has changed";
 }
 
+// A size file that cannot be read ends the run before any driver is built,
+// and says why.
+TEST(LvisBuild, UnreadableSizeFileIsSaid)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    std::string out;
+    EXPECT_EQ(1, sim.sh("rm /etc/vorn/lvis/lvis.siz && mkdir /etc/vorn/lvis/lvis.siz && "
+                        "/etc/vorn/pmcyyinst -b -D -m </dev/null 2>&1",
+                        &out));
+    EXPECT_EQ("Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz: not a regular file. "
+              "The Lumivistra driver has not been installed.\n",
+              out);
+    EXPECT_FALSE(Logged(sim, "idinstall"));
+}
+
 TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
 {
     Sim sim;
