@@ -117,10 +117,12 @@ Outcome RebuildInittab(const std::string &builtCopy)
         return Outcome::Errno(std::string("stat ") + BUILTINITTAB, errno);
     if (st.st_size == 0)
         return Outcome::Fail(std::string("idmkinit"), std::string("built an empty ") + BUILTINITTAB);
-    Outcome r = CopyFile(BUILTINITTAB, "/etc/inittab");
-    if (!r)
+    // The built table is kept first: a failure there leaves /etc/inittab as
+    // it was; one of the copy leaves the two tables different, which the
+    // next check takes for a table not put in place.
+    if (Outcome r = MoveFile(BUILTINITTAB, builtCopy); !r)
         return r;
-    return MoveFile(BUILTINITTAB, builtCopy);
+    return CopyFile(builtCopy, "/etc/inittab");
 }
 
 bool VornlogFailed(const std::string &firstLine)

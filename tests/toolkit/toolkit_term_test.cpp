@@ -822,6 +822,21 @@ TEST_F(RelinkFixture, FailedRebuildKeepsTheInittab)
     }
 }
 
+// The built table that cannot be kept leaves /etc/inittab as it was, as the
+// message says.
+TEST_F(RelinkFixture, BuiltTableThatCannotBeKeptLeavesTheInittab)
+{
+    const std::string table = "is:2:initdefault:\nta01:234:respawn:/etc/getty ttya01 m\n";
+    sim.write("/etc/inittab", table);
+    ASSERT_EQ(0, sim.sh("rm -rf /etc/vorn/inittab.built && mkdir /etc/vorn/inittab.built"));
+    std::string out;
+    EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
+    EXPECT_EQ("/etc/inittab was not rebuilt: move /etc/conf/cf.d/inittab to /etc/vorn/inittab.built: Is a directory\n"
+              "relink done\n",
+              out);
+    EXPECT_EQ(table, sim.read("/etc/inittab"));
+}
+
 // A user (uid 1000) who keeps making links at the work files' names while
 // relinks run: a name taken between the removal and the exclusive make stops
 // the relink with the name and the reason, and nothing is ever written
