@@ -445,8 +445,17 @@ Builder::Installed Builder::Install()
         return Installed::Stopped;
     }
     const bool failed = !run.command;
+    if (failed) {
+        // Said in the log, and in a batch run's output: no review is offered there.
+        const std::string why = "/etc/conf/bin/idinstall -a " + name_ + ": the link kit reported errors (see /tmp/instlog)";
+        Log("\t" + why + "\n");
+        if (BatchMode)
+            Say(why);
+    }
     switch (ChkErrLog()) {
     case ErrReview::None:
+        if (failed)
+            break;
         Log("finished.\n\n");
         Log(Fmt("END:\t%s installation.\n", d_.title));
         Progress(d_.completed);

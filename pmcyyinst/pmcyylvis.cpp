@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 using namespace pmcyybuild;
@@ -70,14 +71,21 @@ bool Failed(ProgressWin &win, const Outcome &r, const char *failure, const char 
 
 void ReadLvisSize(const std::string &path)
 {
-    const std::optional<LVISSIZES> sizes = LvisSizes(path);
-    if (!sizes) {
+    std::string text;
+    if (Outcome r = ReadFile(path, text, SIZE_FILE_MAX); !r) {
         if (!BatchMode && stdscr && !isendwin())
             EndCurses();
+        // No driver has been built yet: the reason is said as the run ends.
+        std::printf("Cannot read the Lumivistra driver's size file %s: %s. The Lumivistra driver has not been "
+                    "installed.\n",
+                    path.c_str(), r.reason.c_str());
+        std::fflush(stdout);
         std::exit(1);
     }
-    LvisTtySize = sizes->tty;
-    LvisInfSize = sizes->inf;
+    std::istringstream in(text);
+    const LVISSIZES sizes = LvisSizesIn(in);
+    LvisTtySize = sizes.tty;
+    LvisInfSize = sizes.inf;
 }
 
 bool LvisAnswer(const char *path, std::string &text)

@@ -297,8 +297,9 @@ namespace {
 
 void RemoveFilePrinters(const std::string &path)
 {
+    // A print file that cannot be read leaves its printers, and says so.
     std::string text;
-    if (!ReadFile(path, text, PORT_FILE_MAX))
+    if (!Check(ReadFile(path, text, PORT_FILE_MAX)))
         return;
     for (const std::string &name : PrntPrinterNames(text)) {
         // A name that is not an lp destination name never reaches a command.

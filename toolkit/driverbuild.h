@@ -36,9 +36,10 @@ std::optional<std::string> ConfigureAnswer(const std::string &query);
 
 // Any configure entry of drv goes (its package too), then drv gets the next
 // free major with the entry points funcs at level 4. removedLog is the log
-// line of an entry found. Fails at the first command that does.
+// line of an entry found. Fails at the first command that does. changed
+// (when given) is set once a command has changed the link kit.
 Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const std::string &removedLog,
-                        const BuildLines &lines);
+                        const BuildLines &lines, bool *changed = nullptr);
 
 // The package of drv in the work folder installed: idinstall -d, then
 // idinstall -a run in the folder, with its output in /tmp/instlog and its
@@ -51,5 +52,6 @@ Outcome InstallPackage(const std::string &drv, const WorkFolder &folder);
 // the package made in a work folder of its own, its start-up clean-up script
 // /etc/rc.d/8/vornlvis replaced, the driver configured and installed, the
 // steps in /etc/vorn/lvis/lvislog. A failed step stops the build and is the
-// answer; after a failed idinstall the error log has been offered.
-Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &lines);
+// answer; after a failed idinstall the error log has been offered. changed
+// (when given) is set once a step has changed the link kit or the script.
+Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &lines, bool *changed = nullptr);

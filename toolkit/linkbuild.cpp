@@ -61,17 +61,24 @@ std::optional<std::string> ConfigureAnswer(const std::string &query)
 }
 
 Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const std::string &removedLog,
-                        const BuildLines &lines)
+                        const BuildLines &lines, bool *changed)
 {
+    // A command that succeeded has changed the link kit.
+    auto run = [changed](const std::vector<std::string> &argv, const CmdOpts &opts) {
+        Outcome r = RunCmd(argv, opts);
+        if (r && changed)
+            *changed = true;
+        return r;
+    };
     const std::string cf = "/etc/conf/cf.d";
     const std::optional<std::string> old = ConfigureAnswer(drv);
     if (old && IsMajor(*old)) {
         lines.Log(removedLog);
-        if (Outcome r = RunCmd({"./configure", "-m", *old, "-c", "-d"}, {cf}); !r)
+        if (Outcome r = run({"./configure", "-m", *old, "-c", "-d"}, {cf}); !r)
             return r;
         lines.Log("Removing past references to " + drv + "...");
         lines.Progress("Removing past references to " + drv + "...");
-        if (Outcome r = RunCmd({"/etc/conf/bin/idinstall", "-d", drv}); !r)
+        if (Outcome r = run({"/etc/conf/bin/idinstall", "-d", drv}, {}); !r)
             return r;
         lines.Log("finished.\n");
     } else if (old) {
@@ -96,7 +103,7 @@ Outcome ConfigureDriver(const std::string &drv, const std::string &funcs, const 
         at = end + 1;
     }
     argv.insert(argv.end(), {"-l", "4"});
-    return RunCmd(argv, {cf});
+    return run(argv, {cf});
 }
 
 Outcome InstallPackage(const std::string &drv, const WorkFolder &folder)
@@ -118,7 +125,7 @@ const char LVISRC[] = "/etc/rc.d/8/vornlvis";
 
 }  // namespace
 
-Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
+Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown, bool *changed)
 {
     // The link kit is changed by one program at a time.
     if (Outcome r = HoldLinkKit([&shown](const std::string &text) { shown.Note(text); }); !r)
@@ -162,7 +169,7 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
     lines.Log("Test if lvis is configured to the system already.\n");
     if (Outcome r = log.Step([&] {
             return ConfigureDriver("lvis", "lvisopen lvisclose lvisread lviswrite lvisioctl lvisinit",
-                                   "\tYes, remove it from the system.\n", lines);
+                                   "\tYes, remove it from the system.\n", lines, changed);
         });
         !r)
         return failed(r);
@@ -176,6 +183,9 @@ Outcome BuildLvis(int count, int ttySize, int infSize, const BuildLines &shown)
         });
         !r)
         return failed(r);
+    // From here on the script is new and the installed package goes.
+    if (changed)
+        *changed = true;
     if (Outcome r = log.Step([] { return RunCmd({"chmod", "744", LVISRC}); }); !r)
         return failed(r);
 

@@ -13,6 +13,7 @@
 #include "tkinternal.h"
 #include "ttytables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -59,6 +60,24 @@ bool LastCommandFailed()
     return VornlogFailed(line);
 }
 
+// A message in the window from row on, broken at blanks into lines that
+// stay inside its border, at most up to row last.
+void SayWrapped(WINDOW *w, int row, int last, const std::string &text)
+{
+    const size_t width = static_cast<size_t>(std::max(getmaxx(w) - 4, 1));
+    std::string rest = text;
+    while (!rest.empty() && row <= last) {
+        size_t cut = rest.size();
+        if (cut > width) {
+            cut = rest.rfind(' ', width);
+            if (cut == std::string::npos || cut == 0)
+                cut = width;
+        }
+        ProgressLine(w, row++, rest.substr(0, cut));
+        rest.erase(0, cut < rest.size() && rest[cut] == ' ' ? cut + 1 : cut);
+    }
+}
+
 } // namespace
 
 bool AskYesNo(WINDOW *win, const std::function<void()> &ask)
@@ -98,10 +117,12 @@ Outcome RebuildInittab(const std::string &builtCopy)
         return Outcome::Errno(std::string("stat ") + BUILTINITTAB, errno);
     if (st.st_size == 0)
         return Outcome::Fail(std::string("idmkinit"), std::string("built an empty ") + BUILTINITTAB);
-    Outcome r = CopyFile(BUILTINITTAB, "/etc/inittab");
-    if (!r)
+    // The built table is kept first: a failure there leaves /etc/inittab as
+    // it was; one of the copy leaves the two tables different, which the
+    // next check takes for a table not put in place.
+    if (Outcome r = MoveFile(BUILTINITTAB, builtCopy); !r)
         return r;
-    return MoveFile(BUILTINITTAB, builtCopy);
+    return CopyFile(builtCopy, "/etc/inittab");
 }
 
 bool VornlogFailed(const std::string &firstLine)
@@ -316,6 +337,17 @@ void RelinkKernel()
         std::fflush(stdout);
     }
 
+    // In the window, a rebuild that failed is said before it goes.
+    auto tellNotRebuilt = [&](int row) {
+        if (!w || rebuilt)
+            return;
+        SayWrapped(w, row, 13, notRebuilt);
+        ProgressLine(w, 15, "Press any key to continue: ");
+        ReadKey(w);
+    };
+    if (!yes && !RelinkNow)
+        tellNotRebuilt(7);
+
     if (yes || RelinkNow) {
         if (w) {
             ProgressLine(w, 2, "Re-linking the kernel ...");
@@ -331,8 +363,13 @@ void RelinkKernel()
             const ErrReview review = linked ? ChkErrLog() : ErrReview::None;
             if (review == ErrReview::Wanted) {
                 ShowErrLog();
+                tellNotRebuilt(7);
+            } else if (review == ErrReview::Declined) {
+                tellNotRebuilt(7);
             } else if (review == ErrReview::None && !linked) {
                 ProgressLine(w, 7, "The kernel could not be rebuilt: " + linked.Message());
+                if (!rebuilt)
+                    SayWrapped(w, 9, 13, notRebuilt);
                 ProgressLine(w, 15, "Press any key to continue: ");
                 ReadKey(w);
             } else if (review == ErrReview::None) {
@@ -343,7 +380,7 @@ void RelinkKernel()
                 wattrset(w, static_cast<int>(Attr(A_BOLD, 7, 0)));
                 mvwaddstr(w, 12, 2, "\tTo activate it, reboot your system.");
                 if (!rebuilt)
-                    ProgressLine(w, 13, notRebuilt);
+                    SayWrapped(w, 13, 14, notRebuilt);
                 ProgressLine(w, 15, "Press any key to continue: ");
                 ReadKey(w);
             }

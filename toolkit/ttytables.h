@@ -14,7 +14,7 @@ Outcome RemoveIxany();
 
 // /etc/inittab built anew from the link kit (idmkinit, then root, group
 // audit, mode 0664) and put in place only when the built table is not
-// empty; the built table is then kept at `builtCopy` for the next check
+// empty; the built table is first kept at `builtCopy` for the next check
 // ("/etc/vorn/inittab.built"; the port utility's old layout keeps it under
-// /etc/vora).
+// /etc/vora), then copied over /etc/inittab.
 Outcome RebuildInittab(const std::string &builtCopy);

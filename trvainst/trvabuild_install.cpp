@@ -175,6 +175,13 @@ void ReportBuildFailure(ProgressWin &win, const std::string &why)
 
 namespace {
 
+// What a build that stopped before the link kit leaves installed.
+std::string NothingInstalled()
+{
+    return LvisBuilt ? " The Lumivistra driver has been installed; the TRVA driver has not."
+                     : " Nothing has been installed.";
+}
+
 // Reports a failed step; the answer of a build that installed nothing.
 bool BuildFailed(ProgressWin &win, const std::string &why)
 {
@@ -616,10 +623,10 @@ bool TrvaInstall(ProgressWin &win)
 {
     // The link kit is changed by one program at a time.
     if (Outcome r = HoldLinkKit([&win](const std::string &text) { Note(win, text); }); !r)
-        return BuildFailed(win, "The link kit cannot be locked: " + r.Message() + ". Nothing has been installed.");
+        return BuildFailed(win, "The link kit cannot be locked: " + r.Message() + "." + NothingInstalled());
     if (FamilyOpt[FAM_TRVA]) {
         if (Outcome r = WriteBackup(); !r)
-            return BuildFailed(win, "Cannot keep the configuration: " + r.Message() + ". Nothing has been installed.");
+            return BuildFailed(win, "Cannot keep the configuration: " + r.Message() + "." + NothingInstalled());
     }
     BoardCount = CountBoards();
     MergedFamilies merged;
@@ -630,8 +637,7 @@ bool TrvaInstall(ProgressWin &win)
     if (std::optional<std::string> why = Refusal(false)) {
         if (!BatchMode && BoardCount > MAX_BOARDS)
             ShowFile(TRV2BIG);
-        return BuildFailed(win, *why + (LvisBuilt ? " The Lumivistra driver has been installed; the TRVA driver has not."
-                                             : " Nothing has been installed."));
+        return BuildFailed(win, *why + NothingInstalled());
     }
 
     const std::string trvaTty = TtyPrefix(FAM_TRVA, "trva", "tty");
@@ -652,7 +658,7 @@ bool TrvaInstall(ProgressWin &win)
     // The package files are made where no one else can reach them.
     const WorkFolder folder;
     if (!folder)
-        return BuildFailed(win, StoppedAt(folder.Status()) + " Nothing has been installed.");
+        return BuildFailed(win, StoppedAt(folder.Status()) + NothingInstalled());
     Pkg = &folder;
     struct Unset {
         ~Unset() { Pkg = nullptr; }
@@ -679,9 +685,13 @@ bool TrvaInstall(ProgressWin &win)
 
     if (Exists("/etc/conf/init.d/trva")) {
         Progress(win, "Backing up /etc/conf/init.d/trva to /etc/vorn/trva/init.trva.");
-        int r = edit_init("trva", Pkg->Path());
-        if (r != 0)
-            Log(Fmt("Return from edit_init: %d", r));
+        // Unmerged, the package would put every installed port's line back
+        // to the new one: the build stops before the link kit.
+        if (int r = edit_init("trva", Pkg->Path()); r != 0) {
+            Log(Fmt("Return from edit_init: %d\n", r));
+            return BuildFailed(win, StoppedAt(Outcome::Fail("merge of /etc/conf/init.d/trva with the new entries",
+                                                            Fmt("status %d", r))));
+        }
     }
 
     std::string merge;

@@ -77,9 +77,12 @@ bool LvisInstall(ProgressWin &win)
         else
             ProgressLine(win.win, R++, text);
     };
-    if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines); !r) {
+    bool changed = false;
+    if (Outcome r = BuildLvis(LvisCount, LvisTtySize, LvisInfSize, lines, &changed); !r) {
         ReportBuildFailure(win, "The Lumivistra driver could not be installed: " + r.Message() +
-                           ". Nothing has been installed.");
+                                    (changed ? ". The Lumivistra driver is partly installed; the TRVA driver has not "
+                                               "been installed."
+                                             : ". Nothing has been installed."));
         return false;
     }
     if (!Quiet()) {

@@ -330,6 +330,16 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
         return UpdateEnd::Closed;
     }
     std::vector<std::string> failures;
+    // A file the diskette carried compressed that cannot be uncompressed is
+    // not installed, and said.
+    auto carried = [&dir, &failures](const std::string &name) {
+        const bool compressed = IsFile(dir.tmp(name + ".Z"));
+        if (Carried(dir, name))
+            return true;
+        if (compressed)
+            failures.push_back("The file " + name + " on the diskette cannot be uncompressed.");
+        return false;
+    };
     std::string why = InstallDriver(dir.tmp(d + ".o"), pack);
     if (!why.empty())
         failures.push_back("The " + d + " driver: " + why);
@@ -339,7 +349,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
 
     // The tools the diskette carried, each replacing the installed one.
     for (const char *tool : {"cadel", "lvistra", "lsn", "hux", "zel"}) {
-        if (!Carried(dir, tool))
+        if (!carried(tool))
             continue;
         why = InstallFile(dir.tmp(tool), std::string("/usr/bin/") + tool, 0755);
         if (!why.empty())
@@ -347,7 +357,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
     }
     log.put("Copied " + dir.tmp(d + ".o") + " and to " + pack + "/Driver.o\n");
     // The Lumivistra object only when the diskette carried a new one.
-    if (IsDir("/etc/conf/pack.d/lvis") && Carried(dir, "lvis.o")) {
+    if (IsDir("/etc/conf/pack.d/lvis") && carried("lvis.o")) {
         why = InstallDriver(dir.tmp("lvis.o"), "/etc/conf/pack.d/lvis");
         if (!why.empty())
             failures.push_back("The lvis driver: " + why);
@@ -361,7 +371,7 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
             if (base.size() > 2 && base.compare(base.size() - 2, 2, ".Z") == 0)
                 base.resize(base.size() - 2);
             if (base.compare(0, 5, "RNOTE") != 0 || base.size() < suffix.size() ||
-                base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0 || !Carried(dir, base))
+                base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0 || !carried(base))
                 continue;
             why = InstallFile(dir.tmp(base), "/etc/vorn/" + d + "/" + base, 0644);
             if (!why.empty())

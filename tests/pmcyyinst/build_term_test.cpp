@@ -196,6 +196,40 @@ TEST(PcyyBuild, FailedInstallationCommitsNothing)
     EXPECT_EQ(TwoPcyy, sim.read("/etc/vorn/pcyy/pcyyconf"));
 }
 
+// A batch run whose link-kit installation fails says which step failed, and
+// its build log does not say the installation finished.
+TEST(PcyyBuild, BatchRunSaysTheFailedInstallation)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    sim.setting("idinstall.pcyy.status", "1");
+    std::string out;
+    EXPECT_EQ(1, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null 2>&1", &out));
+    const std::string said = "/etc/conf/bin/idinstall -a pcyy: the link kit reported errors (see /tmp/instlog)";
+    EXPECT_NE(std::string::npos, out.find(said + "\n")) << out;
+    const std::string log = sim.read("/etc/vorn/pcyy/pcyylog");
+    EXPECT_NE(std::string::npos, log.find("\t" + said + "\n")) << log;
+    EXPECT_EQ(std::string::npos, log.find("END:")) << log;
+    EXPECT_EQ("1\n", sim.read("/tmp/relink_log")) << "the link kit has changed";
+}
+
+// A size file that cannot be read ends the run before any driver is built,
+// and says why.
+TEST(LvisBuild, UnreadableSizeFileIsSaid)
+{
+    Sim sim;
+    FamilyFiles(sim);
+    std::string out;
+    EXPECT_EQ(1, sim.sh("rm /etc/vorn/lvis/lvis.siz && mkdir /etc/vorn/lvis/lvis.siz && "
+                        "/etc/vorn/pmcyyinst -b -D -m </dev/null 2>&1",
+                        &out));
+    EXPECT_EQ("Cannot read the Lumivistra driver's size file /etc/vorn/lvis/lvis.siz: not a regular file. "
+              "The Lumivistra driver has not been installed.\n",
+              out);
+    EXPECT_FALSE(Logged(sim, "idinstall"));
+}
+
 TEST(LvisBuild, YtRunInstallsLumivistraForTheChosenCount)
 {
     Sim sim;

@@ -431,10 +431,11 @@ TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
     // A terminal-type table larger than what the removal frees on the way.
     ASSERT_EQ(0, sim.sh("printf 'unknown ttya01\\ndialup  ttyA01\\nunknown ttyr1a\\ndialup  ttyr1A\\n' >>/etc/ttytype && "
                         "seq -f 'unknown ttyz%05g' 8000 >>/etc/ttytype"));
-    const std::vector<std::string> yt = {"ttyr", "ttyR", "prr"};
-    const std::string nodeKept = Without(sim.read("/etc/conf/node.d/trva"), yt);
-    const std::string initKept = Without(sim.read("/etc/conf/init.d/trva"), yt);
-    const std::vector<std::string> same = {"/etc/ttytype", "/etc/inittab", T + "trvaconf"};
+    // The rebuild for the family that stays cannot merge the installed init
+    // entries on the full disk: it stops before the link kit, which keeps
+    // the driver as it was.
+    const std::vector<std::string> same = {"/etc/ttytype",          "/etc/inittab",         T + "trvaconf",
+                                           "/etc/conf/node.d/trva", "/etc/conf/init.d/trva"};
     std::vector<std::string> before;
     for (const std::string &f : same)
         before.push_back(sim.read(f));
@@ -445,15 +446,16 @@ TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
     EXPECT_TRUE(t.waitFor("write /etc/ttytype.sco: No space left on device")) << t.screen();
     ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
     t.type(" ");
-    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
-    t.type("n");
+    ASSERT_TRUE(t.waitFor("merge of /etc/conf/init.d/trva with the new", 60000)) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("The TRVA driver could not be rebuilt for the remaining families.", 60000)) << t.screen();
+    t.type(" ");
     EXPECT_EQ(1, t.wait(60000));
     EXPECT_TRUE(t.lineModeSane());
 
     for (size_t i = 0; i < same.size(); i++)
         EXPECT_EQ(before[i], sim.read(same[i])) << same[i];
-    EXPECT_EQ(nodeKept, Without(sim.read("/etc/conf/node.d/trva"), {}));
-    EXPECT_EQ(initKept, Without(sim.read("/etc/conf/init.d/trva"), {}));
     EXPECT_TRUE(Has(sim.read("/etc/conf/cf.d/mdevice"), "trva\t"));
     EXPECT_TRUE(Has(sim.read(T + "rmvlog"), "Failed: write /etc/ttytype.sco: No space left on device\n"))
         << sim.read(T + "rmvlog");
@@ -461,6 +463,27 @@ TEST(Trvarmv, FullDiskKeepsTheSystemFilesWhole)
     EXPECT_EQ(0, sim.sh("find /etc -name '.*.[!.][!.][!.][!.][!.][!.]' -o -path '/etc/conf/*.new'", &left));
     EXPECT_EQ("", left);
     EXPECT_FALSE(sim.exists(T + "PCYT"));
+}
+
+// A print file that cannot be read is a failed step: its printers stay in
+// the spooler and the list of failed steps names it.
+TEST(Trvarmv, UnreadablePrintFileIsAFailedStep)
+{
+    Sim sim;
+    ASSERT_NO_FATAL_FAILURE(Install(sim, "PCYT"));
+    ASSERT_NO_FATAL_FAILURE(HuxFiles(sim));
+    ASSERT_EQ(0, sim.sh("rm " + T + "PCYT11A.prnt && mkfifo " + T + "PCYT11A.prnt"));
+    Term t(sim, {"/etc/vorn/trvarmv", "-r"});
+    Confirm(t);
+    ASSERT_TRUE(t.waitFor("These steps failed; what they concern was left as it was:", 60000)) << t.screen();
+    EXPECT_TRUE(t.waitFor("open " + T + "PCYT11A.prnt: not a regular file")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Please press any key to continue: ")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
+    t.type("n");
+    EXPECT_EQ(1, t.wait(60000));
+    EXPECT_TRUE(Calls(sim, "lpadmin -x").empty());
+    EXPECT_TRUE(PrinterExists(sim, "prr1a"));
 }
 
 // A hang-up, termination or quit at the confirmation ends the run as a "no"

@@ -702,18 +702,39 @@ TEST_F(RelinkFixture, DecliningStillRebuildsTheInittab)
     EXPECT_FALSE(sim.exists("/tmp/vornlog"));
 }
 
-// The rebuild script's complaints stay off the screen.
+// The rebuild script's complaints stay off the screen; the failed step is
+// said in the window whether the relink is declined, fails or succeeds.
 TEST_F(RelinkFixture, FailingInittabRebuildLeavesTheScreenClean)
 {
     sim.setting("idmkinit.status", "1");
-    Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
-    ASSERT_TRUE(t.waitFor("(y/n)? "));
-    t.type("n");
-    ASSERT_TRUE(t.waitGone("(y/n)? "));
-    EXPECT_EQ(0, t.wait());
-    EXPECT_NE(std::string::npos, t.output().find("relink done"));
-    EXPECT_EQ(std::string::npos, t.output().find("idmkinit: cannot build inittab"));
-    EXPECT_EQ(std::string::npos, t.output().find("cannot stat"));
+    const struct {
+        const char *answer, *linkStatus;
+        bool review; // the failed link's review question comes first
+    } roads[] = {{"n", "0", false}, {"y", "1", true}, {"y", "0", false}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(std::string(road.answer) + ", link_unix status " + road.linkStatus);
+        sim.setting("link_unix.status", road.linkStatus);
+        Term t(sim, {Demo, "relink"}, 24, 80, "xterm");
+        ASSERT_TRUE(t.waitFor("(y/n)? "));
+        t.type(road.answer);
+        if (road.review) {
+            ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)? ")) << t.screen();
+            t.type("n");
+        }
+        ASSERT_TRUE(t.waitUntil("the failed rebuild said inside the window", [&] {
+            return t.find("/etc/inittab was not rebuilt: /etc/conf/bin/idmkinit -i", nullptr, nullptr) &&
+                   t.find("/etc/conf/cf.d -o /etc/conf/cf.d -e /etc/conf/init.d: exit status 1", nullptr, nullptr) &&
+                   IsText(t, 20, 7, "Press any key to continue: ");
+        })) << t.screen();
+        for (int r = 6; r <= 20; r++)
+            EXPECT_EQ(0x2502u, t.cell(r, 75).codepoint) << "the window's border is whole at row " << r << "\n"
+                                                        << t.screen();
+        t.type(" ");
+        EXPECT_EQ(0, t.wait());
+        EXPECT_NE(std::string::npos, t.output().find("relink done"));
+        EXPECT_EQ(std::string::npos, t.output().find("idmkinit: cannot build inittab"));
+        EXPECT_EQ(std::string::npos, t.output().find("cannot stat"));
+    }
 }
 
 TEST_F(RelinkFixture, BatchMode)
@@ -799,6 +820,21 @@ TEST_F(RelinkFixture, FailedRebuildKeepsTheInittab)
         EXPECT_EQ(table, sim.read("/etc/vorn/inittab.built"));
         EXPECT_FALSE(sim.exists("/tmp/getinittab"));
     }
+}
+
+// The built table that cannot be kept leaves /etc/inittab as it was, as the
+// message says.
+TEST_F(RelinkFixture, BuiltTableThatCannotBeKeptLeavesTheInittab)
+{
+    const std::string table = "is:2:initdefault:\nta01:234:respawn:/etc/getty ttya01 m\n";
+    sim.write("/etc/inittab", table);
+    ASSERT_EQ(0, sim.sh("rm -rf /etc/vorn/inittab.built && mkdir /etc/vorn/inittab.built"));
+    std::string out;
+    EXPECT_EQ(0, sim.run({Demo, "relink", "-b"}, &out));
+    EXPECT_EQ("/etc/inittab was not rebuilt: move /etc/conf/cf.d/inittab to /etc/vorn/inittab.built: Is a directory\n"
+              "relink done\n",
+              out);
+    EXPECT_EQ(table, sim.read("/etc/inittab"));
 }
 
 // A user (uid 1000) who keeps making links at the work files' names while

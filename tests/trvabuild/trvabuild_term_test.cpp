@@ -951,6 +951,98 @@ TEST(TrvaRefusals, RefusalAfterTheLumivistraBuildSaysWhatWasInstalled)
     EXPECT_EQ(conf, sim.read("/etc/vorn/trva/trvaconf"));
 }
 
+// A Lumivistra build that fails says what it left: nothing installed when it
+// stopped before the link kit, a partly installed driver when its configure
+// entry was already made.
+TEST(TrvaBuild, FailedLumivistraBuildSaysWhatItLeft)
+{
+    const struct {
+        const char *make;     // what makes the build fail
+        const char *says;     // the message, after "could not be installed: "
+        bool review;          // the error log is offered first
+        bool configured;      // lvis has a configure entry afterwards
+    } cases[] = {
+        {"mkdir /etc/vorn/lvis/lvislog", "write /etc/vorn/lvis/lvislog: Is a directory. Nothing has been installed.",
+         false, false},
+        {"echo 1 >/etc/simsys/idinstall.lvis.status",
+         "/etc/conf/bin/idinstall -a lvis: the link kit reported errors. The Lumivistra driver is partly installed; "
+         "the TRVA driver has not been installed.", true, true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.make);
+        Sim sim;
+        ASSERT_EQ(0, sim.sh(k.make));
+        Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+        ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+        t.key("F5");
+        if (k.review) {
+            ASSERT_TRUE(t.waitFor("Do you want to review the error log file (y/n)?", 60000)) << t.screen();
+            t.type("n");
+        }
+        ASSERT_TRUE(WaitText(t, std::string("The Lumivistra driver could not be installed: ") + k.says)) << t.screen();
+        t.type(" ");
+        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+        t.key("Esc");
+        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+        t.key("Esc");
+        EXPECT_EQ(1, t.wait());
+        std::string major;
+        sim.sh("cd /etc/conf/cf.d && ./configure -j lvis", &major);
+        EXPECT_EQ(k.configured, major != "No such device\n") << major;
+        EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
+    }
+}
+
+// A TRVA build that stops before the link kit after the Lumivistra driver
+// went in says that this one is installed.
+TEST(TrvaBuild, StopAfterTheLumivistraBuildSaysItIsInstalled)
+{
+    Sim sim;
+    ASSERT_EQ(0, sim.sh("rm -rf /etc/vorn/trva/trvaconf.bak && mkdir /etc/vorn/trva/trvaconf.bak"));
+    Term t(sim, {"/etc/vorn/trvainst", "-i", "-e"});
+    ASSERT_NO_FATAL_FAILURE(ToLvisScreen(t));
+    t.key("F5");
+    ASSERT_TRUE(t.waitFor("Lvis driver configuration completed.", 60000)) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(WaitText(t, {"Cannot keep the configuration:", "/etc/vorn/trva/trvaconf.bak",
+                             "The Lumivistra driver has been installed; the TRVA driver has not."}))
+        << t.screen();
+    EXPECT_FALSE(Has(BuildWindowText(t), "Nothing has been installed.")) << t.screen();
+    t.type(" ");
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+    EXPECT_TRUE(sim.exists("/etc/conf/pack.d/lvis"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
+}
+
+// The installed init entries that cannot be merged with the new ones stop
+// the build before the link kit: the ports keep their lines.
+TEST(TrvaBuild, FailedInitMergeStopsTheBuild)
+{
+    Sim sim;
+    InstalledTrva(sim, Golden("trv65/trvaconf"));
+    std::string out;
+    sim.sh("/etc/vorn/trvainst -b -q </dev/null 2>&1", &out); // a batch build ends with 1 as well
+    ASSERT_TRUE(Logged(sim, "/etc/conf/bin/idinstall -a trv1")) << out;
+    ASSERT_EQ(0, sim.sh("sed -i 's/:off:/:respawn:/' /etc/conf/init.d/trva"));
+    const std::string init = sim.read("/etc/conf/init.d/trva");
+    sim.clearCommandLog();
+    sim.fullDisk({"/etc/conf/init.d"}); // the sorted copy cannot be written beside it
+    EXPECT_EQ(1, sim.sh("/etc/vorn/trvainst -b -q </dev/null 2>&1", &out)) << out;
+    EXPECT_TRUE(Has(out, "The build stopped: merge of /etc/conf/init.d/trva with the new entries: status 1.\n")) << out;
+    EXPECT_EQ(init, sim.read("/etc/conf/init.d/trva"));
+    EXPECT_FALSE(Logged(sim, "./configure -m"));
+    EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
+    EXPECT_TRUE(Has(sim.read("/etc/vorn/trva/trvalog"), "Return from edit_init: 1\n"));
+}
+
 // A full disk under the files the build replaces: the build stops where the
 // first one cannot be written and says so, nothing is installed, every old
 // file is whole and the installed family keeps its marker.

@@ -311,7 +311,7 @@ TEST(ZelSystem, UpdateRefusesMembersThatLeadElsewhere)
         EXPECT_FALSE(sim.exists(PACK + "Driver.old"));
         EXPECT_EQ(passwd, sim.read("/etc/passwd"));
         EXPECT_EQ(zel, sim.read("/usr/bin/zel"));
-        EXPECT_EQ(lsn, sim.read("/usr/bin/lsn"));
+        EXPECT_NE(std::string::npos, sim.read("/usr/bin/lsn").find("stand-in")) << "the installed lsn stays";
         NothingOutside(sim);
     }
 }
@@ -366,6 +366,25 @@ TEST(ZelSystem, UpdateReportsWhatItCouldNotInstall)
     EXPECT_TRUE(t.waitFor("replace /usr/bin/lsn: not a regular file")) << t.screen();
     EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
     EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    t.type(" ");
+    ASSERT_TRUE(t.waitGone("The update is not complete:"));
+    ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
+}
+
+// A tool the diskette carries that cannot be uncompressed is said, and the
+// installed one stays.
+TEST(ZelSystem, UpdateSaysAToolItCouldNotUncompress)
+{
+    Sim sim;
+    StandIns(sim);
+    ASSERT_NO_FATAL_FAILURE(UpdateDisk(sim, {{"trva.o", "new driver\n"}, {"lsn", "new lsn\n"}}));
+    ASSERT_EQ(0, sim.sh("cd /root/disk && echo damaged >tmp/lsn.Z && /usr/lib/simsys/orig/tar cf /dev/fd0135ds18 ./tmp"));
+    Term t(sim, Zel());
+    ASSERT_NO_FATAL_FAILURE(UpdateRoad(t, "The update is not complete:"));
+    EXPECT_TRUE(t.waitFor("The file lsn on the diskette cannot be uncompressed.")) << t.screen();
+    EXPECT_FALSE(t.find("has been updated", nullptr, nullptr)) << t.screen();
+    EXPECT_EQ("new driver\n", sim.read(PACK + "Driver.o"));
+    EXPECT_NE(std::string::npos, sim.read("/usr/bin/lsn").find("stand-in")) << "the installed lsn stays";
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The update is not complete:"));
     ASSERT_NO_FATAL_FAILURE(LeaveSystem(t));
