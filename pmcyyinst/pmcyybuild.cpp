@@ -285,6 +285,9 @@ private:
     LogFile log_;
     std::vector<PMCNODE *> boards_ = UsedBoards();
     std::string tty_, pr_;
+    // The installed init file, kept before the old package is taken out
+    // (which takes it too), for the merge; "" when there was none.
+    std::string keptInit_;
 };
 
 // The driver object, Space.c, Master and System in the work folder.
@@ -341,6 +344,12 @@ Outcome Builder::Configure()
         Log("\t\tYes, remove it before configuring.\n");
         Progress(d_.removing);
         Log(std::string("\t") + d_.removing);
+        const std::string installedInit = "/etc/conf/init.d/" + name_;
+        if (access(installedInit.c_str(), F_OK) == 0) {
+            if (!(r = TmpCopy(installedInit, Pkg("Init.installed"))))
+                return r;
+            keptInit_ = Pkg("Init.installed");
+        }
         if (!(r = Cmd({"./configure", "-m", old, "-c", "-d"}, "/etc/conf/cf.d")) ||
             !(r = Cmd({"/etc/conf/bin/idinstall", "-d", name_})))
             return r;
@@ -414,9 +423,10 @@ Outcome Builder::LineFiles()
     Log(std::string("\t") + d_.adding + "\n");
     if (!(r = TmpFile(Pkg("Init"), init)))
         return r;
-    if (access(("/etc/conf/init.d/" + name_).c_str(), F_OK) == 0) {
+    const bool installed = access(("/etc/conf/init.d/" + name_).c_str(), F_OK) == 0;
+    if (installed || !keptInit_.empty()) {
         Progress("Backing up /etc/conf/init.d/" + name_ + " to " + dir_ + "/init." + name_ + ".");
-        if (const int e = edit_init(name_, pkg_.Path()); e != 0) {
+        if (const int e = edit_init(name_, pkg_.Path(), installed ? "" : keptInit_); e != 0) {
             Log(Fmt("Return from edit_init: %d\n", e));
             return Outcome::Fail("merge of /etc/conf/init.d/" + name_ + " with the new entries",
                                  Fmt("status %d", e));

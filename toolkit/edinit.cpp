@@ -86,9 +86,9 @@ std::vector<std::string> MergeInit(const std::vector<std::string> &installed,
     return out;
 }
 
-int edit_init(const std::string &drv, const std::string &folder)
+int edit_init(const std::string &drv, const std::string &folder, const std::string &kept)
 {
-    const std::string installed = "/etc/conf/init.d/" + drv;
+    const std::string installed = kept.empty() ? "/etc/conf/init.d/" + drv : kept;
     const std::string fresh = folder + "/Init";
     const std::string merged = folder + "/Init.vorn";
     // Copies kept for the administrator; on a first installation there is

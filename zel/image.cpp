@@ -271,6 +271,7 @@ void ImageForm(ImageAction action)
     free_form(form);
     free_field(fields[0]);
     free_field(fields[1]);
+    SysKeyHelp();
     RedrawAll({SysWin, ImgWin});
 }
 

@@ -59,13 +59,6 @@ std::vector<std::string> FoundDrivers()
     return found;
 }
 
-void SysKeyHelp()
-{
-    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
-    if (wmove(BackWin, BottomRow, 0) == OK)
-        waddstr(BackWin, " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ");
-}
-
 // The update log, made anew (it follows no planted link). The first write
 // that failed (the making of the log included) is kept for the screen.
 struct Log {
@@ -401,6 +394,13 @@ UpdateEnd RunUpdate(const std::string &d, const std::string &v)
 } // namespace
 
 void SetBottomRow() { BottomRow = LINES < 24 ? 24 : LINES - 1; }
+
+void SysKeyHelp()
+{
+    wattrset(BackWin, static_cast<int>(KeyHelpAttr()));
+    if (wmove(BackWin, BottomRow, 0) == OK)
+        waddstr(BackWin, " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ");
+}
 
 void FormKeyHelp()
 {

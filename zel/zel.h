@@ -114,6 +114,8 @@ enum class Border { Plain, Drawn };
 std::string ChoiceList(FORM *form, const std::vector<std::string> &names, const std::string &text,
                        Border border);
 void FormKeyHelp();
+// The System menu's key help, in place of a form's once the form has ended.
+void SysKeyHelp();
 // The key loop of zel's forms: Up, Down and Enter go to the next field once
 // `move` (when set) agrees, else the form ends; Space takes the field's next
 // choice; F2 puts the pick of `choices` (given the field's text) into the

@@ -44,6 +44,8 @@ void ZelInstallYt(Term &t)
     ASSERT_TRUE(t.waitFor("Vorn Yt Installation", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
     ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8t_ISA")) << t.screen();
+    // The modem-control names the build gives the board's ports.
+    ASSERT_TRUE(t.waitFor("With Modem Control:    /dev/ttyt1A - /dev/ttyt1H")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("F5");
     ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();

@@ -70,7 +70,7 @@ TEST(PmcyyForm, PcyyPageLayoutColoursAndKeyHelp)
     EXPECT_TRUE(r.Shows(4, 16, "I/O Address:  0x320"));
     EXPECT_TRUE(r.Shows(5, 13, "Memory Address:  0x0D0000"));
     EXPECT_TRUE(r.Shows(9, 30, "/dev/ttyb1a - /dev/ttyb1h"));
-    EXPECT_TRUE(r.Shows(10, 30, "/dev/ttyB1A - /dev/ttyB1H"));
+    EXPECT_TRUE(r.Shows(10, 30, "/dev/ttyb1A - /dev/ttyb1H"));
     EXPECT_TRUE(r.Shows(11, 30, "/dev/prb1a - /dev/prb1h"));
     EXPECT_TRUE(r.Shows(12, 30, "/dev/prb1A - /dev/prb1H"));
     EXPECT_TRUE(r.Shows(11, 10, "Quillform Ports:"));
@@ -89,7 +89,7 @@ TEST(PmcyyForm, PcyyPageLayoutColoursAndKeyHelp)
     EXPECT_TRUE(r.Shows(9, 30, "/dev/ttyb1a - /dev/ttyb1p"));
     r.Keys("Space");
     EXPECT_TRUE(r.Shows(3, 30, "Vorn_Sorrelband_2b_ISA "));
-    EXPECT_TRUE(r.Shows(10, 30, "/dev/ttyB1A - /dev/ttyB1B"));
+    EXPECT_TRUE(r.Shows(10, 30, "/dev/ttyb1A - /dev/ttyb1B"));
 
     // Tab on the memory field moves two fields on; the arrows never leave it downwards.
     r.Keys("Down");
@@ -232,7 +232,7 @@ TEST(PmcyyForm, YtRunWritesTheFamilyFileWithTheNewBoard)
     EXPECT_EQ("config_begin\n"
               "board\tVorn_Sorrelband_8t_ISA\n\tio 0x104\n\tmem 0x0D0000\n\tnports 8\n"
               "board\tVorn_Sorrelband_8t_ISA\n\tio 0x114\n\tmem 0x0D0000\n\tnports 8\n"
-              "ttyname ttyt\ncuname ttyT\nprname prt\naltpin 1\nconfig_end\n",
+              "ttyname ttyt\ncuname ttyt\nprname prt\naltpin 1\nconfig_end\n",
               r.sim.read("/etc/vorn/trva/pcytconf"));
 }
 

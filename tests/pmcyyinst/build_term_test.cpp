@@ -834,3 +834,26 @@ TEST(PcyyBuild, HangupAtTheRelinkQuestionKeepsWhatWasBuilt)
 }
 
 } // namespace
+
+namespace {
+
+// A change of the installed driver (a board added) keeps the login lines of
+// the ports that stay, as hux left them: the installed init file is merged
+// with the new one, though taking the old package out takes the file too.
+TEST(PcyyBuild, ChangeKeepsTheLoginsOfThePortsThatStay)
+{
+    Sim sim;
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/root/out 2>&1")) << sim.read("/root/out");
+    const std::string init = sim.read("/etc/conf/init.d/pcyy");
+    ASSERT_NE(std::string::npos, init.find("D1a:23:off:/etc/getty ttyb1a m\n")) << init;
+    ASSERT_EQ(0, sim.sh("sed -i 's/^D1a:23:off:/D1a:23:respawn:/' /etc/conf/init.d/pcyy"));
+    sim.write("/etc/vorn/pcyy/pcyyconf", TwoPcyy);
+    EXPECT_EQ(0, sim.sh("/etc/vorn/pmcyyinst -b -p </dev/null >/root/out 2>&1")) << sim.read("/root/out");
+    const std::string merged = sim.read("/etc/conf/init.d/pcyy");
+    EXPECT_NE(std::string::npos, merged.find("D1a:23:respawn:/etc/getty ttyb1a m\n")) << merged;
+    EXPECT_NE(std::string::npos, merged.find("D1b:23:off:/etc/getty ttyb1b m\n")) << merged;
+    EXPECT_NE(std::string::npos, merged.find("D2a:23:off:/etc/getty ttyb2a m\n")) << "the new board's ports\n" << merged;
+    EXPECT_NE(std::string::npos, sim.read("/etc/vorn/pcyy/init.pcyy").find("D1a:23:respawn:")) << "the backup it names";
+}
+
+} // namespace

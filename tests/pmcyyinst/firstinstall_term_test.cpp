@@ -46,6 +46,7 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     ASSERT_NO_FATAL_FAILURE(Install(t, 2));
     ASSERT_TRUE(t.waitFor("Vorn Yb/Yd Installation", 30000)) << t.screen();
     ASSERT_TRUE(t.waitFor("Vorn_Sorrelband_8b_ISA(EIA-232/RS-422)")) << t.screen();
+    EXPECT_TRUE(t.waitFor("With Modem Control:    /dev/ttyb1A - /dev/ttyb1H")) << "the names the build gives";
     ASSERT_TRUE(t.waitIdle());
     t.key("F5");
     ASSERT_TRUE(t.waitFor(" Lvistra/Altpin ")) << t.screen();
@@ -62,12 +63,14 @@ TEST(FirstInstall, YtAndYbFromTheMenuOnAFreshSystem)
     EXPECT_TRUE(sim.exists("/etc/vorn/trva/PCYT"));
     EXPECT_NE(std::string::npos, sim.read("/etc/ttytype").find("unknown ttyt1a\n")) << "the Yt entries stay";
     EXPECT_NE("", Node(sim, "/dev/ttyt1a")) << "the relink made the Yt nodes";
+    EXPECT_NE("", Node(sim, "/dev/ttyt1A")) << "its modem-control name as the board form said";
     EXPECT_NE("", Node(sim, "/dev/lty000"));
 
     const std::string mdev = sim.read("/etc/conf/cf.d/mdevice");
     EXPECT_NE(std::string::npos, mdev.find("\npcyy\t")) << mdev;
     EXPECT_NE(std::string::npos, mdev.find("\npcy1\t")) << mdev;
     EXPECT_NE("", Node(sim, "/dev/ttyb1a")) << "the relink made the Yb nodes";
+    EXPECT_NE("", Node(sim, "/dev/ttyb1A")) << "its modem-control name as the board form said";
     EXPECT_NE("", Node(sim, "/dev/prb1H"));
     EXPECT_NE("", Node(sim, "/dev/pcyydl"));
     const std::string tty = Node(sim, "/dev/ttyb1a");

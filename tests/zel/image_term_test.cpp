@@ -95,6 +95,9 @@ void ImageOnTheFirstDrive(const Sim &sim, int ms)
     ASSERT_NO_FATAL_FAILURE(Leave(t));
 }
 
+// The key help of the menus, back from a form.
+const char MENU_KEYS[] = " F1=Help           ArrowKeys=Select          <ENTER>=Accept          <ESC>=Quit ";
+
 TEST(ZelImage, MadeOnTheDisketteAndRestored)
 {
     Sim sim;
@@ -114,11 +117,15 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
         EXPECT_NE(std::string::npos, t.output().find("COPYING FILES TO DISK..."));
         t.type(" ");
         ASSERT_TRUE(t.waitGone("The image has been written")) << t.screen();
+        // Back in the menus the form's keys are no longer offered.
+        EXPECT_TRUE(t.waitAt(23, 0, MENU_KEYS)) << "in the Image menu";
         ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.key("Esc");
         ASSERT_TRUE(t.waitIdle()) << t.screen();
         t.key("Esc");
+        ASSERT_TRUE(t.waitGone("Restore an Image")) << t.screen();
         ASSERT_TRUE(t.waitIdle()) << t.screen();
+        EXPECT_TRUE(t.waitAt(23, 0, MENU_KEYS)) << "in the main menu";
         t.type("q");
         ASSERT_EQ(0, t.wait());
     }
@@ -151,6 +158,7 @@ TEST(ZelImage, MadeOnTheDisketteAndRestored)
     ASSERT_TRUE(t.waitFor("The image has been made successfully.")) << t.screen();
     t.type(" ");
     ASSERT_TRUE(t.waitGone("The image has been made successfully."));
+    EXPECT_TRUE(t.waitAt(23, 0, MENU_KEYS)) << "back in the Image menu";
     ASSERT_NO_FATAL_FAILURE(Leave(t));
     EXPECT_EQ("trva driver\n", sim.read("/etc/conf/pack.d/trva/Driver.o"));
     EXPECT_EQ("trva\tY\t1\n", sim.read("/etc/conf/sdevice.d/trva"));
