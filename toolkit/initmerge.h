@@ -7,8 +7,8 @@
 
 // The new init file is folder/Init (the package's work folder), the merge
 // result folder/Init.vorn. The installed file is /etc/conf/init.d/drv, or
-// `installed` when given (a copy kept before the old package was taken out).
-int edit_init(const std::string &drv, const std::string &folder, const std::string &installed = "");
+// `kept` when given (its copy kept before the old package was taken out).
+int edit_init(const std::string &drv, const std::string &folder, const std::string &kept = "");
 // Reads the file (ReadFile with SYSTEM_TABLE_MAX) in pieces of at most 100
 // characters (each line with its newline, longer lines in pieces), at most
 // 3136; the number read, 0 when the file cannot be read.
