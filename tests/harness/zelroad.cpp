@@ -15,23 +15,28 @@ void ZelMainMenu(Term &t)
     ASSERT_TRUE(t.waitIdle());
 }
 
-void ZelPickList(Term &t)
+void ZelPickList(Term &t, char list)
 {
     t.type("c");
     ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
-    t.type("i");
+    t.type(std::string(1, list));
     ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
 }
 
-void ZelInstallEnd(Term &t)
+void ZelLeaveConfig(Term &t)
 {
-    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
     ASSERT_TRUE(t.waitFor("Install New Products", 60000)) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("Esc");
     ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
     ASSERT_TRUE(t.waitIdle());
+}
+
+void ZelInstallEnd(Term &t)
+{
+    ASSERT_NO_FATAL_FAILURE(RelinkYes(t));
+    ASSERT_NO_FATAL_FAILURE(ZelLeaveConfig(t));
 }
 
 void ZelInstallYt(Term &t)

@@ -14,8 +14,12 @@ extern const char ZEL_PCYY[];
 
 // zel's start screen passed: its main menu is up.
 void ZelMainMenu(Term &t);
-// From the main menu to the Install pick list (Config, then Install).
-void ZelPickList(Term &t);
+// From the main menu to a pick list of the Config menu: Install (i) or
+// Remove (r).
+void ZelPickList(Term &t, char list = 'i');
+// Back in the Config menu after a program of its pick lists, out of it to
+// the main menu.
+void ZelLeaveConfig(Term &t);
 // A build started from the Install pick list ends: its relink question
 // answered yes, back to the Config menu and out of it to the main menu.
 void ZelInstallEnd(Term &t);

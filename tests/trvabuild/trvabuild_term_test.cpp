@@ -270,6 +270,19 @@ void ToLvisScreen(Term &t, const std::string &first = " Basic Configuration ")
 
 // The text inside the build window (rows 6 on, columns 8 to 71), its rows
 // joined by blanks: a message as the window wraps it.
+// From the TRV/Y line screen back out with Esc through the Basic and board
+// screens: the run ends with 1.
+void LeaveFromTheLineScreen(Term &t)
+{
+    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
+    t.key("Esc");
+    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
+    t.key("Esc");
+    EXPECT_EQ(1, t.wait());
+}
+
 std::string BuildWindowText(const Term &t)
 {
     std::string text;
@@ -899,12 +912,7 @@ TEST(TrvaRefusals, RefusedConfigurationsGoBackToTheScreen)
         t.type(" ");
         ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
         EXPECT_TRUE(t.running());
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-        t.key("Esc");
-        EXPECT_EQ(1, t.wait());
+        ASSERT_NO_FATAL_FAILURE(LeaveFromTheLineScreen(t));
         EXPECT_TRUE(t.lineModeSane());
         EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall"));
         EXPECT_FALSE(sim.exists("/etc/conf/pack.d/lvis"));
@@ -981,13 +989,7 @@ TEST(TrvaBuild, FailedLumivistraBuildSaysWhatItLeft)
         }
         ASSERT_TRUE(WaitText(t, std::string("The Lumivistra driver could not be installed: ") + k.says)) << t.screen();
         t.type(" ");
-        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-        t.key("Esc");
-        EXPECT_EQ(1, t.wait());
+        ASSERT_NO_FATAL_FAILURE(LeaveFromTheLineScreen(t));
         std::string major;
         sim.sh("cd /etc/conf/cf.d && ./configure -j lvis", &major);
         EXPECT_EQ(k.configured, major != "No such device\n") << major;
@@ -1011,13 +1013,7 @@ TEST(TrvaBuild, StopAfterTheLumivistraBuildSaysItIsInstalled)
         << t.screen();
     EXPECT_FALSE(Has(BuildWindowText(t), "Nothing has been installed.")) << t.screen();
     t.type(" ");
-    ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
-    t.key("Esc");
-    ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
-    t.key("Esc");
-    ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-    t.key("Esc");
-    EXPECT_EQ(1, t.wait());
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheLineScreen(t));
     EXPECT_TRUE(sim.exists("/etc/conf/pack.d/lvis"));
     EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a trva"));
 }
@@ -1081,13 +1077,7 @@ TEST(TrvaBuild, FullDiskStopsTheBuildWithTheOldFilesWhole)
         ASSERT_TRUE(WaitText(t, {k.says, k.file, "No space left on device"})) << t.screen();
         EXPECT_FALSE(t.find("Do you want to rebuild the kernel now", nullptr, nullptr));
         t.type(" ");
-        ASSERT_TRUE(t.waitFor(" TRV/Y Line Configuration ")) << t.screen();
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Basic Configuration ")) << t.screen();
-        t.key("Esc");
-        ASSERT_TRUE(t.waitFor(" Board Configuration ")) << t.screen();
-        t.key("Esc");
-        EXPECT_EQ(1, t.wait());
+        ASSERT_NO_FATAL_FAILURE(LeaveFromTheLineScreen(t));
 
         EXPECT_FALSE(Logged(sim, "/etc/conf/bin/idinstall -a"));
         // The files on the full disk are as they were, no new one beside them.

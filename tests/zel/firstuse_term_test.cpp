@@ -70,11 +70,7 @@ void EnableFirstLogin(Term &t)
 // back in the Config menu.
 void RemoveTrva(Term &t)
 {
-    t.type("c");
-    ASSERT_TRUE(t.waitFor("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.type("r");
-    ASSERT_TRUE(t.waitFor(" Pick List ")) << t.screen();
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelPickList(t, 'r'));
     ASSERT_TRUE(t.waitFor(TRVA)) << t.screen();
     ASSERT_TRUE(t.waitIdle());
     t.key("Enter");
@@ -84,11 +80,7 @@ void RemoveTrva(Term &t)
     t.type("y");
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?", 60000)) << t.screen();
     t.type("n");
-    ASSERT_TRUE(t.waitFor("Install New Products", 30000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelLeaveConfig(t));
 }
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
@@ -115,11 +107,7 @@ TEST(ZelFirstUse, TrvaInstalledUsedRemovedAndInstalledAgain)
     // The second pass reads what the first left: trvaconf, the backups, the logs.
     ASSERT_NO_FATAL_FAILURE(InstallTrva(t));
     t.type("n");
-    ASSERT_TRUE(t.waitFor("Install New Products", 30000)) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
-    t.key("Esc");
-    ASSERT_TRUE(t.waitGone("Install New Products")) << t.screen();
-    ASSERT_TRUE(t.waitIdle());
+    ASSERT_NO_FATAL_FAILURE(termtest::ZelLeaveConfig(t));
     t.type("q");
     ASSERT_TRUE(t.waitFor(" WARNING ")) << t.screen();
     ASSERT_TRUE(t.waitFor("Do you want to rebuild the kernel now (y/n)?")) << t.screen();
